@@ -1,0 +1,29 @@
+// Console streams and the token reader of the dialogue.
+//
+// All console output of the program goes to conOut (standard output unless a
+// program sends it elsewhere, as the exporter does with standard error); the
+// dialogue reads blank-separated tokens from conIn (standard input unless a
+// test or the fuzzer points it at a memory stream).
+#pragma once
+
+#include <cstdio>
+
+extern FILE* conOut;
+extern FILE* conIn;
+
+// Result of reading one field.
+enum ReadResult {
+  readOk = 0,        // a whole token parsed as the requested number
+  readNotNumber = 1, // the token was not a number; the rest of its line is discarded
+  readEnd = 2,       // end of input before any token
+};
+
+// reads one token as an int (whole token, fits an int); flushes conOut first.
+ReadResult readint(int& value);
+// reads one token as a double (whole token; "nan"/"inf" parse and are returned as such).
+ReadResult readreal(double& value);
+// discards the rest of the current input line (through its newline).
+void discardline();
+// reads the one key that ends a dialogue (raw terminal or one byte of a pipe);
+// prints it with " %c"; returns 0 at end of input of a pipe (nothing printed).
+int readkey();

@@ -1,0 +1,7 @@
+// Settings reports of the dialogue.
+#pragma once
+
+// prints the whole set-up: mechanism, limits, scheme, gains, path, length.
+void reportsettings();
+// prints the one-line description of path I; nothing for a number that is no path.
+void reportpath(int I);

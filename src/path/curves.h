@@ -1,0 +1,22 @@
+// Curve families of the path: position, derivatives, tangent angle and curvature.
+//
+// Four Cartesian curves y = f(x) (I = 1..4, parameter u = x) and six polar
+// curves r = f(beta) about the origin (I = 11..16, parameter u = beta).
+// The functions read the constants of pathParams (pathsetup.h) and write only
+// their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
+#pragma once
+
+// Shared angle constants (the values the whole program uses, not M_PI).
+constexpr double PI = 3.14159265358979;
+constexpr double TWO_PI = 2.0 * PI;
+constexpr double HALF_PI = 1.5707963267948;
+constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
+
+// writes pose = (x, y, theta) of path I at u; returns y (Cartesian) or r (polar).
+double pathpoint(double u, int I, double pose[3]);
+// writes d1 = (dx/du, dy/du, theta); returns dy/dx (Cartesian) or dr/dbeta (polar).
+double pathderiv1(double u, int I, double d1[3]);
+// writes d2 = (d2x/du2, d2y/du2); returns d2y/dx2 (Cartesian) or d2r/dbeta2 (polar).
+double pathderiv2(double u, int I, double d2[2]);
+// signed curvature [1/m] of path I at u, positive when the path turns left.
+double pathcurv(double u, int I);

@@ -1,0 +1,49 @@
+// Result store of all fifteen runs and the display set of the shown scheme.
+// Owners: savetraj (store samples), caltraj (counts, end times, end distances),
+// setdisp (display set).
+#pragma once
+
+#include "control/kinematics.h"
+
+constexpr double dt = 0.05;  // sampling interval of a run [s]
+constexpr int NSUB = 10;     // integration steps per sample; h = dt / NSUB = 0.005 s
+constexpr int MAX = 3000;    // samples per run, indices 0..MAX-1
+
+struct TrajectorySample {
+  double v[7];  // recorded VehicleState: s, theta, x, y, phi, kappa, u
+};
+
+struct DeviationSample {
+  double v[8];  // state minus reference point (0..6, plain differences), 7 = d itself
+};
+
+struct ResultStore {
+  // savetraj
+  TrajectorySample traj[NMODE][NAGV][MAX];  // [m][a][k], every run mode
+  DeviationSample dev[3][NAGV][MAX];        // [m - 2][a][k], feedback runs 2..4 only
+  // caltraj
+  int count[NAGV][NMODE];       // index of the last valid sample
+  double endTime[NAGV][NMODE];  // time of the last sample [s]
+  double endDist[NAGV][NMODE];  // final distance from the path's end point [m]
+};
+
+struct DisplaySet {
+  // setdisp
+  TrajectorySample ref[NAGV][MAX];  // reference run of the shown scheme
+  TrajectorySample fb[NAGV][MAX];   // feedback run of the shown scheme
+  DeviationSample fbDev[NAGV][MAX]; // that run's deviations
+  int refCount[NAGV];               // last index of the reference trajectory
+  int dispCount[NAGV];              // last index of the longer of the two
+  double dispTime[NAGV];            // end time belonging to dispCount [s]
+};
+
+extern ResultStore store;
+extern DisplaySet disp;
+
+// reference run mode of a feedback mode: 'd' (3) is measured against run 1, others run 0.
+inline int refmode(int mode) { return mode == 3 ? 1 : 0; }
+
+// records sample k of run m of mechanism a (and its deviation for m = 2..4); k in 0..MAX-1.
+void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt);
+// rebuilds the whole display set for feedback mode 2, 3 or 4, all three mechanisms.
+void setdisp(int mode);

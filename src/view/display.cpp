@@ -1,0 +1,3 @@
+// STUB: replaced by the window.
+#include "view/display.h"
+void display() {}

@@ -1,0 +1,32 @@
+// View state of the window and the trajectory extents that scale the graphs.
+// Plain data (no OpenGL). Owners: setViewDefaults (pan, world offset), the
+// dialogue (zoom reset, steps reset, extents), the keyboard (zoom, pan, steps).
+#pragma once
+
+constexpr double baseScale = 0.2;       // zoom after every dialogue pass [scene units per m]
+constexpr double graphWidth = 0.5;      // width of each graph [scene units]
+constexpr double graphHalfHeight = 0.3; // half height of each graph [scene units]
+constexpr int gridHalfCount = 40;       // grid lines -40..40 m around the world origin
+constexpr double lostPathDist = 0.2;    // endDist above which the run has lost the path [m]
+
+struct TrajectoryExtents {
+  double max;     // largest x or y of the CP run [m]
+  double min;     // smallest [m]
+  double maxAbs;  // larger of |max| and |min| [m]
+};
+
+struct ViewState {
+  double zoom;                        // scene units per metre in the path view
+  double panX, panY;                  // shift of the path view [scene units]
+  double worldOffsetX, worldOffsetY;  // metres added before scaling (-2.0, -0.5)
+  int refStep;                        // animation step into the reference trajectory
+  int runStep;                        // animation step into the shown feedback run
+  TrajectoryExtents extents[3];       // per mechanism, of CP run 0 (computeExtents)
+};
+
+extern ViewState view;
+
+// pan 0, world offset (-2.0, -0.5).
+void setViewDefaults();
+// bounds of points[0..n] (inclusive) into out.
+void computeExtents(int n, const double points[][2], TrajectoryExtents& out);
