@@ -1,6 +1,212 @@
-// STUB: replaced by the path model.
+// Curve families of the path.
+//
+// Cartesian paths y = f(x) use the parameter u = x; polar paths r = f(beta)
+// about the origin use u = beta. Every evaluation reads the family constants
+// of pathParams and writes only its output array.
 #include "path/curves.h"
-double pathpoint(double, int, double pose[3]) { pose[0] = pose[1] = pose[2] = 0; return 0; }
-double pathderiv1(double, int, double d1[3]) { d1[0] = 1; d1[1] = d1[2] = 0; return 0; }
-double pathderiv2(double, int, double d2[2]) { d2[0] = d2[1] = 0; return 0; }
-double pathcurv(double, int) { return 0; }
+
+#include <cmath>
+
+#include "path/pathsetup.h"
+
+namespace {
+
+// Tolerance of the rose branch count: a parameter a hair short of an odd
+// multiple of pi still counts as the old branch.
+constexpr double roseEps = 1e-8;
+
+// Below this Q = r^2 + r'^2 the polar point sits at the origin with no speed
+// and its curvature is taken a little further along the curve.
+constexpr double polarQmin = 1e-8;
+constexpr double polarStep = 0.001;  // parameter step of that look-ahead [rad]
+constexpr double polarKappaMax = 50.0;  // cap of the look-ahead curvature [1/m]
+
+bool iscartesian(int I) { return I <= 10; }
+
+// y, dy/dx and d2y/dx2 of Cartesian path I at x.
+void cartesian(double x, int I, double& y, double& y1, double& y2) {
+  const PathParameters& p = pathParams;
+  switch (I) {
+    case 1:  // cosine waves
+      y = p.A1 * (1.0 - std::cos(p.k1 * x));
+      y1 = p.A1 * p.k1 * std::sin(p.k1 * x);
+      y2 = p.A1 * p.k1 * p.k1 * std::cos(p.k1 * x);
+      break;
+    case 2:  // cycloid: rises by A2 over L2, level at both ends
+      y = p.A2 * (x / p.L2 - std::sin(p.k2 * x) / TWO_PI);
+      y1 = p.A2 * (1.0 - std::cos(p.k2 * x)) / p.L2;
+      y2 = (p.A2 * p.k2 / p.L2) * std::sin(p.k2 * x);
+      break;
+    case 3:  // quadratic
+      y = p.A3 * (x / p.L3) * (x / p.L3);
+      y1 = 2.0 * p.A3 * x / (p.L3 * p.L3);
+      y2 = 2.0 * p.A3 / (p.L3 * p.L3);
+      break;
+    case 4:  // cubic
+      y = p.A4 * (x / p.L4) * (x / p.L4) * (x / p.L4);
+      y1 = 3.0 * p.A4 * x * x / (p.L4 * p.L4 * p.L4);
+      y2 = (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4);
+      break;
+    default:  // not a family: the x axis
+      y = y1 = y2 = 0.0;
+      break;
+  }
+}
+
+// r, dr/dbeta and d2r/dbeta2 of polar path I at beta.
+void polar(double beta, int I, double& r, double& r1, double& r2) {
+  const PathParameters& p = pathParams;
+  switch (I) {
+    case 11: {  // ellipse, semi-axis A11 along x, B11 along y
+      const double S = std::sin(beta);
+      const double C = std::cos(beta);
+      const double D = p.A11sq * S * S + p.B11sq * C * C;
+      const double DsqrtD = D * std::sqrt(D);
+      r = p.A11B11 / std::sqrt(D);
+      r1 = -p.A11B11 * p.A11sqmB11sq * C * S / DsqrtD;
+      r2 = p.A11B11 * p.A11sqmB11sq / DsqrtD *
+           ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D);
+      break;
+    }
+    case 12:  // Archimedes spiral
+      r = p.c12 * beta;
+      r1 = p.c12;
+      r2 = 0.0;
+      break;
+    case 13:  // cardioid
+      r = p.A13 * (p.B13 - std::cos(beta));
+      r1 = p.A13 * std::sin(beta);
+      r2 = p.A13 * std::cos(beta);
+      break;
+    case 14:  // rose
+      r = p.A14 * std::sin(p.n14 * beta);
+      r1 = p.A14 * p.n14 * std::cos(p.n14 * beta);
+      r2 = -p.n14 * p.n14 * r;
+      break;
+    case 15:  // circular arc
+      r = p.R15;
+      r1 = 0.0;
+      r2 = 0.0;
+      break;
+    case 16:  // wavy circle
+      r = p.R16 + p.A16 * std::cos(p.n16 * beta);
+      r1 = -p.A16 * p.n16 * std::sin(p.n16 * beta);
+      r2 = -p.A16 * p.n16 * p.n16 * std::cos(p.n16 * beta);
+      break;
+    default:  // not a family: the origin
+      r = r1 = r2 = 0.0;
+      break;
+  }
+}
+
+// Number of i in 1..N with t >= (2i - 1) pi: the odd multiples of pi that t
+// has reached, at most N. The condition holds for a leading run of i only, so
+// the count is found from an estimate corrected by the very same comparisons
+// (a loop over every i would cost N steps on a rose of N petals).
+int oddmultiples(double t, int N) {
+  double estimate = std::floor((t / PI + 1.0) / 2.0);
+  if (!(estimate > 0.0)) estimate = 0.0;  // also when t is not a number
+  if (estimate > N) estimate = N;
+  int k = static_cast<int>(estimate);
+  while (k < N && t >= (2.0 * k + 1.0) * PI) k++;  // i = k + 1 reached
+  while (k > 0 && t < (2.0 * k - 1.0) * PI) k--;   // i = k not reached
+  return k;
+}
+
+// Rose branch count k at beta: where r = A14 sin(n14 beta) changes sign,
+// atan2 jumps by 2 pi; adding 2 pi k keeps the tangent angle continuous.
+int rosebranch(double beta) {
+  const PathParameters& p = pathParams;
+  int k = 0;
+  if (p.n14 >= 0.99) k = oddmultiples(p.N14 * beta - roseEps, p.N14);
+  if (p.n14 < 1.0 && beta - roseEps > PI / p.n14) k = 1;
+  return k;
+}
+
+// Tangent angle of polar path I at beta from r and r': the radial direction
+// beta turned by psi = atan2(r, r').
+double polartheta(double beta, int I, double r, double r1) {
+  if (I == 15) return beta + HALF_PI;
+  const double psi = std::atan2(r, r1);
+  const int k = I == 14 ? rosebranch(beta) : 0;
+  return beta + psi + TWO_PI * k;
+}
+
+
+}  // namespace
+
+double pathpoint(double u, int I, double pose[3]) {
+  if (iscartesian(I)) {
+    double y, y1, y2;
+    cartesian(u, I, y, y1, y2);
+    pose[0] = u;
+    pose[1] = y;
+    pose[2] = std::atan(y1);
+    return y;
+  }
+  double r, r1, r2;
+  polar(u, I, r, r1, r2);
+  pose[0] = r * std::cos(u);
+  pose[1] = r * std::sin(u);
+  pose[2] = polartheta(u, I, r, r1);
+  return r;
+}
+
+double pathderiv1(double u, int I, double d1[3]) {
+  if (iscartesian(I)) {
+    double y, y1, y2;
+    cartesian(u, I, y, y1, y2);
+    d1[0] = 1.0;
+    d1[1] = y1;
+    d1[2] = std::atan2(y1, 1.0);
+    return y1;
+  }
+  double r, r1, r2;
+  polar(u, I, r, r1, r2);
+  d1[0] = r1 * std::cos(u) - r * std::sin(u);
+  d1[1] = r1 * std::sin(u) + r * std::cos(u);
+  d1[2] = polartheta(u, I, r, r1);
+  return r1;
+}
+
+double pathderiv2(double u, int I, double d2[2]) {
+  if (iscartesian(I)) {
+    double y, y1, y2;
+    cartesian(u, I, y, y1, y2);
+    d2[0] = 0.0;
+    d2[1] = y2;
+    return y2;
+  }
+  double r, r1, r2;
+  polar(u, I, r, r1, r2);
+  d2[0] = (r2 - r) * std::cos(u) - 2.0 * r1 * std::sin(u);
+  d2[1] = (r2 - r) * std::sin(u) + 2.0 * r1 * std::cos(u);
+  return r2;
+}
+
+double pathcurv(double u, int I) {
+  double pose[3], d1[3], d2[2];
+  if (iscartesian(I)) {
+    pathpoint(u, I, pose);
+    const double y1 = pathderiv1(u, I, d1);
+    const double y2 = pathderiv2(u, I, d2);
+    return y2 / std::pow(1.0 + y1 * y1, 1.5);
+  }
+  double r = pathpoint(u, I, pose);
+  double r1 = pathderiv1(u, I, d1);
+  double r2 = pathderiv2(u, I, d2);
+  double Q = r * r + r1 * r1;
+  double P = r * r + 2.0 * r1 * r1 - r * r2;
+  if (std::fabs(Q) > polarQmin) return P / std::pow(Q, 1.5);
+
+  // At the origin with zero speed: the curvature just beyond, capped.
+  const double u2 = u + polarStep;
+  r = pathpoint(u2, I, pose);
+  r1 = pathderiv1(u2, I, d1);
+  r2 = pathderiv2(u2, I, d2);
+  Q = r * r + r1 * r1;
+  P = r * r + 2.0 * r1 * r1 - r * r2;
+  double kappa = P / std::pow(Q, 1.5);
+  if (kappa > polarKappaMax) kappa = polarKappaMax * P / std::fabs(P);
+  return kappa;
+}

@@ -1,4 +1,26 @@
-// STUB: replaced by the path model.
+// Line offset of a path point and the slope of the curvature along the path.
 #include "path/pathquery.h"
-double lineoffset(int, double, double, double, double, double pose[3]) { pose[0] = pose[1] = pose[2] = 0; return 0; }
-double curvslope(double, int) { return 0; }
+
+#include "path/arclength.h"
+#include "path/curves.h"
+
+namespace {
+
+constexpr double halfWidth = 5e-5;   // half the central-difference width in u
+constexpr double fullWidth = 0.0001;  // the whole width, as divided by
+
+}  // namespace
+
+double lineoffset(int I, double a, double b, double c, double u, double pose[3]) {
+  pathpoint(u, I, pose);
+  return b * pose[0] - a * pose[1] + c;
+}
+
+double curvslope(double u, int I) {
+  // ds/du at u, the same quantity the arc length integrates
+  const double speed = pathspeed(u, I);
+  const double kminus = pathcurv(u - halfWidth, I);
+  const double kplus = pathcurv(u + halfWidth, I);
+  const double dkdu = (kplus - kminus) / fullWidth;
+  return dkdu / speed;
+}
