@@ -1,5 +1,88 @@
-// STUB: replaced by the simulation engine.
+// Runge-Kutta-Gill integrator. Each of the four stages evaluates the
+// derivative, advances s, theta, x, y, phi, measures the new pose against the
+// path (caldd), and advances the error integrals with the same Gill stage.
 #include "sim/rkg.h"
+
+#include <cmath>
+
+#include "control/gains.h"
+#include "path/curves.h"
+#include "sim/caldd.h"
+
 FeedbackErrors fbErrors;
-double rkgstage(int, double, double, double y, double, double, double& qout) { qout = 0; return y; }
-void rkg(int, double, double, int, int, int, VehicleState[NMODE], VehicleState[NMODE], ReferencePoint[NMODE], ReferencePoint[NMODE]) {}
+
+// Kept between calls: the stage buffers of every run mode. R3 of a run is the
+// older reference point of the first stage of that run's next step.
+static VehicleState stageS[3][NMODE];
+static ReferencePoint stageR[3][NMODE];
+static double deriv[NMODE][7];
+
+double rkgstage(int j, double h, double c, double y, double f, double q, double& qout) {
+  const double k = h * f;
+  const double r = (j == 4) ? c * (k - 2.0 * q) : c * (k - q);
+  qout = q + 3.0 * r - c * k;
+  return y + r;
+}
+
+void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
+         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+  // Runs 0..2 know the path; runs 3 and 4 estimate its curvature.
+  const char letter = (m <= 2) ? 'K' : 'N';
+  const ReferencePoint* older;
+  if (n == 0) {
+    for (int i = 0; i < NMODE; ++i) {
+      fbErrors.d[i] = 0.0;
+      fbErrors.intd[i] = 0.0;
+      fbErrors.eth[i] = 0.0;
+      fbErrors.inteth[i] = 0.0;
+    }
+    older = &ref[m];
+  } else {
+    older = &stageR[2][m];
+  }
+
+  double qs[5] = {0, 0, 0, 0, 0};  // Gill carries of s, theta, x, y, phi
+  double qd = 0.0, qe = 0.0;       // carries of the two error integrals
+  static constexpr double stageTime[4] = {0.0, 0.5, 0.5, 1.0};
+
+  for (int j = 1; j <= 4; ++j) {
+    VehicleState* E = (j == 1) ? yy : stageS[j - 2];
+    ReferencePoint* F = (j == 1) ? ref : stageR[j - 2];
+    VehicleState* O = (j == 4) ? yyn : stageS[j - 1];
+    ReferencePoint* Q = (j == 4) ? refn : stageR[j - 1];
+    const double c = gillC[j - 1];
+
+    calderiv(t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, fbErrors);
+
+    VehicleState& o = O[m];
+    for (int i = 0; i < 5; ++i) o.v[i] = rkgstage(j, h, c, E[m].v[i], deriv[m][i], qs[i], qs[i]);
+
+    ReferencePoint& qr = Q[m];
+    caldd(I, o.v[iX], o.v[iY], o.v[iTH], E[m].v[iU] - searchBack, *older, F[m], qr, letter);
+    older = &F[m];
+
+    if (AGV == 1) {
+      // The caster trails the curvature the vehicle follows: the path's at the
+      // reference point, or in the simple FBC run the vehicle's own theta'/s'.
+      const double kStar = (m == 3) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
+      o.v[iPHI] = std::atan(Lw * kStar);
+    }
+    o.v[iKAPPA] = qr.v[iKAPPA];
+    o.v[iU] = qr.v[iU];
+    if (m <= 1) {
+      // The reference runs stand on their reference point after every stage.
+      for (int i = 0; i < 7; ++i) o.v[i] = qr.v[i];
+    }
+
+    fbErrors.d[m] = qr.v[iD];
+    double e = o.v[iTH] - qr.v[iTH];
+    if (e > PI) e -= TWO_PI;
+    if (e < -PI) e += TWO_PI;
+    fbErrors.eth[m] = e;
+    fbErrors.intd[m] = rkgstage(j, h, c, fbErrors.intd[m], fbErrors.d[m], qd, qd);
+    fbErrors.inteth[m] = rkgstage(j, h, c, fbErrors.inteth[m], fbErrors.eth[m], qe, qe);
+
+    if (o.v[iPHI] >= phiLimit) o.v[iPHI] = phiLimit;
+    if (o.v[iPHI] <= -phiLimit) o.v[iPHI] = -phiLimit;
+  }
+}
