@@ -1,0 +1,226 @@
+// The token reader: whole tokens only, type-ahead, discarded lines, end of input,
+// and the final key read from a pipe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/conio.h"
+
+namespace {
+
+// Points conIn at a script and conOut at a memory buffer for one test.
+class Conio : public ::testing::Test {
+ protected:
+  void feed(const std::string& text) {
+    script = text;
+    in = script.empty() ? std::fopen("/dev/null", "r") : fmemopen(&script[0], script.size(), "r");
+    conIn = in;
+  }
+  std::string output() {
+    std::fflush(out);
+    return std::string(buf, len);
+  }
+  void SetUp() override {
+    out = open_memstream(&buf, &len);
+    conOut = out;
+  }
+  void TearDown() override {
+    conIn = stdin;
+    conOut = stdout;
+    if (in) std::fclose(in);
+    std::fclose(out);
+    std::free(buf);
+  }
+  std::string script;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  char* buf = nullptr;
+  size_t len = 0;
+};
+
+struct IntCase {
+  const char* input;
+  ReadResult result;
+  int value;  // when readOk
+};
+
+TEST_F(Conio, IntegerOnlyWhenTheWholeTokenParsesAndFits) {
+  const IntCase cases[] = {
+      {"42\n", readOk, 42},
+      {"-3\n", readOk, -3},
+      {"+7", readOk, 7},
+      {"\n\n  \t 15\n", readOk, 15},  // empty lines and blanks are skipped
+      {"2147483647", readOk, 2147483647},
+      {"-2147483648", readOk, -2147483647 - 1},
+      {"abc\n", readNotNumber, 0},
+      {"1.5\n", readNotNumber, 0},
+      {"2x\n", readNotNumber, 0},
+      {"-\n", readNotNumber, 0},
+      {"+", readNotNumber, 0},
+      {"0x10", readNotNumber, 0},
+      {"2147483648\n", readNotNumber, 0},
+      {"-2147483649\n", readNotNumber, 0},
+      {"99999999999999999999999\n", readNotNumber, 0},
+      {"", readEnd, 0},
+      {" \n\t\n", readEnd, 0},
+  };
+  for (const IntCase& c : cases) {
+    feed(c.input);
+    int v = -99;
+    EXPECT_EQ(readint(v), c.result) << "'" << c.input << "'";
+    if (c.result == readOk) {
+      EXPECT_EQ(v, c.value) << "'" << c.input << "'";
+    } else {
+      EXPECT_EQ(v, -99) << "untouched for '" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
+}
+
+struct RealCase {
+  const char* input;
+  ReadResult result;
+  double value;  // when readOk and finite
+};
+
+TEST_F(Conio, RealOnlyWhenTheWholeTokenParses) {
+  const RealCase cases[] = {
+      {"1.5\n", readOk, 1.5},
+      {"-0.25", readOk, -0.25},
+      {"1e-3\n", readOk, 0.001},
+      {"3\n", readOk, 3.0},
+      {".5\n", readOk, 0.5},
+      {"2x\n", readNotNumber, 0},
+      {"abc\n", readNotNumber, 0},
+      {".\n", readNotNumber, 0},
+      {"-\n", readNotNumber, 0},
+      {"1e\n", readNotNumber, 0},
+      {"1,5\n", readNotNumber, 0},
+      {"", readEnd, 0},
+      {"\n\n", readEnd, 0},
+  };
+  for (const RealCase& c : cases) {
+    feed(c.input);
+    double v = -99.0;
+    EXPECT_EQ(readreal(v), c.result) << "'" << c.input << "'";
+    if (c.result == readOk) {
+      EXPECT_DOUBLE_EQ(v, c.value) << "'" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
+}
+
+// A formatted read accepts these; the reader passes them on so that the
+// callers can refuse them like negative constants.
+TEST_F(Conio, NotFiniteRealsAreReturnedAsSuch) {
+  feed("nan inf -inf 1e999\n");
+  double v = 0.0;
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_TRUE(std::isnan(v));
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_TRUE(std::isinf(v) && v > 0);
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_TRUE(std::isinf(v) && v < 0);
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_TRUE(std::isinf(v));
+}
+
+TEST_F(Conio, TokensLeftOnALineServeTheNextReads) {
+  feed("1 1 2 2\n7");
+  int I = 0;
+  double a = 0, b = 0, fn = 0;
+  int key = 0;
+  ASSERT_EQ(readint(I), readOk);
+  ASSERT_EQ(readreal(a), readOk);
+  ASSERT_EQ(readreal(b), readOk);
+  ASSERT_EQ(readreal(fn), readOk);
+  EXPECT_EQ(I, 1);
+  EXPECT_EQ(a, 1.0);
+  EXPECT_EQ(b, 2.0);
+  EXPECT_EQ(fn, 2.0);
+  ASSERT_EQ(readint(key), readOk);
+  EXPECT_EQ(key, 7);
+  EXPECT_EQ(readint(key), readEnd);
+}
+
+// The rest of the line of a refused token is gone; the next line is read.
+TEST_F(Conio, ANonNumberDiscardsTheRestOfItsLineOnly) {
+  feed("abc 5 6\n  8\n");
+  int v = 0;
+  EXPECT_EQ(readint(v), readNotNumber);
+  ASSERT_EQ(readint(v), readOk);
+  EXPECT_EQ(v, 8);
+}
+
+TEST_F(Conio, ANonNumberEndingTheInputLeavesEndOfInput) {
+  feed("5 abc");
+  double v = 0;
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_EQ(readreal(v), readNotNumber);
+  EXPECT_EQ(readreal(v), readEnd);
+}
+
+TEST_F(Conio, NulBytesAndOverlongTokensAreNotNumbers) {
+  feed(std::string("1\0002 3\n", 6) + std::string(10000, '7') + "\n4\n");
+  int v = 0;
+  EXPECT_EQ(readint(v), readNotNumber);
+  EXPECT_EQ(readint(v), readNotNumber);
+  ASSERT_EQ(readint(v), readOk);
+  EXPECT_EQ(v, 4);
+}
+
+TEST_F(Conio, ReadsNeverPrint) {
+  feed("abc\n1\n");
+  int v = 0;
+  readint(v);
+  readint(v);
+  EXPECT_EQ(output(), "");
+}
+
+// From a pipe the key is the first byte after the line of the last answer.
+struct KeyCase {
+  const char* input;   // an answer, then what the key read meets
+  int key;             // the byte returned, 0 at end of input
+  const char* echo;    // what is printed
+  const char* follow;  // what the next token read finds ("" = end of input)
+};
+
+TEST_F(Conio, KeyFromAPipeIsTheFirstByteOfTheNextLine) {
+  const KeyCase cases[] = {
+      {"1\nx\n9\n", 'x', " x", "9"},
+      {"1\nxyz rest\n9\n", 'x', " x", "9"},  // the rest of the key's line goes too
+      {"1  left over\nq\n9", 'q', " q", "9"},  // so does the rest of the answer's line
+      {"1\n\n9\n", '\n', " \n", "9"},         // Enter alone is the key; nothing more is dropped
+      {"1\n", 0, "", ""},                     // end of input: nothing printed
+      {"1", 0, "", ""},
+      {"1\nk", 'k', " k", ""},
+  };
+  for (const KeyCase& c : cases) {
+    std::fclose(out);
+    std::free(buf);
+    buf = nullptr;
+    out = open_memstream(&buf, &len);
+    conOut = out;
+    feed(c.input);
+    int answer = 0;
+    ASSERT_EQ(readint(answer), readOk);
+    EXPECT_EQ(readkey(), c.key) << "'" << c.input << "'";
+    EXPECT_EQ(output(), c.echo) << "'" << c.input << "'";
+    int next = 0;
+    if (*c.follow) {
+      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
+      EXPECT_EQ(next, std::atoi(c.follow));
+    } else {
+      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Whole dialogue passes driven by a script, compared with the exact transcript.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/conio.h"
+#include "console/dialogue.h"
+#include "control/gains.h"
+#include "path/pathsetup.h"
+#include "shell/selection.h"
+#include "shell/startup.h"
+#include "view/viewstate.h"
+
+namespace {
+
+const std::string title =
+    "\n\n移動ロボット(AGV)の走行のフィードバック制御"
+    "\n・(1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV機構"
+    "\n・(P)経路既知, (d)経路未知，(D)経路未知・曲率推定"
+    "\n・これらの組み合わせの走行シミュレーション"
+    "\n\n(1) AGV機構(1:2DW1C, 2:1FDW1FS, 3:1RDW1FS)の選択は描画画面で";
+std::string titleOf(int agv) {
+  return title + "\n    初めは" + std::to_string(agv) + "を描画するように設定している";
+}
+const std::string oldPath = "\n\n(2) 旧経路 :";
+const std::string choose = "\n    下記の経路のどれかを選択";
+const std::string menu =
+    "\n\n CP経路曲線を設定・変更　　曲線番号入力"
+    "\n 定数は全て正値"
+    "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) "
+    "\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) "
+    "\n I=3  : 2次関数 y=A*(x/L)^2 "
+    "\n I=4  : 3次関数 y=A*(x/L)^3 "
+    "\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) "
+    "\n I=12 : アルキメデス螺旋 r=A*(β/2π) "
+    "\n I=13 : カーディオイド r=A*(B-cosβ) "
+    "\n I=14 : 正葉線 r=A*sin(nβ) "
+    "\n I=15 : 円弧   r=R "
+    "\n I=16 : 波打ち円  r=R+A*cos(nβ) "
+    "\n Input I= ";
+const std::string prompt1 = "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) を選択　A,L,波数nを設定 A L n=";
+const std::string prompt3 = "\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=";
+const std::string prompt15 = "\n I=15 : 円弧 r=R を選択 R n(=任意正数)=";
+std::string schemeNote(char scheme) {
+  return std::string("\n(3) P:経路既知・FBC，d:経路未知・FBC，D:経路未知・曲率推定・FBC") +
+         "\n    の選択は描画画面で" + "\n    初めは" + scheme + "を描画するように設定している";
+}
+const std::string fnPrompt = "\n(4) FBC系の固有周波数[Hz]入力 fn(0.2Hz～4Hz)=";
+std::string fnEcho(const char* fn) {
+  return std::string("      固有振動数fn=") + fn + "[Hz]  減衰比はζ=1.0とする";
+}
+const std::string notNumber = "\n 入力が数値でない．入力し直し";
+const std::string fnRefused = "\n fn は0より大きい値を入力し直し";
+const std::string inputEnd = "\n入力が終了した．プログラムを終了する";
+
+const std::string reportHead = "\n\n/*************** 設定したAGVの経路生成条件 ************************/";
+const std::string reportTail = "\n/***********************************************************************/\n";
+const std::string agv1Lines =
+    "\n(1-1) 1:2DW1Cタイプ"
+    "\n(1-2) 駆動最大速度    Vmax= 2.00[m/s]"
+    "\n(1-4) 最小旋回半径  Ra= 1.00[m]"
+    "\n(2)経路追従フィードバック制御方式";
+const std::string schemeP = "\n(2-2) 経路既知：可変速，(経路ずれ・角度誤差)のFBC";
+const std::string gainsFn1 =
+    "\n 単純FB制御：FB系の固有周波数と減衰比 fn= 1.000[Hz]  ζ= 1.000"
+    "\n 2DW1C機構    位置角度のFBゲイン    Kd=29.609   Kth=14.137  KI1= 2.094"
+    "\n 1FDW1FS機構  位置角度のFBゲイン    Kd=248.050   Kth=118.435  Kfi=18.850"
+    "\n 1RDW1FS機構  位置角度のFBゲイン    Kd=248.050   Kth=118.435  Kfi=18.850"
+    "\n(3) CP運動（経路既知）";
+const std::string cosineDefaults =
+    "\n (3-1)  余弦関数 y=A*(1-cos(2πx/L)) A=1.00 L=2.00 波数n=2.0"
+    "\n        経路長 sf= 9.2196[m] xf= 4.000[m]";
+const std::string unitCircle =
+    "\n (3-15) 円弧 r=R R=1.00 巻数n=1.00"
+    "\n        経路長 sf= 6.2832[m] θf=360.00°";
+// the report of the first pass: AGV 1, scheme 'P', fn = 1 Hz, then the dialogue's "\n"
+std::string reportFn1(const std::string& pathLines) {
+  return reportHead + agv1Lines + schemeP + gainsFn1 + pathLines + reportTail + "\n";
+}
+const std::string computing = "\n\n          只今計算中．．．．．．．\n";
+const std::string progress =
+    "\n\n          AGV=1 計算終わり 次はAGV=2を計算\n"
+    "\n\n          AGV=2 計算終わり 次はAGV=3を計算\n";
+const std::string finished = "\n-------------------計算終了------------------------";
+const std::string keyHelp =
+    "\n\n(1) 理論経路（赤)"
+    "\n(2) FBなしのAGV走行軌道（緑）"
+    "\n(2) FBありのAGV走行軌道（青）"
+    "\n・経路，終点位置姿勢の変更はキーで選択"
+    "\n(1) 描画画面上でキーによる操作選択"
+    "\n(1-1) '1' '2' '3' : AGVのタイプ選択，そのまま描画画面で"
+    "\n(1-2) 'c'         : 経路変更のために文字画面へ"
+    "\n(1-3) 'P' 'd' 'D' : 経路既知・経路未知・経路未知+経路推定 の選択，そのまま描画画面で"
+    "\n(1-4) 'f'         : FBC系の固有振動数[Hz]の変更のために文字画面へ"
+    "\n(2) 描画の選択"
+    "\n(2-1) 's'            ：運動継続"
+    "\n(2-2) '0'            ：運動初期に戻す"
+    "\n(2-3) 'x' 'X' 'y' 'Y'：ロボット図の左右上下移動"
+    "\n(2-4) 'w' 'W'：ロボット図の縮小拡大"
+    "\n(3)   ESC    ：終了"
+    "\n\n任意キーで描画画面へ       ";
+// from the computation to the key prompt, when all three mechanisms succeed
+const std::string computed = computing + progress + finished + keyHelp;
+
+// The first pass with the cosine defaults up to the key read.
+const std::string cosinePass = titleOf(1) + oldPath + choose + menu + prompt1 + schemeNote('P') + fnPrompt +
+                               fnEcho("1.00") + reportFn1(cosineDefaults) + computed;
+
+class Dialogue : public ::testing::Test {
+ protected:
+  DialogueResult run(const std::string& input) {
+    script = input;
+    in = script.empty() ? std::fopen("/dev/null", "r") : fmemopen(&script[0], script.size(), "r");
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* out = open_memstream(&buf, &len);
+    conIn = in;
+    conOut = out;
+    const DialogueResult r = dialogue();
+    std::fclose(out);
+    text.assign(buf, len);
+    std::free(buf);
+    conIn = stdin;
+    conOut = stdout;
+    std::fclose(in);
+    return r;
+  }
+  void SetUp() override { startup(); }
+  std::string script;
+  FILE* in = nullptr;
+  std::string text;
+};
+
+TEST_F(Dialogue, FirstPassWithTheCosineDefaults) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n\n"), dialogueDone);
+  // the empty line is the key: Enter, echoed as " \n"
+  EXPECT_EQ(text, cosinePass + " \n");
+  EXPECT_EQ(shownMode, 2);
+  EXPECT_EQ(view.zoom, baseScale);
+  EXPECT_EQ(view.refStep, 0);
+  EXPECT_EQ(view.runStep, 0);
+  EXPECT_DOUBLE_EQ(omegaN, 2.0 * 3.14159265358979);
+  EXPECT_EQ(zeta, 1.0);
+  EXPECT_DOUBLE_EQ(dPhiStep, 0.15);
+  // the CP run of the cosine goes from (0, 0) to (4, 0) through y = 2
+  for (int a = 0; a < 3; a++) {
+    EXPECT_NEAR(view.extents[a].max, 4.0, 0.1) << a;
+    EXPECT_NEAR(view.extents[a].min, 0.0, 0.05) << a;
+    EXPECT_NEAR(view.extents[a].maxAbs, 4.0, 0.1) << a;
+  }
+}
+
+// Type-ahead, empty lines and a typed key with more on its line.
+TEST_F(Dialogue, TypedAheadAnswersAndAKeyServeTheSamePass) {
+  ASSERT_EQ(run("\n\n1 1 2 2 1\nxyz\n"), dialogueDone);
+  EXPECT_EQ(text, cosinePass + " x");
+}
+
+// A script that ends with the fn answer still completes the pass.
+TEST_F(Dialogue, EndOfInputAtTheKeyCompletesThePass) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  EXPECT_EQ(text, cosinePass);
+  startup();
+  ASSERT_EQ(run("1 1 2 2 1"), dialogueDone);
+  EXPECT_EQ(text, cosinePass);
+}
+
+// 150.80 m > 150 m: the message of setpath's check and of the dialogue's.
+TEST_F(Dialogue, ATooLongPathIsRefusedTwiceThenTheMenuReturns) {
+  ASSERT_EQ(run("15\n20 1.2\n15\n1 1\n1\n"), dialogueDone);
+  const std::string tooLong = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し";
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt15 + tooLong + tooLong + choose + menu + prompt15 +
+                      schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
+}
+
+// About 83 m is accepted, but the CP run at 0.5 m/s needs over 3300 samples:
+// three messages, then the path section with the old path, then fn again.
+TEST_F(Dialogue, APathThatOverflowsTheStoreAsksForANewPath) {
+  ASSERT_EQ(run("15\n12 1.1\n1\n15\n1 1\n1\n"), dialogueDone);
+  const std::string circle12 =
+      "\n (3-15) 円弧 r=R R=12.00 巻数n=1.10"
+      "\n        経路長 sf=82.9380[m] θf=396.00°";
+  const std::string overflow =
+      "\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+      "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し"
+      "\ndialogue() I=15 経路長長過ぎる．設定し直し";
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt15 + schemeNote('P') + fnPrompt + fnEcho("1.00") +
+                      reportFn1(circle12) + computing + overflow + oldPath +
+                      "\n I=15 : 円弧 r=R R=12.00[m] 巻数n= 1.1000" + choose + menu + prompt15 +
+                      schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
+}
+
+TEST_F(Dialogue, NumbersThatAreNoPathAndBadConstantsAskAgain) {
+  ASSERT_EQ(run("10\n0\nabc\n1\n1 -2 2\n1 0 2\nnan 2 2\n\n1 2 2\n1\n"), dialogueDone);
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + "\n I=10  やり直し" + menu + menu + notNumber + menu +
+                      prompt1 + prompt1 + prompt1 + prompt1 + schemeNote('P') + fnPrompt + fnEcho("1.00") +
+                      reportFn1(cosineDefaults) + computed);
+}
+
+// fn must be a number greater than 0; above 4 Hz is allowed.
+TEST_F(Dialogue, FnIsAskedAgainUntilItIsGreaterThanZero) {
+  ASSERT_EQ(run("1\n1 2 2\n0\n-1\nnan\ninf\nabc 1\n\n1\n"), dialogueDone);
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt1 + schemeNote('P') + fnPrompt + fnRefused + fnPrompt +
+                      fnRefused + fnPrompt + fnRefused + fnPrompt + fnRefused + fnPrompt + notNumber + fnPrompt +
+                      fnEcho("1.00") + reportFn1(cosineDefaults) + computed);
+}
+
+// After 'c' the old path's line heads the path section; AGV and scheme stay.
+TEST_F(Dialogue, ReentryAfterCShowsTheOldPath) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'c';
+  AGV = 2;
+  scheme = 'd';
+  view.zoom = 0.7;
+  view.refStep = 12;
+  view.runStep = 30;
+  view.panX = 0.3;
+  ASSERT_EQ(run("3\n1 1\n2\n"), dialogueDone);
+  const std::string report =
+      reportHead +
+      "\n(1-1) 2:1FDW1FSタイプ"
+      "\n(1-2) 駆動最大速度    Vmax= 2.00[m/s]"
+      "\n(1-3) ステアリング最大速度= 3.00[rad/s]"
+      "\n      dt=0.0500[s]で変えられる最大角度= 8.5944[deg]"
+      "\n(1-4) 最小旋回半径  Ra= 1.00[m]"
+      "\n(2)経路追従フィードバック制御方式"
+      "\n(2-3) 経路未知：等速，(経路ずれ・角度誤差)のFBC"
+      "\n 単純FB制御：FB系の固有周波数と減衰比 fn= 2.000[Hz]  ζ= 1.000"
+      "\n 2DW1C機構    位置角度のFBゲイン    Kd=118.435   Kth=28.274  KI1= 4.189"
+      "\n 1FDW1FS機構  位置角度のFBゲイン    Kd=1984.402   Kth=473.741  Kfi=37.699"
+      "\n 1RDW1FS機構  位置角度のFBゲイン    Kd=1984.402   Kth=473.741  Kfi=37.699"
+      "\n(3) CP運動（経路既知）"
+      "\n (3-3)  2次関数 y=A*(x/L)^2 A=1.00 L=1.00"
+      "\n        経路長 sf= 1.4789[m] xf= 1.000[m]" +
+      reportTail + "\n";
+  EXPECT_EQ(text, titleOf(2) + oldPath + "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) A= 1.00[m] L= 2.00[m] 波数n=2.0" +
+                      choose + menu + prompt3 + schemeNote('d') + fnPrompt + fnEcho("2.00") + report + computed);
+  EXPECT_EQ(shownMode, 3);
+  EXPECT_EQ(view.zoom, baseScale);
+  EXPECT_EQ(view.refStep, 0);
+  EXPECT_EQ(view.runStep, 0);
+  EXPECT_EQ(view.panX, 0.3);
+}
+
+// After 'f' the path and its section are skipped: title, then fn.
+TEST_F(Dialogue, ReentryAfterFAsksForFnOnly) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'f';
+  scheme = 'D';
+  const std::string report =
+      reportHead + agv1Lines + "\n(2-4) 経路未知：経路曲率推定による可変速，(経路ずれ・角度誤差)のFBC" +
+      "\n 単純FB制御：FB系の固有周波数と減衰比 fn= 0.500[Hz]  ζ= 1.000"
+      "\n 2DW1C機構    位置角度のFBゲイン    Kd= 7.402   Kth= 7.069  KI1= 1.047"
+      "\n 1FDW1FS機構  位置角度のFBゲイン    Kd=31.006   Kth=29.609  Kfi= 9.425"
+      "\n 1RDW1FS機構  位置角度のFBゲイン    Kd=31.006   Kth=29.609  Kfi= 9.425"
+      "\n(3) CP運動（経路既知）" +
+      cosineDefaults + reportTail + "\n";
+  ASSERT_EQ(run("0.5\nD\n"), dialogueDone);
+  EXPECT_EQ(text, titleOf(1) + fnPrompt + fnEcho("0.50") + report + computed + " D");
+  EXPECT_EQ(shownMode, 4);
+}
+
+TEST_F(Dialogue, EndOfInputEndsTheDialogueAtEveryNumericRead) {
+  struct Case {
+    const char* input;
+    std::string before;  // output before the end message
+  };
+  const std::string head = titleOf(1) + oldPath + choose + menu;
+  const Case cases[] = {
+      {"", head},
+      {"\n  \n", head},
+      {"abc\n", head + notNumber + menu},
+      {"10", head + "\n I=10  やり直し" + menu},
+      {"1\n", head + prompt1},
+      {"1\n1 2", head + prompt1},
+      {"1\n1 x 2", head + prompt1 + notNumber + prompt1},
+      {"1\n1 2 2\n", head + prompt1 + schemeNote('P') + fnPrompt},
+      {"1\n1 2 2\n0\n", head + prompt1 + schemeNote('P') + fnPrompt + fnRefused + fnPrompt},
+      {"15\n20 1.2\n", head + prompt15 +
+                           "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し"
+                           "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し" +
+                           choose + menu},
+  };
+  for (const Case& c : cases) {
+    startup();
+    EXPECT_EQ(run(c.input), dialogueEnd) << "'" << c.input << "'";
+    EXPECT_EQ(text, c.before + inputEnd) << "'" << c.input << "'";
+  }
+  // and at the fn read of a pass after 'f'
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'f';
+  EXPECT_EQ(run(""), dialogueEnd);
+  EXPECT_EQ(text, titleOf(1) + fnPrompt + inputEnd);
+}
+
+}  // namespace
