@@ -5,13 +5,12 @@
 // again. It returns only with all fifteen runs computed, or at end of input.
 #include "console/dialogue.h"
 
-#include <cmath>
-
 #include "console/conio.h"
 #include "console/reports.h"
 #include "console/selectpath.h"
 #include "control/gains.h"
 #include "path/curves.h"
+#include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "sim/batch.h"
@@ -84,7 +83,7 @@ static int readfn(double& fn) {
       std::fprintf(conOut, "\n 入力が数値でない．入力し直し");
       continue;
     }
-    if (std::isfinite(fn) && fn > 0.0) return 1;
+    if (fnvalid(fn)) return 1;
     std::fprintf(conOut, "\n fn は0より大きい値を入力し直し");
   }
 }
