@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "control/gains.h"
-#include "path/curves.h"
+#include "control/laws.h"
 #include "sim/caldd.h"
 
 FeedbackErrors fbErrors;
@@ -75,10 +75,7 @@ void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE
     }
 
     fbErrors.d[m] = qr.v[iD];
-    double e = o.v[iTH] - qr.v[iTH];
-    if (e > PI) e -= TWO_PI;
-    if (e < -PI) e += TWO_PI;
-    fbErrors.eth[m] = e;
+    fbErrors.eth[m] = headingerror(o.v[iTH], qr.v[iTH]);
     fbErrors.intd[m] = rkgstage(j, h, c, fbErrors.intd[m], fbErrors.d[m], qd, qd);
     fbErrors.inteth[m] = rkgstage(j, h, c, fbErrors.inteth[m], fbErrors.eth[m], qe, qe);
 

@@ -1,0 +1,65 @@
+// Building blocks of the feedback laws and of the CP reference motion.
+#include "control/laws.h"
+
+#include <cmath>
+
+#include "control/gains.h"
+#include "path/curves.h"
+
+double headingerror(double th, double thRef) {
+  double e = th - thRef;
+  if (e > PI) e -= TWO_PI;
+  if (e < -PI) e += TWO_PI;
+  return e;
+}
+
+double clamprate(double rate) {
+  if (rate > dPhiMax) return dPhiMax;
+  if (rate < -dPhiMax) return -dPhiMax;
+  return rate;
+}
+
+double piyawrate(int m, const FeedbackErrors& e) {
+  return -Kd1 * e.d[m] - Kth1 * e.eth[m] - KI1 * (Kd1 * e.intd[m] + Kth1 * e.inteth[m]);
+}
+
+// q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
+// point runs along the path at speed V.
+double steerfactor(int AGV, double kslope, double phi) {
+  const double c = std::cos(phi);
+  return (AGV == 2) ? Lw * kslope * c * c * c : Lw * kslope * c * c;
+}
+
+void cpspeed(double q, double V0, double& V, double& ff) {
+  V = V0;
+  ff = q * V0;
+  if (std::fabs(ff) > dPhiFF) {
+    ff = (ff > 0) ? dPhiFF : -dPhiFF;
+    V = dPhiFF / std::fabs(q);
+  }
+}
+
+double speedP(double q) {
+  if (std::fabs(q) <= qMinP) return V1;
+  const double V = std::fabs(dPhiFF / q);
+  return (V > V1) ? V1 : V;
+}
+
+void speedD(double q, double& V, double& ff) {
+  if (std::fabs(q) < qSwitch) {
+    ff = q * V1;
+    V = V1;
+  } else {
+    ff = (q > 0) ? dPhiFF : -dPhiFF;
+    V = std::fabs(dPhiFF / q);
+  }
+}
+
+double phidesired(int AGV, double r) {
+  if (AGV == 2) {
+    if (r > sinDesMax) r = sinDesMax;
+    if (r < -sinDesMax) r = -sinDesMax;
+    return std::asin(r);
+  }
+  return std::atan(r);
+}

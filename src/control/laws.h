@@ -1,0 +1,27 @@
+// Building blocks of the feedback laws and of the CP reference motion: the
+// error signals, the yaw-rate and steering-rate laws, the speed rules.
+#pragma once
+
+#include "control/kinematics.h"
+
+// Below this |q| scheme 'P' keeps the nominal speed (and never divides by q) [rad/m].
+constexpr double qMinP = 0.001;
+// Scheme 'd' of the 1FDW1FS holds sin(phi_des) inside this bound so asin stays defined.
+constexpr double sinDesMax = 0.99;
+
+// heading error th - thRef brought towards [-pi, pi] by one 2 pi correction each way [rad].
+double headingerror(double th, double thRef);
+// clamps a commanded steering rate to +-dPhiMax [rad/s].
+double clamprate(double rate);
+// PI yaw-rate law with the 2DW1C gains on the errors of run mode m [rad/s].
+double piyawrate(int m, const FeedbackErrors& e);
+// steering-rate factor q = Lw kappa' cos^3 phi (AGV 2) or cos^2 phi (AGV 3) [rad/m].
+double steerfactor(int AGV, double kslope, double phi);
+// CP motion: speed V [m/s] and feed-forward rate ff [rad/s] for q at base speed V0.
+void cpspeed(double q, double V0, double& V, double& ff);
+// scheme 'P': drive speed [m/s] for the steering-rate factor q.
+double speedP(double q);
+// scheme 'D': speed V [m/s] and feed-forward steering rate ff [rad/s] for q.
+void speedD(double q, double& V, double& ff);
+// scheme 'd': steering angle [rad] at which mechanism AGV turns with Lw w / V2 = r.
+double phidesired(int AGV, double r);

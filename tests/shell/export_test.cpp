@@ -1,0 +1,239 @@
+// The exporter as a user runs it: output format, the reference numbers of the
+// cosine path, and what it does with refused input and paths that cannot be stored.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+Result runexport(const std::string& args) {
+  const std::string dir = testing::TempDir();
+  const std::string out = dir + "export_out.txt", err = dir + "export_err.txt";
+  const std::string cmd = std::string(AGVSIM_EXPORT) + " " + args + " >" + out + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> v;
+  std::stringstream ss(s);
+  std::string l;
+  while (std::getline(ss, l)) v.push_back(l);
+  return v;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> v;
+  std::stringstream ss(line);
+  std::string f;
+  while (std::getline(ss, f, ',')) v.push_back(f);
+  if (!line.empty() && line.back() == ',') v.push_back("");
+  return v;
+}
+
+bool near(double got, double want) {
+  return std::fabs(got - want) <= 1e-9 * std::fabs(want) + 1e-15;
+}
+
+// The fifteen runs of the cosine path with its defaults at fn = 1.
+const char* const cosineTable[] = {
+    "1,0,185,9.219603091,1.01117636e-05,0,0",
+    "1,1,369,18.43919524,6.0867942e-06,0,0",
+    "1,2,192,9.556164101,0.03988059672,0.05960732243,0.02495881246",
+    "1,3,378,18.88815532,0.02581463881,0.04412870732,0.01945524777",
+    "1,4,192,9.556164101,0.03988059672,0.05960732243,0.02495881246",
+    "2,0,327,16.38828372,9.156043483e-06,0,0",
+    "2,1,650,32.56918869,9.215980927e-06,0,0",
+    "2,2,329,16.46083851,0.003458308015,0.005139609526,0.003074175409",
+    "2,3,214,10.745,3.904495988,0.7149429934,0.3369374249",
+    "2,4,327,16.39085508,9.226150169e-05,0.0002186892675,0.000105939631",
+    "3,0,208,10.3708737,5.655730702e-07,0,0",
+    "3,1,369,18.43919524,6.0867942e-06,0,0",
+    "3,2,209,10.40232072,0.004588823809,0.005802764105,0.00328044951",
+    "3,3,33,1.685,3.936048263,0.5512709207,0.1833572981",
+    "3,4,208,10.37103174,9.851182222e-05,0.0002477689488,0.0001338300524",
+};
+
+TEST(Export, CosineDefaultsReproduceTheReferenceTable) {
+  const Result r = runexport("--path 1 --params 1,2,2 --fn 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> l = lines(r.out);
+  ASSERT_EQ(l.size(), 18u) << r.out;
+  EXPECT_EQ(l[0].rfind("# path I=1 uf=4 sf=9.219570645 x0=0 y0=0 th0=0 xe=4 ye=0 the=0", 0), 0u)
+      << l[0];
+  EXPECT_EQ(l[1],
+            "# gains Kd1=29.6088132 Kth1=14.13716694 KI1=2.094395102 Kd2=248.0502134 "
+            "Kth2=118.4352528 Kfi2=18.84955592 Kd3=248.0502134 Kth3=118.4352528 Kfi3=18.84955592");
+  EXPECT_EQ(l[2], "agv,mode,count,end_time,end_dist,max_abs_d,rms_d");
+  for (int i = 0; i < 15; ++i) {
+    const std::vector<std::string> got = fields(l[3 + i]), want = fields(cosineTable[i]);
+    ASSERT_EQ(got.size(), 7u) << l[3 + i];
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(got[j], want[j]) << "row " << cosineTable[i];
+    for (int j = 3; j < 7; ++j)
+      EXPECT_PRED2(near, std::stod(got[j]), std::stod(want[j])) << "row " << cosineTable[i];
+  }
+  // Progress of the batch goes to standard error.
+  EXPECT_NE(r.err.find("AGV=1 計算終わり 次はAGV=2を計算"), std::string::npos);
+  EXPECT_NE(r.err.find("AGV=2 計算終わり 次はAGV=3を計算"), std::string::npos);
+}
+
+TEST(Export, SamplesFileHoldsEveryRecordedSample) {
+  const std::string file = testing::TempDir() + "export_samples.csv";
+  std::remove(file.c_str());
+  const Result r = runexport("--path 1 --params 1,2,2 --fn 1 --samples " + file);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> l = lines(slurp(file));
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0], "agv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d");
+  // counts from the reference table: samples 0..count of every run
+  int expected = 0;
+  for (const char* row : cosineTable) expected += std::stoi(fields(row)[2]) + 1;
+  ASSERT_EQ(static_cast<int>(l.size()), 1 + expected);
+
+  int reference = 0, feedback = 0;
+  for (size_t i = 1; i < l.size(); ++i) {
+    const std::vector<std::string> f = fields(l[i]);
+    ASSERT_EQ(f.size(), 19u) << l[i];
+    const int mode = std::stoi(f[1]);
+    if (mode < 2) {
+      ++reference;
+      for (int j = 11; j < 19; ++j) EXPECT_EQ(f[j], "") << l[i];
+    } else {
+      ++feedback;
+      EXPECT_NE(f[18], "") << l[i];
+    }
+  }
+  EXPECT_GT(reference, 0);
+  EXPECT_GT(feedback, 0);
+  // Sample 1 of a run is at dt; the last sample of run 3 of the 1RDW1FS at its end time 1.685.
+  bool sawStart = false, sawEnd = false;
+  for (size_t i = 1; i < l.size(); ++i) {
+    const std::vector<std::string> f = fields(l[i]);
+    if (f[0] == "1" && f[1] == "0" && f[2] == "1") {
+      EXPECT_EQ(f[3], "0.05");
+      sawStart = true;
+    }
+    if (f[0] == "3" && f[1] == "3" && f[2] == "33") {
+      EXPECT_EQ(f[3], "1.685");
+      sawEnd = true;
+    }
+    // run 3 starts with straight steering on a path whose start curvature is pi^2
+    if (f[0] == "2" && f[1] == "3" && f[2] == "0") {
+      EXPECT_PRED2(near, std::stod(f[15]), -std::atan(9.869604401));
+    }
+  }
+  EXPECT_TRUE(sawStart);
+  EXPECT_TRUE(sawEnd);
+}
+
+TEST(Export, OverflowingPathPrintsBothMessagesAndNothingOnStandardOutput) {
+  const std::string file = testing::TempDir() + "export_overflow.csv";
+  std::remove(file.c_str());
+  const Result r = runexport("--path 15 --params 12,1.1 --fn 1 --samples " + file);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+                       "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("計算終わり"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(file).good());
+}
+
+TEST(Export, TooLongPathPrintsTheLengthMessageOnce) {
+  const Result r = runexport("--path 15 --params 20,1.2 --fn 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string msg = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し";
+  const size_t at = r.err.find(msg);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(msg, at + 1), std::string::npos);
+}
+
+// Values the console dialogue refuses are refused here too, with one line naming them.
+TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
+  struct Case {
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"--path 1 --params 1,-2,2 --fn 1", "L=-2"},
+      {"--path 1 --params 1,0,2 --fn 1", "L=0"},
+      {"--path 1 --params 1,2,nan --fn 1", "n=nan"},
+      {"--path 11 --params 2,0 --fn 1", "B=0"},
+      {"--path 13 --params inf --fn 1", "A=inf"},
+      {"--path 15 --params 0,1 --fn 1", "R=0"},
+      {"--path 1 --params 1,2,2 --fn 0", "fn=0"},
+      {"--path 1 --params 1,2,2 --fn -1", "fn=-1"},
+      {"--path 1 --params 1,2,2 --fn nan", "fn=nan"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(lines(r.err).size(), 1u) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+TEST(Export, ZeroAmplitudesStayAllowed) {
+  // A straight line along x and a plain circle.
+  EXPECT_EQ(runexport("--path 1 --params 0,2,1 --fn 1").status, 0);
+  EXPECT_EQ(runexport("--path 16 --params 0,0 --fn 1").status, 0);
+}
+
+TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
+  const char* cases[] = {
+      "",
+      "--path 1 --params 1,2,2",
+      "--path 1 --fn 1",
+      "--path 5 --params 1,2 --fn 1",
+      "--path x --params 1,2,2 --fn 1",
+      "--path 1 --params 1,2 --fn 1",
+      "--path 1 --params 1,2,2,3 --fn 1",
+      "--path 1 --params 1,two,2 --fn 1",
+      "--path 1 --params 1,2,2 --fn 1Hz",
+      "--path 1 --params 1,2,2 --fn 1 --speed 3",
+      "--path 1 --params 1,2,2 --fn",
+      "--path 1 --path 1 --params 1,2,2 --fn 1",
+  };
+  for (const char* args : cases) {
+    const Result r = runexport(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_NE(r.err.find("usage: agvsim-export --path I --params a[,b[,c]] --fn F"), std::string::npos)
+        << args;
+  }
+}
+
+TEST(Export, HelpPrintsUsageOnStandardOutput) {
+  const Result r = runexport("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: agvsim-export --path I --params a[,b[,c]] --fn F", 0), 0u);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
