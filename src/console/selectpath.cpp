@@ -1,7 +1,6 @@
 // Path selection menu: the path number I and the constants of its family.
 #include "console/selectpath.h"
 
-
 #include "console/conio.h"
 #include "path/curves.h"
 #include "path/pathcheck.h"
