@@ -8,17 +8,26 @@ cd "$(dirname "$0")"
 
 jobs="$(nproc)"
 
+# Adds up the per-family lines of the parameter sweep from a build's test log.
+sweep_summary() {
+  grep -h '^sweep: ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null |
+    awk -v dir="$1" '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); t[kv[1]] += kv[2] } }
+      END { printf "parameter sweep (%s): %d cases ran, %d refused, %d overflowed\n", dir, t["ran"], t["refused"], t["overflowed"] }'
+}
+
 echo "== optimised build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+sweep_summary build
 
 echo "== sanitizer build (ASan + UBSan) =="
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAGVSIM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+sweep_summary build-asan
 
 echo "== dialogue fuzzer (clang, libFuzzer: the corpus, then a bounded search) =="
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure

@@ -25,4 +25,5 @@ void computeExtents(int n, const double points[][2], TrajectoryExtents& out) {
   out.maxAbs = max < 0 ? -max : max;
   const double absMin = min < 0 ? -min : min;
   if (absMin > out.maxAbs) out.maxAbs = absMin;
+  if (!(out.maxAbs >= minExtent)) out.maxAbs = minExtent;
 }

@@ -8,6 +8,9 @@ constexpr double graphWidth = 0.5;      // width of each graph [scene units]
 constexpr double graphHalfHeight = 0.3; // half height of each graph [scene units]
 constexpr int gridHalfCount = 40;       // grid lines -40..40 m around the world origin
 constexpr double lostPathDist = 0.2;    // endDist above which the run has lost the path [m]
+// Smallest maxAbs: the graphs divide by it. A CP run that never leaves the
+// origin (a rose of a centimetre, shorter than one sample) would give 0.
+constexpr double minExtent = 0.001;     // [m]
 
 struct TrajectoryExtents {
   double max;     // largest x or y of the CP run [m]
@@ -28,5 +31,5 @@ extern ViewState view;
 
 // pan 0, world offset (-2.0, -0.5).
 void setViewDefaults();
-// bounds of points[0..n] (inclusive) into out.
+// bounds of points[0..n] (inclusive) into out; maxAbs is at least minExtent.
 void computeExtents(int n, const double points[][2], TrajectoryExtents& out);
