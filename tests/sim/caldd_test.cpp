@@ -1,0 +1,122 @@
+// caldd: the reference point of a vehicle's lateral line on the path, the sign
+// of d, the end case, the start of the path, and the curvature estimate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "control/gains.h"
+#include "path/curves.h"
+#include "path/pathsetup.h"
+#include "sim/caldd.h"
+
+namespace {
+
+struct Caldd : ::testing::Test {
+  ReferencePoint older = {}, newer = {}, out = {};
+  void SetUp() override { pathdefaults(); }
+  // the x axis from 0 to 4: a cosine path of zero amplitude (du0 = 0.04)
+  void straight() {
+    pathParams.A1 = 0.0;
+    setpath(1);
+  }
+};
+
+TEST_F(Caldd, DeviationIsPositiveWhenThePathLiesToTheRight) {
+  straight();
+  struct Case {
+    double x, y, th, d, u;
+  } cases[] = {
+      {1.0, 0.3, 0.0, 0.3, 1.0},          // path to the right
+      {1.0, -0.3, 0.0, -0.3, 1.0},        // path to the left
+      {1.0, 0.3, PI / 4, 0.3 * std::sqrt(2.0), 1.3},  // both axis terms apply
+      {2.5, 0.3, PI, -0.3, 2.5},          // heading back along the path
+  };
+  for (const Case& c : cases) {
+    const double d = caldd(1, c.x, c.y, c.th, c.x - 0.05, older, newer, out, 'K');
+    EXPECT_NEAR(d, c.d, 1e-7) << c.x << " " << c.y << " " << c.th;
+    EXPECT_EQ(out.v[iD], d);
+    EXPECT_NEAR(out.v[iU], c.u, 1e-7);
+    EXPECT_NEAR(out.v[iX], c.u, 1e-7);
+    EXPECT_EQ(out.v[iY], 0.0);
+  }
+}
+
+TEST_F(Caldd, ArcLengthContinuesFromTheNewerPoint) {
+  pathParams.R15 = 2.0;
+  setpath(15);
+  newer.v[iS] = 5.0;
+  newer.v[iU] = 0.3;
+  const double b = 0.5;
+  caldd(15, 1.5 * std::cos(b), 1.5 * std::sin(b), b + HALF_PI, 0.42, older, newer, out, 'K');
+  EXPECT_NEAR(out.v[iU], b, 1e-8);
+  EXPECT_NEAR(out.v[iS], 5.0 + 2.0 * (b - 0.3), 1e-8);
+  EXPECT_NEAR(out.v[iD], 0.5, 1e-8);  // inside a counter-clockwise circle: the path is to the right
+  EXPECT_DOUBLE_EQ(out.v[iKAPPA], 0.5);
+  EXPECT_DOUBLE_EQ(out.v[iPHI], std::atan(Lw * 0.5));
+  EXPECT_NEAR(out.v[iTH], b + HALF_PI, 1e-8);
+}
+
+TEST_F(Caldd, RootAtTheStartOrTheFirstProbeIsTakenAsItIs) {
+  straight();
+  caldd(1, 1.0, 0.2, 0.0, 1.0, older, newer, out, 'K');
+  EXPECT_EQ(out.v[iU], 1.0);
+  // The first probe u0 + du0 lands exactly on the root: that root stands, the
+  // search does not run on to the end of the path.
+  const double u0 = 0.98, x = u0 + 0.04;
+  caldd(1, x, 0.2, 0.0, u0, older, newer, out, 'K');
+  EXPECT_EQ(out.v[iU], x);
+  EXPECT_NEAR(out.v[iD], 0.2, 1e-12);
+}
+
+TEST_F(Caldd, BeyondTheSearchLimitTheEndPointIsTheReference) {
+  setpath(1);
+  const PathRecord& pr = pathRecord[1];
+  for (double th : {0.0, 1.0, -2.0}) {
+    const double d = caldd(1, 3.0, 1.0, th, pr.Um, older, newer, out, 'K');
+    for (int j = 0; j < 7; ++j) EXPECT_EQ(out.v[j], pr.endRef.v[j]);
+    EXPECT_DOUBLE_EQ(d, std::sqrt(1.0 + 1.0));
+  }
+  // A vehicle past the end whose lateral line meets the path only beyond Um.
+  straight();
+  const double d = caldd(1, 6.0, 0.5, 0.0, 3.9, older, newer, out, 'K');
+  EXPECT_EQ(out.v[iU], pathRecord[1].uf);
+  EXPECT_DOUBLE_EQ(d, std::sqrt(4.0 + 0.25));
+}
+
+TEST_F(Caldd, BeforeTheStartTheBackwardSearchStopsWhereItRanOff) {
+  straight();
+  // du0 = 0.04: the search steps back from 0 until ub + 2 du0 < 0.
+  caldd(1, -1.0, 0.1, 0.0, 0.0, older, newer, out, 'K');
+  EXPECT_NEAR(out.v[iU], -0.12, 1e-12);
+  EXPECT_LT(out.v[iU], 0.0);
+  EXPECT_NEAR(out.v[iX], -0.12, 1e-12);
+}
+
+TEST_F(Caldd, UnknownPathEstimatesTheCurvatureFromTheTwoEarlierPoints) {
+  const double R = 3.0;
+  pathParams.R15 = R;
+  setpath(15);
+  // Two earlier reference points on the circle, 0.1 rad apart.
+  older.v[iS] = R * 0.2;
+  older.v[iTH] = 0.2 + HALF_PI;
+  older.v[iU] = 0.2;
+  newer.v[iS] = R * 0.3;
+  newer.v[iTH] = 0.3 + HALF_PI;
+  newer.v[iU] = 0.3;
+  newer.v[iKAPPA] = 7.0;
+  newer.v[iPHI] = 0.9;
+  const double b = 0.35;
+  caldd(15, R * std::cos(b), R * std::sin(b), b + HALF_PI, 0.25, older, newer, out, 'N');
+  EXPECT_NEAR(out.v[iKAPPA], 1.0 / R, 1e-12);
+  EXPECT_DOUBLE_EQ(out.v[iPHI], std::atan(Lw * out.v[iKAPPA]));
+  // Equal points (the first stage of a run): the newer point's curvature.
+  caldd(15, R * std::cos(b), R * std::sin(b), b + HALF_PI, 0.25, newer, newer, out, 'N');
+  EXPECT_EQ(out.v[iKAPPA], 7.0);
+  // End case: the newer point's curvature and angle.
+  caldd(15, R, 0.0, 0.0, pathRecord[15].Um, older, newer, out, 'N');
+  EXPECT_EQ(out.v[iKAPPA], 7.0);
+  EXPECT_EQ(out.v[iPHI], 0.9);
+  EXPECT_EQ(out.v[iU], pathRecord[15].uf);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The runs of every mechanism on every family with its defaults, and the batch
+// with its progress and failure messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/conio.h"
+#include "control/gains.h"
+#include "path/curves.h"
+#include "path/pathsetup.h"
+#include "sim/batch.h"
+#include "sim/caltraj.h"
+#include "sim/store.h"
+
+namespace {
+
+// Console output captured in memory for the length of one test.
+struct Capture {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* saved;
+  Capture() : saved(conOut) { conOut = open_memstream(&buf, &len); }
+  std::string text() {
+    std::fflush(conOut);
+    return std::string(buf, len);
+  }
+  ~Capture() {
+    std::fclose(conOut);
+    std::free(buf);
+    conOut = saved;
+  }
+};
+
+void setgains(double fn) {
+  omegaN = TWO_PI * fn;
+  zeta = 1.0;
+  calgain();
+}
+
+class EveryFamily : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryFamily, RunsStayOnThePathOrWithinCentimetres) {
+  const int I = GetParam();
+  pathdefaults();
+  setpath(I);
+  setgains(1.0);
+  Capture cap;
+  const int r = calall(I);
+  ASSERT_LT(r, MAX) << cap.text();
+  EXPECT_EQ(r, store.count[2][4]);
+  const PathRecord& pr = pathRecord[I];
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NMODE; ++m) {
+      const int c = store.count[a][m];
+      ASSERT_GT(c, 0);
+      ASSERT_LT(c, MAX);
+      if (m <= 1) {
+        // A CP run lies on the path and ends some micrometres from its end.
+        for (int k = 0; k <= c; ++k) {
+          const TrajectorySample& s = store.traj[m][a][k];
+          double pose[3];
+          pathpoint(s.v[iU], I, pose);
+          ASSERT_NEAR(s.v[iX], pose[0], 1e-12) << a << m << k;
+          ASSERT_NEAR(s.v[iY], pose[1], 1e-12) << a << m << k;
+        }
+        EXPECT_LT(store.endDist[a][m], 1e-4) << a << m;
+        EXPECT_NEAR(store.traj[m][a][c].v[iS], pr.sf, 1e-4) << a << m;
+      } else if (m != 3) {
+        // Schemes 'P' and 'D' hold every vehicle within centimetres.
+        double maxd = 0;
+        for (int k = 0; k <= c; ++k) maxd = std::fmax(maxd, std::fabs(store.dev[m - 2][a][k].v[iD]));
+        EXPECT_LT(maxd, 0.07) << "AGV=" << a + 1 << " m=" << m;
+        EXPECT_LT(store.endDist[a][m], 0.05) << "AGV=" << a + 1 << " m=" << m;
+      }
+    }
+    // Sample 0 of every feedback run stands on the start: only run 3's
+    // straight steering differs from the reference.
+    for (int m = 2; m <= 4; ++m) {
+      const DeviationSample& d0 = store.dev[m - 2][a][0];
+      for (int j = 0; j < 8; ++j) {
+        const double want = (m == 3 && j == iPHI) ? -std::atan(Lw * pr.startState.v[iKAPPA]) : 0.0;
+        EXPECT_EQ(d0.v[j], want) << "AGV=" << a + 1 << " m=" << m << " j=" << j;
+      }
+    }
+  }
+  EXPECT_NE(cap.text().find("\n\n          AGV=1 計算終わり 次はAGV=2を計算\n"
+                            "\n\n          AGV=2 計算終わり 次はAGV=3を計算\n"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, EveryFamily, ::testing::Values(1, 2, 3, 4, 11, 12, 13, 14, 15, 16));
+
+TEST(Calall, PathLongerThanRun1CanStoreOverflowsWithBothMessages) {
+  // About 83 m: run 1 at 0.5 m/s needs more than 3000 samples.
+  pathdefaults();
+  pathParams.R15 = 12.0;
+  pathParams.n15 = 1.1;
+  setpath(15);
+  ASSERT_NEAR(pathRecord[15].sf, 82.938, 1e-3);
+  setgains(1.0);
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NMODE; ++m) store.count[a][m] = 7;
+  Capture cap;
+  EXPECT_EQ(calall(15), MAX);
+  EXPECT_EQ(cap.text(),
+            "\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+            "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し");
+  // Run 0 was completed; the runs from the overflowing one on keep the old counts.
+  EXPECT_GT(store.count[0][0], 1600);
+  EXPECT_EQ(store.count[0][1], 7);
+  EXPECT_EQ(store.count[0][4], 7);
+  EXPECT_EQ(store.count[1][0], 7);
+}
+
+TEST(Caltraj, RunThatEndsOnItsEndParameterTakesTheFinalStep) {
+  pathdefaults();
+  setpath(1);
+  setgains(1.0);
+  Capture cap;
+  ASSERT_LT(caltraj(0, 1), MAX);
+  // The final step lands the CP run's reference parameter on uf.
+  const int c = store.count[0][0];
+  EXPECT_NEAR(store.traj[0][0][c].v[iU], pathRecord[1].uf, 1e-4);
+  // The 1RDW1FS of scheme 'd' loses this path: its reference point falls
+  // before the start and the run ends without a final step at n h.
+  ASSERT_LT(caltraj(2, 1), MAX);
+  EXPECT_EQ(store.count[2][3], 33);
+  EXPECT_DOUBLE_EQ(store.endTime[2][3], 337 * 0.005);
+  EXPECT_GT(store.endDist[2][3], 0.2);
+}
+
+}  // namespace
