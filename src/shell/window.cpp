@@ -1,6 +1,74 @@
-// STUB: replaced by the window.
 #include "shell/window.h"
-void openWindow(int*, char**) {}
-void reshape(int, int) {}
-void beginFrame() {}
-void endFrame() {}
+
+#include <GL/glut.h>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+#include "shell/keyboard.h"
+#include "view/display.h"
+
+namespace {
+
+// The key summary shown as the window title.
+const char* const windowTitle =
+    "1,2,3:機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，x,X,y,Y:画面移動，0:初期へ，s:継続";
+
+// GLUT hands the title to X as Latin-1 text; set it again as UTF-8 so that window
+// managers (_NET_WM_NAME) and the classic WM_NAME both carry the Japanese text intact.
+void setUtf8Title(const char* title) {
+  Display* dpy = glXGetCurrentDisplay();
+  const Window win = glXGetCurrentDrawable();
+  if (dpy == nullptr || win == 0) return;
+  const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  const int length = static_cast<int>(std::strlen(title));
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(title);
+  XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_NAME", False), utf8, 8, PropModeReplace, bytes, length);
+  XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_ICON_NAME", False), utf8, 8, PropModeReplace, bytes, length);
+  char* list[1] = {const_cast<char*>(title)};
+  XTextProperty text;
+  if (Xutf8TextListToTextProperty(dpy, list, 1, XUTF8StringStyle, &text) == Success) {
+    XSetWMName(dpy, win, &text);
+    XSetWMIconName(dpy, win, &text);
+    XFree(text.value);
+  }
+  XFlush(dpy);
+}
+
+}  // namespace
+
+void openWindow(int* argc, char** argv) {
+  glutInitWindowSize(800, 800);
+  glutInit(argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutCreateWindow(windowTitle);
+  setUtf8Title(windowTitle);
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  glutKeyboardFunc(keyboard);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  // Texts take the lit raster colour (near-black); before any shape of the first
+  // frame has switched lighting on, they would come out white on white.
+  glEnable(GL_LIGHTING);
+  glutMainLoop();
+}
+
+void reshape(int width, int height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void beginFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+}
+
+void endFrame() {
+  glFlush();
+  glutSwapBuffers();
+}

@@ -1,5 +1,14 @@
-// The display callback: draws the whole frame from the display set and view state.
+// The display callback: draws the whole frame from the display set and view state,
+// and the path view's world-to-scene mapping with its world-placed discs.
 #pragma once
+
+#include "view/primitives.h"
 
 // GLUT display callback; draws one frame and swaps. Changes no state.
 void display();
+// scene position of world point p [m]: zoom * (p + world offset) + pan.
+Point2 sceneOf(Point2 p);
+// sample marker at world point p [m]: disc of fixed radius 0.04 * baseScale scene units.
+void drawMarker(Point2 p, const Colour& c);
+// disc at world point p [m] with radius r [m] scaled by the zoom.
+void drawWorldDisc(Point2 p, double r, const Colour& c);

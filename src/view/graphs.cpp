@@ -1,0 +1,166 @@
+#include "view/graphs.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "shell/selection.h"
+#include "sim/store.h"
+#include "view/viewstate.h"
+
+namespace {
+
+constexpr double refWidth = 0.005;   // red reference curves (2 pixels)
+constexpr double runWidth = 0.008;   // green run curves (3.2 pixels)
+constexpr double errWidth = 0.003;   // thin error curves (1.2 pixels)
+constexpr double axisWidth = 0.006;  // time and value axes (2.4 pixels)
+constexpr double endDotRadius = 0.01;
+constexpr double stepDotRadius = 0.006;
+constexpr double errDotRadius = 0.004;
+constexpr double timeTickLength = 0.015;
+constexpr double valueTickLength = 0.02;
+constexpr double metre = 1.0;  // value tick pitch: one metre (a tenth of a metre of error on d)
+
+// Values of one series, copied out of the display set before plotting, and the
+// ends of the segments that lie inside the band.
+double seriesBuffer[MAX];
+Point2 segments[2 * MAX];
+
+// One graph's fixed texts, relative to its origin.
+void graphTexts(Point2 O, const char* title, const char* unit, const char* note, bool withColours) {
+  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  drawText(static_cast<float>(O.x + 0.1), static_cast<float>(O.y - 0.05), h18, title);
+  if (withColours) {
+    drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.2), h18, "red :Theory");
+    drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.15), h18, "green:Real(FBC)");
+  }
+  drawText(static_cast<float>(O.x - 0.1), static_cast<float>(O.y + 0.2), h18, unit);
+  drawText(static_cast<float>(O.x + 0.25), static_cast<float>(O.y + 0.05), GLUT_BITMAP_HELVETICA_12, note);
+}
+
+// Value of a series at sample k of mechanism index i.
+double seriesValue(int i, GraphSeries series, int k) {
+  switch (series) {
+    case seriesRefX: return disp.ref[i][k].v[iX];
+    case seriesRunX: return disp.fb[i][k].v[iX];
+    case seriesRefY: return disp.ref[i][k].v[iY];
+    case seriesRunY: return disp.fb[i][k].v[iY];
+    case seriesErrX: return disp.fbDev[i][k].v[iX];
+    case seriesErrY: return disp.fbDev[i][k].v[iY];
+    case seriesDev: return disp.fbDev[i][k].v[iD];
+  }
+  return 0.0;
+}
+
+int seriesLast(int i, GraphSeries series) {
+  if (series == seriesRefX || series == seriesRefY) return disp.refCount[i];
+  return store.count[i][shownMode];
+}
+
+}  // namespace
+
+void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c) {
+  const int n = seriesLast(i, series);
+  for (int k = 0; k <= n; k++) seriesBuffer[k] = seriesValue(i, series, k);
+  Point2 prev{O.x, O.y + scale * seriesBuffer[0]};
+  int drawn = 0;
+  for (int k = 1; k <= n; k++) {
+    const Point2 cur{O.x + k * hScale, O.y + scale * seriesBuffer[k]};
+    if (std::fabs(prev.y - O.y) < graphHalfHeight && std::fabs(cur.y - O.y) < graphHalfHeight) {
+      segments[2 * drawn] = prev;
+      segments[2 * drawn + 1] = cur;
+      drawn++;
+    }
+    prev = cur;
+  }
+  drawThickLines(segments, drawn, width, c);  // one drawThickLine per segment kept
+}
+
+void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
+  const double right = O.x + graphWidth;
+  drawThickLine(O, {right, O.y}, axisWidth, black);
+
+  const double pitch = graphWidth / tEnd;
+  const int nT = static_cast<int>(tEnd);
+  for (int k = 1; k <= nT; k++)
+    drawLine({O.x + k * pitch, O.y}, {O.x + k * pitch, O.y + timeTickLength}, black);
+  const double X = nT == 0 ? right : O.x + nT * pitch;
+  char label[24];
+  std::snprintf(label, sizeof label, "%ds", nT);
+  const double labelX = nT < 10 ? X : X - 0.02;
+  drawText(static_cast<float>(labelX), static_cast<float>(O.y - 0.03), GLUT_BITMAP_HELVETICA_12, label);
+
+  drawLine({right, O.y - graphHalfHeight}, {right, O.y + graphHalfHeight}, black);
+
+  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  const double vPitch = metre * graphHalfHeight / maxAbs;
+  const int nV = static_cast<int>((maxAbs + 0.001) / metre);
+  if (nV >= 1) {
+    for (int j = -nV; j <= nV; j++)
+      drawLine({O.x, O.y + j * vPitch}, {O.x + valueTickLength, O.y + j * vPitch}, black);
+    if (kind == axisMetres) {
+      drawText(static_cast<float>(O.x - 0.03), static_cast<float>(O.y + vPitch - 0.02), h18, "1");
+      drawText(static_cast<float>(O.x - 0.05), static_cast<float>(O.y - vPitch + 0.01), h18, "-1");
+    } else {
+      drawText(static_cast<float>(O.x - 0.06), static_cast<float>(O.y + vPitch - 0.02), h18, "0.1");
+      drawText(static_cast<float>(O.x - 0.09), static_cast<float>(O.y - vPitch + 0.01), h18, "-0.1");
+    }
+  } else {  // below a metre: half-metre ticks
+    const double half = vPitch / 2.0;
+    drawLine({O.x, O.y + half}, {O.x + valueTickLength, O.y + half}, black);
+    drawLine({O.x, O.y - half}, {O.x + valueTickLength, O.y - half}, black);
+    if (kind == axisMetres) {
+      drawText(static_cast<float>(O.x - 0.06), static_cast<float>(O.y + half - 0.02), h18, "0.5");
+      drawText(static_cast<float>(O.x - 0.09), static_cast<float>(O.y - half + 0.01), h18, "-0.5");
+    } else {
+      drawText(static_cast<float>(O.x - 0.09), static_cast<float>(O.y + half - 0.02), h18, "0.05");
+      drawText(static_cast<float>(O.x - 0.12), static_cast<float>(O.y - half + 0.01), h18, "-0.05");
+    }
+  }
+
+  drawThickLine({O.x, O.y - graphHalfHeight}, {O.x, O.y + graphHalfHeight}, axisWidth, black);
+}
+
+void drawGraphs(int AGV, int refStep, int runStep) {
+  const int i = AGV - 1;
+  const Point2 Ox = xGraphOrigin, Oy = yGraphOrigin, Od = dGraphOrigin;
+  const double maxAbs = view.extents[i].maxAbs;
+  const double vScale = graphHalfHeight / maxAbs;
+  const double eScaleX = 5.0 * vScale;
+  const double eScale = 10.0 * vScale;
+  const double hScale = graphWidth / disp.dispCount[i];
+  const double tEnd = disp.dispTime[i];
+
+  graphTexts(Ox, "x(t) and error", "x[m]", "thin line:5*error", true);
+  graphTexts(Oy, "y(t) and error", "y[m]", "thin line:10*error", true);
+  graphTexts(Od, "path deviation d(t)", "d[m]", "10*error", false);
+
+  drawGraphAxes(axisMetres, Ox, tEnd, maxAbs);
+  drawGraphAxes(axisMetres, Oy, tEnd, maxAbs);
+  drawGraphAxes(axisDeviation, Od, tEnd, maxAbs);
+
+  const int last = disp.refCount[i];
+  drawDisc({Ox.x, Ox.y + vScale * disp.ref[i][0].v[iX]}, endDotRadius, red);
+  drawDisc({Ox.x + graphWidth, Ox.y + vScale * disp.ref[i][last].v[iX]}, endDotRadius, red);
+  drawDisc({Oy.x, Oy.y + vScale * disp.ref[i][0].v[iY]}, endDotRadius, red);
+  drawDisc({Oy.x + graphWidth, Oy.y + vScale * disp.ref[i][last].v[iY]}, endDotRadius, red);
+
+  plotSeries(Ox, hScale, vScale, refWidth, i, seriesRefX, red);
+  plotSeries(Ox, hScale, vScale, runWidth, i, seriesRunX, green);
+  plotSeries(Oy, hScale, vScale, refWidth, i, seriesRefY, red);
+  plotSeries(Oy, hScale, vScale, runWidth, i, seriesRunY, green);
+  plotSeries(Ox, hScale, eScaleX, errWidth, i, seriesErrX, green);
+  plotSeries(Oy, hScale, eScale, errWidth, i, seriesErrY, green);
+  plotSeries(Od, hScale, eScale, errWidth, i, seriesDev, green);
+
+  const double tRef = refStep * hScale;
+  const double tRun = runStep * hScale;
+  drawDisc({Ox.x + tRef, Ox.y + vScale * disp.ref[i][refStep].v[iX]}, stepDotRadius, black);
+  drawDisc({Ox.x + tRun, Ox.y + vScale * disp.fb[i][runStep].v[iX]}, stepDotRadius, black);
+  drawDisc({Ox.x + tRun, Ox.y + eScaleX * disp.fbDev[i][runStep].v[iX]}, errDotRadius, black);
+  drawDisc({Oy.x + tRef, Oy.y + vScale * disp.ref[i][refStep].v[iY]}, stepDotRadius, black);
+  drawDisc({Oy.x + tRun, Oy.y + vScale * disp.fb[i][runStep].v[iY]}, stepDotRadius, black);
+  drawDisc({Oy.x + tRun, Oy.y + eScale * disp.fbDev[i][runStep].v[iY]}, errDotRadius, black);
+  drawDisc({Od.x + tRun, Od.y + eScale * disp.fbDev[i][runStep].v[iD]}, stepDotRadius, black);
+}

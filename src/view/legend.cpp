@@ -1,0 +1,37 @@
+#include "view/legend.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+
+#include "path/pathsetup.h"
+#include "shell/selection.h"
+#include "view/primitives.h"
+
+namespace {
+
+constexpr float legendX = -0.95f;  // left margin of the legend block
+
+}  // namespace
+
+void drawTitle() { drawText(-0.99f, 0.95f, GLUT_BITMAP_HELVETICA_18, "AGV Error and AGV Motion Error"); }
+
+void drawLegend() {
+  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  if (AGV == 1) drawText(legendX, 0.9f, h18, "(1-1) 2DW1C AGV");
+  if (AGV == 2) drawText(legendX, 0.9f, h18, "(1-2) 1FDW1FS AGV");
+  if (AGV == 3) drawText(legendX, 0.9f, h18, "(1-3) 1RDW1FS AGV");
+  if (shownMode == 2) drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC");
+  if (shownMode == 3) drawText(legendX, 0.85f, h18, "(2-2) Path Unknown, Simple FBC");
+  if (shownMode == 4) drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation");
+  drawText(legendX, 0.8f, h18, "(3) CP motion");
+  const int I = pathParams.I;
+  if (I >= 1 && I <= 20) {
+    char label[8];
+    std::snprintf(label, sizeof label, "I=%d", I);
+    drawText(legendX + 0.3f, 0.8f, h18, label);
+  }
+  drawText(legendX + 0.05f, 0.75f, h18, "Red   Curve  : Theoretical CP Trajectory");
+  drawText(legendX + 0.05f, 0.7f, h18, "Green Curve : Trajectory with FBC");
+  drawText(legendX + 0.05f, 0.65f, h18, "1 grid=(1.0, 1.0)[m]");
+}
