@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,14 +28,19 @@ std::string slurp(const std::string& path) {
 }
 
 Result runexport(const std::string& args) {
-  const std::string dir = testing::TempDir();
-  const std::string out = dir + "export_out.txt", err = dir + "export_err.txt";
+  // ctest runs the tests of this file in parallel processes: names of their own.
+  static int calls = 0;
+  const std::string dir = testing::TempDir() + "export_" + std::to_string(getpid()) + "_" +
+                          std::to_string(calls++);
+  const std::string out = dir + "_out.txt", err = dir + "_err.txt";
   const std::string cmd = std::string(AGVSIM_EXPORT) + " " + args + " >" + out + " 2>" + err;
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.out = slurp(out);
   r.err = slurp(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
   return r;
 }
 
@@ -102,11 +108,12 @@ TEST(Export, CosineDefaultsReproduceTheReferenceTable) {
 }
 
 TEST(Export, SamplesFileHoldsEveryRecordedSample) {
-  const std::string file = testing::TempDir() + "export_samples.csv";
+  const std::string file = testing::TempDir() + "export_samples_" + std::to_string(getpid()) + ".csv";
   std::remove(file.c_str());
   const Result r = runexport("--path 1 --params 1,2,2 --fn 1 --samples " + file);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> l = lines(slurp(file));
+  std::remove(file.c_str());
   ASSERT_FALSE(l.empty());
   EXPECT_EQ(l[0], "agv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d");
   // counts from the reference table: samples 0..count of every run
@@ -151,7 +158,7 @@ TEST(Export, SamplesFileHoldsEveryRecordedSample) {
 }
 
 TEST(Export, OverflowingPathPrintsBothMessagesAndNothingOnStandardOutput) {
-  const std::string file = testing::TempDir() + "export_overflow.csv";
+  const std::string file = testing::TempDir() + "export_overflow_" + std::to_string(getpid()) + ".csv";
   std::remove(file.c_str());
   const Result r = runexport("--path 15 --params 12,1.1 --fn 1 --samples " + file);
   EXPECT_EQ(r.status, 2);
