@@ -1,0 +1,321 @@
+#include "session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+const char* const agvsimTitle =
+    "1,2,3:機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，x,X,y,Y:画面移動，0:初期へ，s:継続";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A window that is not mapped yet answers XGetImage with BadMatch: keep polling.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+int statusOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Runs a program to its end with DISPLAY set to the session's server.
+int runTool(const Session& s, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", s.display.c_str(), 1);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return statusOf(status);
+}
+
+std::string propertyText(Display* dpy, Window w, const char* name) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  const Atom prop = XInternAtom(dpy, name, False);
+  if (XGetWindowProperty(dpy, w, prop, 0, 4096, False, AnyPropertyType, &type, &format, &n, &after, &data) != Success ||
+      data == nullptr)
+    return "";
+  std::string text(reinterpret_cast<char*>(data), n);
+  XFree(data);
+  return text;
+}
+
+bool findWindow(Session& s) {
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(s.dpy, DefaultRootWindow(s.dpy), &root, &parent, &children, &n)) return false;
+  for (unsigned int i = 0; i < n; i++)
+    if (propertyText(s.dpy, children[i], "_NET_WM_NAME") == agvsimTitle) s.window = children[i];
+  if (children != nullptr) XFree(children);
+  return s.window != 0;
+}
+
+bool programAlive(Session& s) {
+  if (s.program <= 0) return false;
+  int status = 0;
+  if (waitpid(s.program, &status, WNOHANG) == s.program) {
+    s.exitStatus = statusOf(status);
+    s.program = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Rgb Frame::at(int col, int row) const {
+  if (col < 0 || row < 0 || col >= width || row >= height) return {-1, -1, -1};
+  const unsigned long p = pixels[static_cast<size_t>(row) * width + col];
+  return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+}
+
+bool isWhite(Rgb p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+bool isBlack(Rgb p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool isText(Rgb p) { return p.r == 10 && p.g == 10 && p.b == 10; }
+bool isRed(Rgb p) { return p.r == 255 && p.g == 0 && p.b == 0; }
+bool isGreen(Rgb p) { return p.r == 0 && p.g == 255 && p.b == 0; }
+
+int sceneCol(double sx, int width) { return static_cast<int>((sx + 1.0) / 2.0 * width); }
+int sceneRow(double sy, int height) { return static_cast<int>((1.0 - sy) / 2.0 * height); }
+
+bool startSession(Session& s, const std::string& dialogueInput) {
+  signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(ignoreXErrors);
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  s.xvfb = fork();
+  if (s.xvfb == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[32] = {0};
+  const ssize_t got = read(fds[0], buf, sizeof buf - 1);
+  close(fds[0]);
+  if (got <= 0) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return false;
+  }
+  s.display = ":" + std::to_string(std::atoi(buf));
+  s.dpy = XOpenDisplay(s.display.c_str());
+  if (s.dpy == nullptr) {
+    std::fprintf(stderr, "cannot open %s\n", s.display.c_str());
+    return false;
+  }
+
+  char path[] = "/tmp/agvsim-window-XXXXXX";
+  const int out = mkstemp(path);
+  if (out < 0) return false;
+  s.outputPath = path;
+  int in[2];
+  if (pipe(in) != 0) return false;
+  s.program = fork();
+  if (s.program == 0) {
+    dup2(in[0], 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    close(in[0]);
+    close(in[1]);
+    setenv("DISPLAY", s.display.c_str(), 1);
+    execl(AGVSIM_BIN, "agvsim", "-geometry", "800x800+0+0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out);
+  s.programStdin = in[1];
+  answer(s, dialogueInput);
+  return true;
+}
+
+bool waitFirstFrame(Session& s, Frame& first) {
+  const auto t0 = Clock::now();
+  while (since(t0) < 120.0) {
+    if (!programAlive(s)) {
+      std::fprintf(stderr, "agvsim ended (%d) before its window showed:\n%s\n", s.exitStatus, programOutput(s).c_str());
+      return false;
+    }
+    if (s.window != 0 || findWindow(s)) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(s.dpy, s.window, &a) && a.map_state == IsViewable) {
+        first = shoot(s);
+        // Right after mapping the window is black; the panel corner turns white with the first frame.
+        if (first.width > 0 && isWhite(first.at(first.width - 10, first.height - 10))) return true;
+      }
+    }
+    pause(50);
+  }
+  return false;
+}
+
+Frame shoot(Session& s) {
+  Frame f;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(s.dpy, s.window, &a)) return f;
+  XImage* image = XGetImage(s.dpy, s.window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return f;
+  f.width = a.width;
+  f.height = a.height;
+  f.pixels.resize(static_cast<size_t>(a.width) * a.height);
+  for (int y = 0; y < a.height; y++)
+    for (int x = 0; x < a.width; x++) f.pixels[static_cast<size_t>(y) * a.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  XDestroyImage(image);
+  return f;
+}
+
+void sendKeys(Session& s, const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", std::to_string(s.window), "key", "--delay", "2"};
+  for (const std::string& k : keys) args.push_back(k);
+  runTool(s, args);
+}
+
+bool waitSettled(Session& s, const Frame& before, Frame& after, double timeoutSeconds) {
+  const auto t0 = Clock::now();
+  while (since(t0) < timeoutSeconds) {
+    after = shoot(s);
+    if (after != before) {
+      // Hold still for a moment: more keys may still be on their way.
+      for (;;) {
+        pause(150);
+        Frame again = shoot(s);
+        if (again == after) return true;
+        after = again;
+        if (since(t0) > timeoutSeconds) return false;
+      }
+    }
+    pause(20);
+  }
+  return false;
+}
+
+bool keyChanges(Session& s, const std::string& key, const Frame& before, Frame& after) {
+  sendKeys(s, {key});
+  const auto t0 = Clock::now();
+  while (since(t0) < 20.0) {
+    after = shoot(s);
+    if (after != before) return true;
+    pause(10);
+  }
+  return false;
+}
+
+void answer(Session& s, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(s.programStdin, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string programOutput(const Session& s) {
+  std::ifstream in(s.outputPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool waitExit(Session& s, double timeoutSeconds) {
+  const auto t0 = Clock::now();
+  while (since(t0) < timeoutSeconds) {
+    if (!programAlive(s)) return true;
+    pause(20);
+  }
+  return false;
+}
+
+void stopSession(Session& s) {
+  if (s.programStdin >= 0) close(s.programStdin);
+  s.programStdin = -1;
+  if (programAlive(s)) {
+    kill(s.program, SIGTERM);
+    int status = 0;
+    waitpid(s.program, &status, 0);
+    s.program = 0;
+  }
+  if (s.dpy != nullptr) XCloseDisplay(s.dpy);
+  s.dpy = nullptr;
+  if (s.xvfb > 0) {
+    kill(s.xvfb, SIGTERM);
+    waitpid(s.xvfb, nullptr, 0);
+    s.xvfb = 0;
+  }
+  if (!s.outputPath.empty()) unlink(s.outputPath.c_str());
+}
+
+std::string windowProperty(Session& s, const char* name, std::string& typeName) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  typeName.clear();
+  const Atom prop = XInternAtom(s.dpy, name, False);
+  if (XGetWindowProperty(s.dpy, s.window, prop, 0, 4096, False, AnyPropertyType, &type, &format, &n, &after, &data) !=
+          Success ||
+      data == nullptr)
+    return "";
+  std::string text(reinterpret_cast<char*>(data), n);
+  XFree(data);
+  if (type != None) {
+    char* typeText = XGetAtomName(s.dpy, type);
+    typeName = typeText;
+    XFree(typeText);
+  }
+  return text;
+}
+
+void keepShot(const Frame& f, const std::string& name) {
+  const char* dir = std::getenv("AGVSIM_SHOT_DIR");
+  if (dir == nullptr || f.width == 0) return;
+  const std::string ppm = std::string(dir) + "/" + name + ".ppm";
+  FILE* out = std::fopen(ppm.c_str(), "wb");
+  if (out == nullptr) return;
+  std::fprintf(out, "P6\n%d %d\n255\n", f.width, f.height);
+  for (unsigned long p : f.pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                  static_cast<unsigned char>(p)};
+    std::fwrite(rgb, 1, 3, out);
+  }
+  std::fclose(out);
+  const std::string png = std::string(dir) + "/" + name + ".png";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execlp("convert", "convert", ppm.c_str(), png.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitpid(pid, nullptr, 0);
+  unlink(ppm.c_str());
+}
