@@ -13,6 +13,7 @@
 #include "control/gains.h"
 #include "control/laws.h"
 #include "path/pathquery.h"
+#include "path/trigmemo.h"
 
 // writes entries 0..4 of der from drive speed V, yaw-rate command wc (2DW1C
 // only) and steering rate dphi (steered only), for the heading th and angle phi.
@@ -33,10 +34,14 @@ static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, 
     dth = V * std::tan(phi) / Lw;
     der[iPHI] = dphi;
   }
+  // The heading is the one caldd measured the stage's pose with: its sine
+  // and cosine are remembered from there.
+  double sth, cth;
+  msincos(th, sth, cth);
   der[iS] = ds;
   der[iTH] = dth;
-  der[iX] = ds * std::cos(th);
-  der[iY] = ds * std::sin(th);
+  der[iX] = ds * cth;
+  der[iY] = ds * sth;
 }
 
 // Motion along the path itself: the 2DW1C turns at V kappa; the steered
@@ -53,22 +58,27 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
     dth = V0 * kappa;
     der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
   } else {
-    const double q = steerfactor(AGV, curvslope(st.v[iU], I), phi);
+    const double c = std::cos(phi);
+    const double q = steerfactor(AGV, curvslope(st.v[iU], I), c);
     double V, ff;
     cpspeed(q, V0, V, ff);
     der[iPHI] = ff;
     if (AGV == 2) {
-      ds = V * std::cos(phi);
+      ds = V * c;
       dth = V * std::sin(phi) / Lw;
     } else {
       ds = V;
       dth = V * kappa;
     }
   }
+  // The heading is the one caldd measured the stage's pose with: its sine
+  // and cosine are remembered from there.
+  double sth, cth;
+  msincos(th, sth, cth);
   der[iS] = ds;
   der[iTH] = dth;
-  der[iX] = ds * std::cos(th);
-  der[iY] = ds * std::sin(th);
+  der[iX] = ds * cth;
+  der[iY] = ds * sth;
   for (int j = 0; j < 7; ++j) ref.v[j] = st.v[j];
   ref.v[iD] = 0.0;
 }
@@ -112,7 +122,7 @@ void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states
     const double Kth = (AGV == 2) ? Kth2 : Kth3;
     const double Kfi = (AGV == 2) ? Kfi2 : Kfi3;
     const double uphi = -Kd * dr - Kth * (th - thRef) - Kfi * (phi - phiRef);
-    const double q = steerfactor(AGV, curvslope(rf.v[iU], I), phiRef);
+    const double q = steerfactor(AGV, curvslope(rf.v[iU], I), std::cos(phiRef));
     if (m == 2) {
       dphi = clamprate(uphi);
       V = speedP(q);

@@ -25,8 +25,7 @@ double piyawrate(int m, const FeedbackErrors& e) {
 
 // q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
 // point runs along the path at speed V.
-double steerfactor(int AGV, double kslope, double phi) {
-  const double c = std::cos(phi);
+double steerfactor(int AGV, double kslope, double c) {
   return (AGV == 2) ? Lw * kslope * c * c * c : Lw * kslope * c * c;
 }
 

@@ -15,8 +15,8 @@ double headingerror(double th, double thRef);
 double clamprate(double rate);
 // PI yaw-rate law with the 2DW1C gains on the errors of run mode m [rad/s].
 double piyawrate(int m, const FeedbackErrors& e);
-// steering-rate factor q = Lw kappa' cos^3 phi (AGV 2) or cos^2 phi (AGV 3) [rad/m].
-double steerfactor(int AGV, double kslope, double phi);
+// steering-rate factor q = Lw kappa' c^3 (AGV 2) or c^2 (AGV 3), c = cos phi [rad/m].
+double steerfactor(int AGV, double kslope, double c);
 // CP motion: speed V [m/s] and feed-forward rate ff [rad/s] for q at base speed V0.
 void cpspeed(double q, double V0, double& V, double& ff);
 // scheme 'P': drive speed [m/s] for the steering-rate factor q.

@@ -13,17 +13,8 @@ constexpr double equalLimits = 1e-8;  // limits this close give zero length
 
 }  // namespace
 
-double pathspeed(double u, int I) {
-  double pose[3], d1[3];
-  if (I <= 10) {  // Cartesian: ds/dx = sqrt(1 + y'^2)
-    const double y1 = pathderiv1(u, I, d1);
-    return std::sqrt(1.0 + y1 * y1);
-  }
-  // polar: ds/dbeta = sqrt(r^2 + r'^2)
-  const double r = pathpoint(u, I, pose);
-  const double r1 = pathderiv1(u, I, d1);
-  return std::sqrt(r * r + r1 * r1);
-}
+// pathspeed is defined with the curve families (curves.cpp), whose y' and r, r'
+// it reads directly.
 
 void divstep(double delta, double h0, double& h, int& n) {
   const double a = std::fabs(delta);
@@ -52,11 +43,16 @@ double arclength(double u0, double u1, int I) {
   }
   h = h / 2.0;  // half-panel width
 
+  // The end of a panel, u + h + h, is the next panel's start: its speed is
+  // evaluated once and used for both.
   double sum = 0.0;
   double u = u0;
+  double f0 = pathspeed(u, I);
   for (int i = 0; i < n; i++) {
-    sum += pathspeed(u, I) + 4.0 * pathspeed(u + h, I) + pathspeed(u + h + h, I);
+    const double f2 = pathspeed(u + h + h, I);
+    sum += f0 + 4.0 * pathspeed(u + h, I) + f2;
     u = u + h + h;
+    f0 = f2;
   }
   return sum * h / 3.0;
 }

@@ -2,7 +2,7 @@
 // nearly uniform 0.002 grid in the path parameter.
 #pragma once
 
-// |dP/du| of path I at u [m per unit parameter].
+// |dP/du| of path I at u [m per unit parameter] (defined with the curve families).
 double pathspeed(double u, int I);
 // splits a signed interval delta into n steps h close to h0 > 0 (n = 0 if |delta| < 1e-4).
 void divstep(double delta, double h0, double& h, int& n);

@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "path/arclength.h"
 #include "path/pathsetup.h"
+#include "path/trigmemo.h"
 
 namespace {
 
@@ -23,20 +25,29 @@ constexpr double polarKappaMax = 50.0;  // cap of the look-ahead curvature [1/m]
 
 bool iscartesian(int I) { return I <= 10; }
 
-// y, dy/dx and d2y/dx2 of Cartesian path I at x.
-void cartesian(double x, int I, double& y, double& y1, double& y2) {
+// Which of f, f' and f'' a caller wants: each family evaluates only those,
+// and every sine and cosine of its argument once (remembered, trigmemo.h).
+enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7 };
+
+// y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
+void cartesian(double x, int I, int need, double& y, double& y1, double& y2) {
   const PathParameters& p = pathParams;
+  y = y1 = y2 = 0.0;
   switch (I) {
-    case 1:  // cosine waves
-      y = p.A1 * (1.0 - std::cos(p.k1 * x));
-      y1 = p.A1 * p.k1 * std::sin(p.k1 * x);
-      y2 = p.A1 * p.k1 * p.k1 * std::cos(p.k1 * x);
+    case 1: {  // cosine waves
+      const double kx = p.k1 * x;
+      if (need & needF) y = p.A1 * (1.0 - mcos(kx));
+      if (need & needF1) y1 = p.A1 * p.k1 * msin(kx);
+      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * mcos(kx);
       break;
-    case 2:  // cycloid: rises by A2 over L2, level at both ends
-      y = p.A2 * (x / p.L2 - std::sin(p.k2 * x) / TWO_PI);
-      y1 = p.A2 * (1.0 - std::cos(p.k2 * x)) / p.L2;
-      y2 = (p.A2 * p.k2 / p.L2) * std::sin(p.k2 * x);
+    }
+    case 2: {  // cycloid: rises by A2 over L2, level at both ends
+      const double kx = p.k2 * x;
+      if (need & needF) y = p.A2 * (x / p.L2 - msin(kx) / TWO_PI);
+      if (need & needF1) y1 = p.A2 * (1.0 - mcos(kx)) / p.L2;
+      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * msin(kx);
       break;
+    }
     case 3:  // quadratic
       y = p.A3 * (x / p.L3) * (x / p.L3);
       y1 = 2.0 * p.A3 * x / (p.L3 * p.L3);
@@ -48,24 +59,25 @@ void cartesian(double x, int I, double& y, double& y1, double& y2) {
       y2 = (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4);
       break;
     default:  // not a family: the x axis
-      y = y1 = y2 = 0.0;
       break;
   }
 }
 
-// r, dr/dbeta and d2r/dbeta2 of polar path I at beta.
-void polar(double beta, int I, double& r, double& r1, double& r2) {
+// r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
+void polar(double beta, int I, int need, double& r, double& r1, double& r2) {
   const PathParameters& p = pathParams;
+  r = r1 = r2 = 0.0;
   switch (I) {
     case 11: {  // ellipse, semi-axis A11 along x, B11 along y
-      const double S = std::sin(beta);
-      const double C = std::cos(beta);
+      double S, C;
+      msincos(beta, S, C);
       const double D = p.A11sq * S * S + p.B11sq * C * C;
       const double DsqrtD = D * std::sqrt(D);
-      r = p.A11B11 / std::sqrt(D);
-      r1 = -p.A11B11 * p.A11sqmB11sq * C * S / DsqrtD;
-      r2 = p.A11B11 * p.A11sqmB11sq / DsqrtD *
-           ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D);
+      if (need & needF) r = p.A11B11 / std::sqrt(D);
+      if (need & needF1) r1 = -p.A11B11 * p.A11sqmB11sq * C * S / DsqrtD;
+      if (need & needF2)
+        r2 = p.A11B11 * p.A11sqmB11sq / DsqrtD *
+             ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D);
       break;
     }
     case 12:  // Archimedes spiral
@@ -74,27 +86,36 @@ void polar(double beta, int I, double& r, double& r1, double& r2) {
       r2 = 0.0;
       break;
     case 13:  // cardioid
-      r = p.A13 * (p.B13 - std::cos(beta));
-      r1 = p.A13 * std::sin(beta);
-      r2 = p.A13 * std::cos(beta);
+      if (need & (needF | needF2)) {
+        const double c = mcos(beta);
+        r = p.A13 * (p.B13 - c);
+        r2 = p.A13 * c;
+      }
+      if (need & needF1) r1 = p.A13 * msin(beta);
       break;
-    case 14:  // rose
-      r = p.A14 * std::sin(p.n14 * beta);
-      r1 = p.A14 * p.n14 * std::cos(p.n14 * beta);
-      r2 = -p.n14 * p.n14 * r;
+    case 14: {  // rose
+      const double nb = p.n14 * beta;
+      if (need & (needF | needF2)) r = p.A14 * msin(nb);
+      if (need & needF1) r1 = p.A14 * p.n14 * mcos(nb);
+      if (need & needF2) r2 = -p.n14 * p.n14 * r;
       break;
+    }
     case 15:  // circular arc
       r = p.R15;
       r1 = 0.0;
       r2 = 0.0;
       break;
-    case 16:  // wavy circle
-      r = p.R16 + p.A16 * std::cos(p.n16 * beta);
-      r1 = -p.A16 * p.n16 * std::sin(p.n16 * beta);
-      r2 = -p.A16 * p.n16 * p.n16 * std::cos(p.n16 * beta);
+    case 16: {  // wavy circle
+      const double nb = p.n16 * beta;
+      if (need & (needF | needF2)) {
+        const double c = mcos(nb);
+        r = p.R16 + p.A16 * c;
+        r2 = -p.A16 * p.n16 * p.n16 * c;
+      }
+      if (need & needF1) r1 = -p.A16 * p.n16 * msin(nb);
       break;
+    }
     default:  // not a family: the origin
-      r = r1 = r2 = 0.0;
       break;
   }
 }
@@ -138,33 +159,53 @@ double polartheta(double beta, int I, double r, double r1) {
 double pathpoint(double u, int I, double pose[3]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, y, y1, y2);
+    cartesian(u, I, needF | needF1, y, y1, y2);
     pose[0] = u;
     pose[1] = y;
     pose[2] = std::atan(y1);
     return y;
   }
   double r, r1, r2;
-  polar(u, I, r, r1, r2);
-  pose[0] = r * std::cos(u);
-  pose[1] = r * std::sin(u);
+  polar(u, I, (I == 15) ? needF : needF | needF1, r, r1, r2);
+  double su, cu;
+  msincos(u, su, cu);
+  pose[0] = r * cu;
+  pose[1] = r * su;
   pose[2] = polartheta(u, I, r, r1);
   return r;
+}
+
+void pathxy(double u, int I, double xy[2]) {
+  if (iscartesian(I)) {
+    double y, y1, y2;
+    cartesian(u, I, needF, y, y1, y2);
+    xy[0] = u;
+    xy[1] = y;
+    return;
+  }
+  double r, r1, r2;
+  polar(u, I, needF, r, r1, r2);
+  double su, cu;
+  msincos(u, su, cu);
+  xy[0] = r * cu;
+  xy[1] = r * su;
 }
 
 double pathderiv1(double u, int I, double d1[3]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, y, y1, y2);
+    cartesian(u, I, needF1, y, y1, y2);
     d1[0] = 1.0;
     d1[1] = y1;
     d1[2] = std::atan2(y1, 1.0);
     return y1;
   }
   double r, r1, r2;
-  polar(u, I, r, r1, r2);
-  d1[0] = r1 * std::cos(u) - r * std::sin(u);
-  d1[1] = r1 * std::sin(u) + r * std::cos(u);
+  polar(u, I, needF | needF1, r, r1, r2);
+  double su, cu;
+  msincos(u, su, cu);
+  d1[0] = r1 * cu - r * su;
+  d1[1] = r1 * su + r * cu;
   d1[2] = polartheta(u, I, r, r1);
   return r1;
 }
@@ -172,41 +213,52 @@ double pathderiv1(double u, int I, double d1[3]) {
 double pathderiv2(double u, int I, double d2[2]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, y, y1, y2);
+    cartesian(u, I, needF2, y, y1, y2);
     d2[0] = 0.0;
     d2[1] = y2;
     return y2;
   }
   double r, r1, r2;
-  polar(u, I, r, r1, r2);
-  d2[0] = (r2 - r) * std::cos(u) - 2.0 * r1 * std::sin(u);
-  d2[1] = (r2 - r) * std::sin(u) + 2.0 * r1 * std::cos(u);
+  polar(u, I, needAll, r, r1, r2);
+  double su, cu;
+  msincos(u, su, cu);
+  d2[0] = (r2 - r) * cu - 2.0 * r1 * su;
+  d2[1] = (r2 - r) * su + 2.0 * r1 * cu;
   return r2;
 }
 
-double pathcurv(double u, int I) {
-  double pose[3], d1[3], d2[2];
-  if (iscartesian(I)) {
-    pathpoint(u, I, pose);
-    const double y1 = pathderiv1(u, I, d1);
-    const double y2 = pathderiv2(u, I, d2);
-    return y2 / std::pow(1.0 + y1 * y1, 1.5);
+// |dP/du| from y' (or r, r') alone, without the pose's trigonometry.
+double pathspeed(double u, int I) {
+  double f, f1, f2;
+  if (iscartesian(I)) {  // ds/dx = sqrt(1 + y'^2)
+    cartesian(u, I, needF1, f, f1, f2);
+    return std::sqrt(1.0 + f1 * f1);
   }
-  double r = pathpoint(u, I, pose);
-  double r1 = pathderiv1(u, I, d1);
-  double r2 = pathderiv2(u, I, d2);
+  // ds/dbeta = sqrt(r^2 + r'^2)
+  polar(u, I, needF | needF1, f, f1, f2);
+  return std::sqrt(f * f + f1 * f1);
+}
+
+// Curvature from y', y'' (or r, r', r''): the values pathpoint, pathderiv1 and
+// pathderiv2 return at u, taken straight from the family.
+double pathcurv(double u, int I) {
+  if (iscartesian(I)) {
+    double y, y1, y2;
+    cartesian(u, I, needF1 | needF2, y, y1, y2);
+    return y2 / mpow15(1.0 + y1 * y1);
+  }
+  double r, r1, r2;
+  polar(u, I, needAll, r, r1, r2);
   double Q = r * r + r1 * r1;
   double P = r * r + 2.0 * r1 * r1 - r * r2;
-  if (std::fabs(Q) > polarQmin) return P / std::pow(Q, 1.5);
+  if (std::fabs(Q) > polarQmin) return P / mpow15(Q);
 
   // At the origin with zero speed: the curvature just beyond, capped.
   const double u2 = u + polarStep;
-  r = pathpoint(u2, I, pose);
-  r1 = pathderiv1(u2, I, d1);
-  r2 = pathderiv2(u2, I, d2);
+  polar(u2, I, needAll, r, r1, r2);
   Q = r * r + r1 * r1;
   P = r * r + 2.0 * r1 * r1 - r * r2;
-  double kappa = P / std::pow(Q, 1.5);
+  double kappa = P / mpow15(Q);
   if (kappa > polarKappaMax) kappa = polarKappaMax * P / std::fabs(P);
   return kappa;
 }

@@ -14,6 +14,8 @@ constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
 
 // writes pose = (x, y, theta) of path I at u; returns y (Cartesian) or r (polar).
 double pathpoint(double u, int I, double pose[3]);
+// writes xy = (x, y) of path I at u: the first two entries of pathpoint's pose.
+void pathxy(double u, int I, double xy[2]);
 // writes d1 = (dx/du, dy/du, theta); returns dy/dx (Cartesian) or dr/dbeta (polar).
 double pathderiv1(double u, int I, double d1[3]);
 // writes d2 = (d2x/du2, d2y/du2); returns d2y/dx2 (Cartesian) or d2r/dbeta2 (polar).

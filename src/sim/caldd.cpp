@@ -9,8 +9,8 @@
 #include "control/gains.h"
 #include "path/arclength.h"
 #include "path/curves.h"
-#include "path/pathquery.h"
 #include "path/pathsetup.h"
+#include "path/trigmemo.h"
 
 // A parameter is accepted as the root when |g| falls below this [m].
 static constexpr double rootTol = 1e-8;
@@ -23,6 +23,13 @@ static constexpr double arcMin = 1e-5;
 static constexpr int secantMax = 100;
 static constexpr int bracketMax = 100000;
 
+// The line offset of lineoffset, from the path point's position alone: the
+// search needs no tangent angle until it has found the root.
+static double offset(int I, double a, double b, double c, double u, double xy[2]) {
+  pathxy(u, I, xy);
+  return b * xy[0] - a * xy[1] + c;
+}
+
 double caldd(int I, double x, double y, double th, double u0, const ReferencePoint& older,
              const ReferencePoint& newer, ReferencePoint& out, char letter) {
   const PathRecord& pr = pathRecord[I];
@@ -34,31 +41,32 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
 
   double du0 = pr.uf / 100.0;
   if (du0 > 0.05) du0 = 0.02;
-  const double S = std::sin(th), C = std::cos(th);
+  double S, C;
+  msincos(th, S, C);
   const double a = S, b = -C, c = x * C + y * S;
 
   bool endCase = false;
   double ustar = 0.0;
-  double pstar[3] = {0, 0, 0};  // pose of the path point at ustar
+  double pstar[2] = {0, 0};  // position of the path point at ustar
 
   if (u0 >= pr.Um) {
     endCase = true;
   } else {
     double ua = u0, ub = u0;
-    double pa[3], pb[3];
-    double ga = lineoffset(I, a, b, c, ua, pa), gb = ga;
+    double pa[2], pb[2];
+    double ga = offset(I, a, b, c, ua, pa), gb = ga;
     bool found = false;   // ustar and pstar are the result
     bool bracket = false; // (ua, ub) brackets a sign change
     if (std::fabs(ga) < rootTol) {
       ustar = ua;
-      for (int i = 0; i < 3; ++i) pstar[i] = pa[i];
+      for (int i = 0; i < 2; ++i) pstar[i] = pa[i];
       found = true;
     } else {
       ub = ua + du0;
-      gb = lineoffset(I, a, b, c, ub, pb);
+      gb = offset(I, a, b, c, ub, pb);
       if (std::fabs(gb) < rootTol) {
         ustar = ub;
-        for (int i = 0; i < 3; ++i) pstar[i] = pb[i];
+        for (int i = 0; i < 2; ++i) pstar[i] = pb[i];
         found = true;
       } else if (ga * gb < 0) {
         bracket = true;
@@ -68,7 +76,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
           step = du0;
           ua = ub;
           ga = gb;
-          for (int i = 0; i < 3; ++i) pa[i] = pb[i];
+          for (int i = 0; i < 2; ++i) pa[i] = pb[i];
         } else {
           step = -du0;
         }
@@ -78,7 +86,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
             endCase = true;
             break;
           }
-          gb = lineoffset(I, a, b, c, ub, pb);
+          gb = offset(I, a, b, c, ub, pb);
           if (std::fabs(gb) < rootTol) {
             found = true;
             break;
@@ -94,33 +102,33 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
           }
           ua = ub;
           ga = gb;
-          for (int i = 0; i < 3; ++i) pa[i] = pb[i];
+          for (int i = 0; i < 2; ++i) pa[i] = pb[i];
         }
         if (!endCase && !bracket) {
           // A root, the start of the path, or the step bound: ub stands.
           found = true;
           ustar = ub;
-          for (int i = 0; i < 3; ++i) pstar[i] = pb[i];
+          for (int i = 0; i < 2; ++i) pstar[i] = pb[i];
         }
       }
     }
     if (bracket) {
       // Secant refinement; ua stands if no new point was computed.
       ustar = ua;
-      for (int i = 0; i < 3; ++i) pstar[i] = pa[i];
+      for (int i = 0; i < 2; ++i) pstar[i] = pa[i];
       for (int it = 0; it < secantMax; ++it) {
         if (gb == ga) break;
         ustar = ua - (ub - ua) / (gb - ga) * ga;
-        const double gs = lineoffset(I, a, b, c, ustar, pstar);
+        const double gs = offset(I, a, b, c, ustar, pstar);
         if (std::fabs(gs) < rootTol) break;
         if (std::fabs(gb) <= std::fabs(ga)) {
           ua = ustar;
           ga = gs;
-          for (int i = 0; i < 3; ++i) pa[i] = pstar[i];
+          for (int i = 0; i < 2; ++i) pa[i] = pstar[i];
         } else {
           ub = ustar;
           gb = gs;
-          for (int i = 0; i < 3; ++i) pb[i] = pstar[i];
+          for (int i = 0; i < 2; ++i) pb[i] = pstar[i];
         }
       }
       found = true;
@@ -153,12 +161,14 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
   } else {
     kappa = pathcurv(ustar, I);
   }
+  double pose[3];  // the same x, y as the search found, and the tangent angle
+  pathpoint(ustar, I, pose);
   out.v[iS] = newerS + arclength(newerU, ustar, I);
-  out.v[iTH] = pstar[2];
-  out.v[iX] = pstar[0];
-  out.v[iY] = pstar[1];
+  out.v[iTH] = pose[2];
+  out.v[iX] = pose[0];
+  out.v[iY] = pose[1];
   out.v[iKAPPA] = kappa;
-  out.v[iPHI] = std::atan(Lw * kappa);
+  out.v[iPHI] = matan(Lw * kappa);
   out.v[iU] = ustar;
   out.v[iD] = d;
   return d;

@@ -7,6 +7,7 @@
 
 #include "control/gains.h"
 #include "control/laws.h"
+#include "path/trigmemo.h"
 #include "sim/caldd.h"
 
 FeedbackErrors fbErrors;
@@ -65,7 +66,7 @@ void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE
       // The caster trails the curvature the vehicle follows: the path's at the
       // reference point, or in the simple FBC run the vehicle's own theta'/s'.
       const double kStar = (m == 3) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
-      o.v[iPHI] = std::atan(Lw * kStar);
+      o.v[iPHI] = matan(Lw * kStar);
     }
     o.v[iKAPPA] = qr.v[iKAPPA];
     o.v[iU] = qr.v[iU];

@@ -70,8 +70,8 @@ TEST(Laws, HeadingErrorGetsOneCorrectionEachWay) {
 }
 
 TEST(Laws, SteerFactorUsesCubeOrSquareOfTheCosine) {
-  EXPECT_DOUBLE_EQ(steerfactor(2, 2.0, 0.5), Lw * 2.0 * std::pow(std::cos(0.5), 3));
-  EXPECT_DOUBLE_EQ(steerfactor(3, 2.0, 0.5), Lw * 2.0 * std::pow(std::cos(0.5), 2));
+  EXPECT_DOUBLE_EQ(steerfactor(2, 2.0, std::cos(0.5)), Lw * 2.0 * std::pow(std::cos(0.5), 3));
+  EXPECT_DOUBLE_EQ(steerfactor(3, 2.0, std::cos(0.5)), Lw * 2.0 * std::pow(std::cos(0.5), 2));
 }
 
 TEST(Laws, PiYawRateReadsTheErrorsOfItsOwnRunMode) {

@@ -1,0 +1,94 @@
+// Remembered values of the transcendental functions the computation asks for
+// again and again with the same argument: the sine and cosine of a path
+// parameter (a reference point's parameter is measured, then its speed, its
+// curvature and its arc length are wanted at it), of a heading (measured by
+// caldd, then driven by calderiv), and the arc tangent of a steering angle.
+// A value is looked up by the exact bits of its argument in a small table, so
+// it is always the very double the library function returns.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Entries per table (a power of two): enough that the values of one stage
+// survive until the next stage asks for them.
+constexpr int trigMemoSize = 64;
+
+struct TrigMemo {
+  std::uint64_t key[trigMemoSize];  // bits of the argument
+  double value[trigMemoSize];       // f(argument)
+};
+
+// Tables of the remembered values; each starts filled with f(0).
+extern TrigMemo sinMemo, cosMemo, atanMemo, pow15Memo;
+
+inline std::uint64_t trigmemobits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+inline int trigmemoslot(std::uint64_t b) {
+  return static_cast<int>((b * 0x9E3779B97F4A7C15ULL) >> 58);  // top 6 bits: 64 slots
+}
+
+// sin(x) [x in rad], remembered.
+inline double msin(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (sinMemo.key[i] == b) return sinMemo.value[i];
+  const double v = std::sin(x);
+  sinMemo.key[i] = b;
+  sinMemo.value[i] = v;
+  return v;
+}
+
+// cos(x) [x in rad], remembered.
+inline double mcos(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (cosMemo.key[i] == b) return cosMemo.value[i];
+  const double v = std::cos(x);
+  cosMemo.key[i] = b;
+  cosMemo.value[i] = v;
+  return v;
+}
+
+// atan(x) [rad], remembered.
+inline double matan(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (atanMemo.key[i] == b) return atanMemo.value[i];
+  const double v = std::atan(x);
+  atanMemo.key[i] = b;
+  atanMemo.value[i] = v;
+  return v;
+}
+
+// pow(x, 1.5), remembered (the curvature denominators).
+inline double mpow15(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (pow15Memo.key[i] == b) return pow15Memo.value[i];
+  const double v = std::pow(x, 1.5);
+  pow15Memo.key[i] = b;
+  pow15Memo.value[i] = v;
+  return v;
+}
+
+// sin(x) and cos(x) together (one library call when neither is remembered;
+// the pair call returns the same doubles as the single ones).
+inline void msincos(double x, double& s, double& c) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (sinMemo.key[i] == b && cosMemo.key[i] == b) {
+    s = sinMemo.value[i];
+    c = cosMemo.value[i];
+    return;
+  }
+  ::sincos(x, &s, &c);
+  sinMemo.key[i] = cosMemo.key[i] = b;
+  sinMemo.value[i] = s;
+  cosMemo.value[i] = c;
+}
