@@ -27,25 +27,38 @@ bool iscartesian(int I) { return I <= 10; }
 
 // Which of f, f' and f'' a caller wants: each family evaluates only those,
 // and every sine and cosine of its argument once (remembered, trigmemo.h).
-enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7 };
+// needNew marks a parameter value that was surely not evaluated before.
+enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7, needNew = 8 };
+
+inline double fsin(double x, int need) { return (need & needNew) ? msinnew(x) : msin(x); }
+inline double fcos(double x, int need) { return (need & needNew) ? mcosnew(x) : mcos(x); }
+inline void fsincos(double x, int need, double& s, double& c) {
+  if (need & needNew) {
+    msincosnew(x, s, c);
+  } else {
+    msincos(x, s, c);
+  }
+}
 
 // y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
-void cartesian(double x, int I, int need, double& y, double& y1, double& y2) {
+// Inlined into each caller, so a constant need leaves only the work asked for.
+[[gnu::always_inline]] inline void cartesian(double x, int I, int need, double& y, double& y1,
+                                             double& y2) {
   const PathParameters& p = pathParams;
   y = y1 = y2 = 0.0;
   switch (I) {
     case 1: {  // cosine waves
       const double kx = p.k1 * x;
-      if (need & needF) y = p.A1 * (1.0 - mcos(kx));
-      if (need & needF1) y1 = p.A1 * p.k1 * msin(kx);
-      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * mcos(kx);
+      if (need & needF) y = p.A1 * (1.0 - fcos(kx, need));
+      if (need & needF1) y1 = p.A1 * p.k1 * fsin(kx, need);
+      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * fcos(kx, need);
       break;
     }
     case 2: {  // cycloid: rises by A2 over L2, level at both ends
       const double kx = p.k2 * x;
-      if (need & needF) y = p.A2 * (x / p.L2 - msin(kx) / TWO_PI);
-      if (need & needF1) y1 = p.A2 * (1.0 - mcos(kx)) / p.L2;
-      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * msin(kx);
+      if (need & needF) y = p.A2 * (x / p.L2 - fsin(kx, need) / TWO_PI);
+      if (need & needF1) y1 = p.A2 * (1.0 - fcos(kx, need)) / p.L2;
+      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * fsin(kx, need);
       break;
     }
     case 3:  // quadratic
@@ -64,13 +77,14 @@ void cartesian(double x, int I, int need, double& y, double& y1, double& y2) {
 }
 
 // r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
-void polar(double beta, int I, int need, double& r, double& r1, double& r2) {
+[[gnu::always_inline]] inline void polar(double beta, int I, int need, double& r, double& r1,
+                                         double& r2) {
   const PathParameters& p = pathParams;
   r = r1 = r2 = 0.0;
   switch (I) {
     case 11: {  // ellipse, semi-axis A11 along x, B11 along y
       double S, C;
-      msincos(beta, S, C);
+      fsincos(beta, need, S, C);
       const double D = p.A11sq * S * S + p.B11sq * C * C;
       const double DsqrtD = D * std::sqrt(D);
       if (need & needF) r = p.A11B11 / std::sqrt(D);
@@ -87,16 +101,16 @@ void polar(double beta, int I, int need, double& r, double& r1, double& r2) {
       break;
     case 13:  // cardioid
       if (need & (needF | needF2)) {
-        const double c = mcos(beta);
+        const double c = fcos(beta, need);
         r = p.A13 * (p.B13 - c);
         r2 = p.A13 * c;
       }
-      if (need & needF1) r1 = p.A13 * msin(beta);
+      if (need & needF1) r1 = p.A13 * fsin(beta, need);
       break;
     case 14: {  // rose
       const double nb = p.n14 * beta;
-      if (need & (needF | needF2)) r = p.A14 * msin(nb);
-      if (need & needF1) r1 = p.A14 * p.n14 * mcos(nb);
+      if (need & (needF | needF2)) r = p.A14 * fsin(nb, need);
+      if (need & needF1) r1 = p.A14 * p.n14 * fcos(nb, need);
       if (need & needF2) r2 = -p.n14 * p.n14 * r;
       break;
     }
@@ -108,11 +122,11 @@ void polar(double beta, int I, int need, double& r, double& r1, double& r2) {
     case 16: {  // wavy circle
       const double nb = p.n16 * beta;
       if (need & (needF | needF2)) {
-        const double c = mcos(nb);
+        const double c = fcos(nb, need);
         r = p.R16 + p.A16 * c;
         r2 = -p.A16 * p.n16 * p.n16 * c;
       }
-      if (need & needF1) r1 = -p.A16 * p.n16 * msin(nb);
+      if (need & needF1) r1 = -p.A16 * p.n16 * fsin(nb, need);
       break;
     }
     default:  // not a family: the origin
@@ -178,15 +192,15 @@ double pathpoint(double u, int I, double pose[3]) {
 void pathxy(double u, int I, double xy[2]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF, y, y1, y2);
+    cartesian(u, I, needF | needNew, y, y1, y2);
     xy[0] = u;
     xy[1] = y;
     return;
   }
   double r, r1, r2;
-  polar(u, I, needF, r, r1, r2);
+  polar(u, I, needF | needNew, r, r1, r2);
   double su, cu;
-  msincos(u, su, cu);
+  msincos(u, su, cu);  // the ellipse has just found them
   xy[0] = r * cu;
   xy[1] = r * su;
 }

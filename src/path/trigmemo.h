@@ -92,3 +92,32 @@ inline void msincos(double x, double& s, double& c) {
   sinMemo.value[i] = s;
   cosMemo.value[i] = c;
 }
+
+// The same values for an argument known to be new (the points of a root
+// search): computed and remembered without looking first.
+inline double msinnew(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  const double v = std::sin(x);
+  sinMemo.key[i] = b;
+  sinMemo.value[i] = v;
+  return v;
+}
+
+inline double mcosnew(double x) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  const double v = std::cos(x);
+  cosMemo.key[i] = b;
+  cosMemo.value[i] = v;
+  return v;
+}
+
+inline void msincosnew(double x, double& s, double& c) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  ::sincos(x, &s, &c);
+  sinMemo.key[i] = cosMemo.key[i] = b;
+  sinMemo.value[i] = s;
+  cosMemo.value[i] = c;
+}

@@ -148,9 +148,13 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
   }
 
   // Signed distance along the lateral line: (X*, Y*) = (x, y) + d (sin th, -cos th).
+  // The cosine term, where it applies, replaces the sine term's value.
   double d = 0.0;
-  if (std::fabs(S) > axisMin) d = (pstar[0] - x) / S;
-  if (std::fabs(C) > axisMin) d = (y - pstar[1]) / C;
+  if (std::fabs(C) > axisMin) {
+    d = (y - pstar[1]) / C;
+  } else if (std::fabs(S) > axisMin) {
+    d = (pstar[0] - x) / S;
+  }
 
   double kappa;
   if (letter == 'N') {
