@@ -129,7 +129,9 @@ void drawGraphs(int AGV, int refStep, int runStep) {
   const double vScale = graphHalfHeight / maxAbs;
   const double eScaleX = 5.0 * vScale;
   const double eScale = 10.0 * vScale;
-  const double hScale = graphWidth / disp.dispCount[i];
+  // Runs on a path shorter than one step of travel can both end at sample 0;
+  // their single sample then stands on the value axis instead of at infinity.
+  const double hScale = graphWidth / (disp.dispCount[i] > 0 ? disp.dispCount[i] : 1);
   const double tEnd = disp.dispTime[i];
 
   graphTexts(Ox, "x(t) and error", "x[m]", "thin line:5*error", true);
