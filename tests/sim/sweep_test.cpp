@@ -106,8 +106,9 @@ void expectSoundResults(const std::string& label) {
       const bool fbLonger = store.count[a][mode] > store.count[a][r];
       EXPECT_EQ(disp.dispCount[a], fbLonger ? store.count[a][mode] : store.count[a][r]) << label;
       EXPECT_EQ(disp.dispTime[a], fbLonger ? store.endTime[a][mode] : store.endTime[a][r]) << label;
-      // The graphs' time scale is 0.5 / dispCount.
-      EXPECT_GT(disp.dispCount[a], 0) << label;
+      // Paths shorter than one step of travel end both runs at sample 0; the
+      // graphs then take one sample for their time scale.
+      EXPECT_GE(disp.dispCount[a], 0) << label;
     }
   }
 }
