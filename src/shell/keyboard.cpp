@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int stepAdvance = 2;          // samples per 's'
-constexpr double longPathLength = 20.0; // [m] above which 's' advances one sample more
-constexpr double panStep = 0.05;        // scene units per 'x' 'X' 'y' 'Y'
-constexpr double zoomFactor = 0.9;      // 'w' multiplies the zoom by it, 'W' divides
-constexpr unsigned char escapeKey = 27;
-
 void resetSteps() {
   view.refStep = 0;
   view.runStep = 0;
