@@ -56,16 +56,18 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
   if (AGV == 1) {
     ds = V0;
     dth = V0 * kappa;
-    der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
+    der[iPHI] = (matan(Lw * dth / ds) - phi) / h;
   } else {
-    const double c = std::cos(phi);
+    // On the path phi is atan(Lw kappa) of the reference point, the same
+    // angle stage after stage where the curvature is constant.
+    const double c = mcos(phi);
     const double q = steerfactor(AGV, curvslope(st.v[iU], I), c);
     double V, ff;
     cpspeed(q, V0, V, ff);
     der[iPHI] = ff;
     if (AGV == 2) {
       ds = V * c;
-      dth = V * std::sin(phi) / Lw;
+      dth = V * msin(phi) / Lw;
     } else {
       ds = V;
       dth = V * kappa;
@@ -122,7 +124,7 @@ void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states
     const double Kth = (AGV == 2) ? Kth2 : Kth3;
     const double Kfi = (AGV == 2) ? Kfi2 : Kfi3;
     const double uphi = -Kd * dr - Kth * (th - thRef) - Kfi * (phi - phiRef);
-    const double q = steerfactor(AGV, curvslope(rf.v[iU], I), std::cos(phiRef));
+    const double q = steerfactor(AGV, curvslope(rf.v[iU], I), mcos(phiRef));
     if (m == 2) {
       dphi = clamprate(uphi);
       V = speedP(q);
