@@ -106,9 +106,11 @@ bool isGreen(Rgb p) { return p.r == 0 && p.g == 255 && p.b == 0; }
 int sceneCol(double sx, int width) { return static_cast<int>((sx + 1.0) / 2.0 * width); }
 int sceneRow(double sy, int height) { return static_cast<int>((1.0 - sy) / 2.0 * height); }
 
-bool startSession(Session& s, const std::string& dialogueInput) {
-  signal(SIGPIPE, SIG_IGN);
-  XSetErrorHandler(ignoreXErrors);
+namespace {
+
+// Starts one Xvfb that picks a free display itself and connects to it; false
+// (server ended and reaped) when either fails.
+bool startServer(Session& s) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   s.xvfb = fork();
@@ -126,14 +128,32 @@ bool startSession(Session& s, const std::string& dialogueInput) {
   char buf[32] = {0};
   const ssize_t got = read(fds[0], buf, sizeof buf - 1);
   close(fds[0]);
-  if (got <= 0) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return false;
+  if (got > 0) {
+    s.display = ":" + std::to_string(std::atoi(buf));
+    // Under a heavy load of parallel servers a fresh one has been seen to refuse
+    // its first connection: give it a few seconds.
+    for (int i = 0; i < 50 && s.dpy == nullptr; i++) {
+      s.dpy = XOpenDisplay(s.display.c_str());
+      if (s.dpy == nullptr) pause(100);
+    }
+    if (s.dpy != nullptr) return true;
   }
-  s.display = ":" + std::to_string(std::atoi(buf));
-  s.dpy = XOpenDisplay(s.display.c_str());
+  kill(s.xvfb, SIGTERM);
+  waitpid(s.xvfb, nullptr, 0);
+  s.xvfb = 0;
+  return false;
+}
+
+}  // namespace
+
+bool startSession(Session& s, const std::string& dialogueInput) {
+  signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(ignoreXErrors);
+  constexpr int attempts = 5;
+  for (int i = 0; i < attempts && s.dpy == nullptr; i++)
+    if (!startServer(s)) std::fprintf(stderr, "Xvfb attempt %d failed (display %s)\n", i + 1, s.display.c_str());
   if (s.dpy == nullptr) {
-    std::fprintf(stderr, "cannot open %s\n", s.display.c_str());
+    std::fprintf(stderr, "no X server could be started\n");
     return false;
   }
 
@@ -183,6 +203,7 @@ bool waitFirstFrame(Session& s, Frame& first) {
 
 Frame shoot(Session& s) {
   Frame f;
+  if (s.dpy == nullptr || s.window == 0) return f;
   XWindowAttributes a;
   if (!XGetWindowAttributes(s.dpy, s.window, &a)) return f;
   XImage* image = XGetImage(s.dpy, s.window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
@@ -197,6 +218,7 @@ Frame shoot(Session& s) {
 }
 
 void sendKeys(Session& s, const std::vector<std::string>& keys) {
+  if (s.window == 0) return;
   std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", std::to_string(s.window), "key", "--delay", "2"};
   for (const std::string& k : keys) args.push_back(k);
   runTool(s, args);
