@@ -28,7 +28,8 @@ bool iscartesian(int I) { return I <= 10; }
 // Which of f, f' and f'' a caller wants: each family evaluates only those,
 // and every sine and cosine of its argument once (remembered, trigmemo.h).
 // needNew marks a parameter value that was surely not evaluated before.
-enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7, needNew = 8 };
+// haveBeta marks a polar query whose caller already holds sin and cos of beta.
+enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7, needNew = 8, haveBeta = 16 };
 
 inline double fsin(double x, int need) { return (need & needNew) ? msinnew(x) : msin(x); }
 inline double fcos(double x, int need) { return (need & needNew) ? mcosnew(x) : mcos(x); }
@@ -37,6 +38,22 @@ inline void fsincos(double x, int need, double& s, double& c) {
     msincosnew(x, s, c);
   } else {
     msincos(x, s, c);
+  }
+}
+
+// The sine s (when wantS) and the cosine c (when wantC) of x: both from one
+// lookup, or one pair call, when both are wanted.
+inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double& c) {
+  if (wantS && wantC) {
+    if (need & needNew) {
+      msincosnew(x, s, c);
+    } else {
+      msincosboth(x, s, c);
+    }
+  } else if (wantS) {
+    s = fsin(x, need);
+  } else if (wantC) {
+    c = fcos(x, need);
   }
 }
 
@@ -49,16 +66,20 @@ inline void fsincos(double x, int need, double& s, double& c) {
   switch (I) {
     case 1: {  // cosine waves
       const double kx = p.k1 * x;
-      if (need & needF) y = p.A1 * (1.0 - fcos(kx, need));
-      if (need & needF1) y1 = p.A1 * p.k1 * fsin(kx, need);
-      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * fcos(kx, need);
+      double s = 0.0, c = 0.0;
+      ftrig(kx, need, need & needF1, need & (needF | needF2), s, c);
+      if (need & needF) y = p.A1 * (1.0 - c);
+      if (need & needF1) y1 = p.A1 * p.k1 * s;
+      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * c;
       break;
     }
     case 2: {  // cycloid: rises by A2 over L2, level at both ends
       const double kx = p.k2 * x;
-      if (need & needF) y = p.A2 * (x / p.L2 - fsin(kx, need) / TWO_PI);
-      if (need & needF1) y1 = p.A2 * (1.0 - fcos(kx, need)) / p.L2;
-      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * fsin(kx, need);
+      double s = 0.0, c = 0.0;
+      ftrig(kx, need, need & (needF | needF2), need & needF1, s, c);
+      if (need & needF) y = p.A2 * (x / p.L2 - s / TWO_PI);
+      if (need & needF1) y1 = p.A2 * (1.0 - c) / p.L2;
+      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * s;
       break;
     }
     case 3:  // quadratic
@@ -77,14 +98,16 @@ inline void fsincos(double x, int need, double& s, double& c) {
 }
 
 // r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
-[[gnu::always_inline]] inline void polar(double beta, int I, int need, double& r, double& r1,
-                                         double& r2) {
+// With haveBeta, sb and cb are sin(beta) and cos(beta), found by the caller
+// for the position; the ellipse and the cardioid use them instead of asking again.
+[[gnu::always_inline]] inline void polar(double beta, int I, int need, double sb, double cb,
+                                         double& r, double& r1, double& r2) {
   const PathParameters& p = pathParams;
   r = r1 = r2 = 0.0;
   switch (I) {
     case 11: {  // ellipse, semi-axis A11 along x, B11 along y
-      double S, C;
-      fsincos(beta, need, S, C);
+      double S = sb, C = cb;
+      if (!(need & haveBeta)) fsincos(beta, need, S, C);
       const double D = p.A11sq * S * S + p.B11sq * C * C;
       const double DsqrtD = D * std::sqrt(D);
       if (need & needF) r = p.A11B11 / std::sqrt(D);
@@ -99,18 +122,22 @@ inline void fsincos(double x, int need, double& s, double& c) {
       r1 = p.c12;
       r2 = 0.0;
       break;
-    case 13:  // cardioid
+    case 13: {  // cardioid
+      double s = sb, c = cb;
+      if (!(need & haveBeta)) ftrig(beta, need, need & needF1, need & (needF | needF2), s, c);
       if (need & (needF | needF2)) {
-        const double c = fcos(beta, need);
         r = p.A13 * (p.B13 - c);
         r2 = p.A13 * c;
       }
-      if (need & needF1) r1 = p.A13 * fsin(beta, need);
+      if (need & needF1) r1 = p.A13 * s;
       break;
+    }
     case 14: {  // rose
       const double nb = p.n14 * beta;
-      if (need & (needF | needF2)) r = p.A14 * fsin(nb, need);
-      if (need & needF1) r1 = p.A14 * p.n14 * fcos(nb, need);
+      double s = 0.0, c = 0.0;
+      ftrig(nb, need, need & (needF | needF2), need & needF1, s, c);
+      if (need & (needF | needF2)) r = p.A14 * s;
+      if (need & needF1) r1 = p.A14 * p.n14 * c;
       if (need & needF2) r2 = -p.n14 * p.n14 * r;
       break;
     }
@@ -121,12 +148,13 @@ inline void fsincos(double x, int need, double& s, double& c) {
       break;
     case 16: {  // wavy circle
       const double nb = p.n16 * beta;
+      double s = 0.0, c = 0.0;
+      ftrig(nb, need, need & needF1, need & (needF | needF2), s, c);
       if (need & (needF | needF2)) {
-        const double c = fcos(nb, need);
         r = p.R16 + p.A16 * c;
         r2 = -p.A16 * p.n16 * p.n16 * c;
       }
-      if (need & needF1) r1 = -p.A16 * p.n16 * fsin(nb, need);
+      if (need & needF1) r1 = -p.A16 * p.n16 * s;
       break;
     }
     default:  // not a family: the origin
@@ -179,10 +207,11 @@ double pathpoint(double u, int I, double pose[3]) {
     pose[2] = std::atan(y1);
     return y;
   }
-  double r, r1, r2;
-  polar(u, I, (I == 15) ? needF : needF | needF1, r, r1, r2);
+  // sin and cos of beta place the point; the family may use them too.
   double su, cu;
-  msincos(u, su, cu);
+  msincosboth(u, su, cu);
+  double r, r1, r2;
+  polar(u, I, ((I == 15) ? needF : needF | needF1) | haveBeta, su, cu, r, r1, r2);
   pose[0] = r * cu;
   pose[1] = r * su;
   pose[2] = polartheta(u, I, r, r1);
@@ -197,10 +226,11 @@ void pathxy(double u, int I, double xy[2]) {
     xy[1] = y;
     return;
   }
-  double r, r1, r2;
-  polar(u, I, needF | needNew, r, r1, r2);
+  // A search point: sin and cos of beta are surely new.
   double su, cu;
-  msincos(u, su, cu);  // the ellipse has just found them
+  msincosnew(u, su, cu);
+  double r, r1, r2;
+  polar(u, I, needF | needNew | haveBeta, su, cu, r, r1, r2);
   xy[0] = r * cu;
   xy[1] = r * su;
 }
@@ -214,10 +244,10 @@ double pathderiv1(double u, int I, double d1[3]) {
     d1[2] = std::atan2(y1, 1.0);
     return y1;
   }
-  double r, r1, r2;
-  polar(u, I, needF | needF1, r, r1, r2);
   double su, cu;
-  msincos(u, su, cu);
+  msincosboth(u, su, cu);
+  double r, r1, r2;
+  polar(u, I, needF | needF1 | haveBeta, su, cu, r, r1, r2);
   d1[0] = r1 * cu - r * su;
   d1[1] = r1 * su + r * cu;
   d1[2] = polartheta(u, I, r, r1);
@@ -232,10 +262,10 @@ double pathderiv2(double u, int I, double d2[2]) {
     d2[1] = y2;
     return y2;
   }
-  double r, r1, r2;
-  polar(u, I, needAll, r, r1, r2);
   double su, cu;
-  msincos(u, su, cu);
+  msincosboth(u, su, cu);
+  double r, r1, r2;
+  polar(u, I, needAll | haveBeta, su, cu, r, r1, r2);
   d2[0] = (r2 - r) * cu - 2.0 * r1 * su;
   d2[1] = (r2 - r) * su + 2.0 * r1 * cu;
   return r2;
@@ -249,7 +279,7 @@ double pathspeed(double u, int I) {
     return std::sqrt(1.0 + f1 * f1);
   }
   // ds/dbeta = sqrt(r^2 + r'^2)
-  polar(u, I, needF | needF1, f, f1, f2);
+  polar(u, I, needF | needF1, 0.0, 0.0, f, f1, f2);
   return std::sqrt(f * f + f1 * f1);
 }
 
@@ -262,14 +292,14 @@ double pathcurv(double u, int I) {
     return y2 / mpow15(1.0 + y1 * y1);
   }
   double r, r1, r2;
-  polar(u, I, needAll, r, r1, r2);
+  polar(u, I, needAll, 0.0, 0.0, r, r1, r2);
   double Q = r * r + r1 * r1;
   double P = r * r + 2.0 * r1 * r1 - r * r2;
   if (std::fabs(Q) > polarQmin) return P / mpow15(Q);
 
   // At the origin with zero speed: the curvature just beyond, capped.
   const double u2 = u + polarStep;
-  polar(u2, I, needAll, r, r1, r2);
+  polar(u2, I, needAll, 0.0, 0.0, r, r1, r2);
   Q = r * r + r1 * r1;
   P = r * r + 2.0 * r1 * r1 - r * r2;
   double kappa = P / mpow15(Q);

@@ -93,6 +93,32 @@ inline void msincos(double x, double& s, double& c) {
   cosMemo.value[i] = c;
 }
 
+// sin(x) and cos(x) where both are wanted and either may be remembered on
+// its own: a remembered one is reused, the other computed alone; when neither
+// is, one pair call finds both.
+inline void msincosboth(double x, double& s, double& c) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  const bool haveS = sinMemo.key[i] == b, haveC = cosMemo.key[i] == b;
+  if (haveS && haveC) {
+    s = sinMemo.value[i];
+    c = cosMemo.value[i];
+    return;
+  }
+  if (haveS) {
+    s = sinMemo.value[i];
+    c = std::cos(x);
+  } else if (haveC) {
+    s = std::sin(x);
+    c = cosMemo.value[i];
+  } else {
+    ::sincos(x, &s, &c);
+  }
+  sinMemo.key[i] = cosMemo.key[i] = b;
+  sinMemo.value[i] = s;
+  cosMemo.value[i] = c;
+}
+
 // The same values for an argument known to be new (the points of a root
 // search): computed and remembered without looking first.
 inline double msinnew(double x) {
