@@ -26,8 +26,11 @@ static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, 
     // The caster turns towards the direction of its own velocity within one step.
     der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
   } else if (AGV == 2) {
-    ds = V * std::cos(phi);
-    dth = V * std::sin(phi) / Lw;
+    // One pair call for the sine and cosine of the steering angle.
+    double sphi, cphi;
+    ::sincos(phi, &sphi, &cphi);
+    ds = V * cphi;
+    dth = V * sphi / Lw;
     der[iPHI] = dphi;
   } else {
     ds = V;
@@ -60,14 +63,20 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
   } else {
     // On the path phi is atan(Lw kappa) of the reference point, the same
     // angle stage after stage where the curvature is constant.
-    const double c = mcos(phi);
+    // The 1FDW1FS also turns with sin phi: both from one call.
+    double s = 0.0, c;
+    if (AGV == 2) {
+      msincosboth(phi, s, c);
+    } else {
+      c = mcos(phi);
+    }
     const double q = steerfactor(AGV, curvslope(st.v[iU], I), c);
     double V, ff;
     cpspeed(q, V0, V, ff);
     der[iPHI] = ff;
     if (AGV == 2) {
       ds = V * c;
-      dth = V * msin(phi) / Lw;
+      dth = V * s / Lw;
     } else {
       ds = V;
       dth = V * kappa;
