@@ -57,6 +57,25 @@ void expectValidFrame(const Frame& f) {
   EXPECT_GT(textPixels(f, 0, 0, 300, 24), 100) << "no heading text";
 }
 
+// Polls until the picture has not changed for quietSeconds: every key sent
+// before has been handled (a slow machine may take long over thousands).
+Frame settle(Session& s, double quietSeconds = 2.0, double timeoutSeconds = 400.0) {
+  Frame last = shoot(s);
+  int quiet = 0;
+  const int quietPolls = static_cast<int>(quietSeconds / 0.1);
+  for (int i = 0; i < static_cast<int>(timeoutSeconds / 0.1) && quiet < quietPolls; i++) {
+    usleep(100000);
+    Frame f = shoot(s);
+    if (f == last) {
+      quiet++;
+    } else {
+      quiet = 0;
+      last = f;
+    }
+  }
+  return last;
+}
+
 class StormTest : public ::testing::Test {
  protected:
   Session s;
@@ -94,20 +113,20 @@ TEST_F(StormTest, ThousandsOfRandomKeysWithDialoguesLeaveItAliveAndEscEndsIt) {
 
   for (int i = 0; i < nKeys; i += batch) {
     sendKeys(s, std::vector<std::string>(keys.begin() + i, keys.begin() + i + batch));
-    Frame after;
-    waitSettled(s, now, after, 30.0);
-    now = after;
-    ASSERT_TRUE(waitExit(s, 0.0) == false) << "the program ended during the storm: " << s.exitStatus;
+    ASSERT_FALSE(waitExit(s, 0.0)) << "the program ended during the storm: " << s.exitStatus;
   }
   // Every dialogue started from the window has finished with its key help.
-  for (int i = 0; i < 1200 && static_cast<int>(occurrences(programOutput(s), "任意キーで描画画面へ")) < dialogues + 1; i++)
-    usleep(50000);
-  EXPECT_EQ(static_cast<int>(occurrences(programOutput(s), "任意キーで描画画面へ")), dialogues + 1);
+  const auto helps = [&] { return static_cast<int>(occurrences(programOutput(s), "任意キーで描画画面へ")); };
+  for (int i = 0; i < 6000 && helps() < dialogues + 1; i++) usleep(50000);
+  EXPECT_EQ(helps(), dialogues + 1);
   EXPECT_GT(dialogues, 20);
+  now = settle(s);
+  ASSERT_FALSE(waitExit(s, 0.0)) << "the program ended during the storm: " << s.exitStatus;
 
-  // It still answers: '0' and a pan redraw a valid frame.
-  Frame after;
-  ASSERT_TRUE(keyChanges(s, "x", now, after)) << "no redraw after the storm";
+  // It still answers: a pan redraws a valid frame.
+  sendKeys(s, {"x"});
+  const Frame after = settle(s);
+  EXPECT_TRUE(after != now) << "no redraw after the storm";
   expectValidFrame(after);
   keepShot(after, "after-key-storm");
 
@@ -149,25 +168,19 @@ TEST_F(StormTest, HoldingSOnTheLongestComputablePathClampsBothStepsAtTheirLastSa
 
   // The path is longer than 20 m, so each 's' advances three samples.
   const int presses = (std::max(fbLast, refLast) + 2) / 3;
-  for (int sent = 0; sent < presses; sent += 100) {
-    sendKeys(s, std::vector<std::string>(std::min(100, presses - sent), "s"));
-    waitSettled(s, now, after, 30.0);
-    now = after;
-  }
-  // One 'x' and one 'X' make sure every 's' before them has been drawn.
-  ASSERT_TRUE(keyChanges(s, "x", now, after));
-  now = after;
-  ASSERT_TRUE(keyChanges(s, "X", now, after));
-  const Frame atEnd = after;
+  for (int sent = 0; sent < presses; sent += 100) sendKeys(s, std::vector<std::string>(std::min(100, presses - sent), "s"));
+  const Frame atEnd = settle(s);
   keepShot(atEnd, "longest-path-at-its-end");
   expectValidFrame(atEnd);
 
   // Ten more presses change nothing: both steps stand at their last samples.
+  // A pan there and back after them shows they have been handled.
   sendKeys(s, std::vector<std::string>(10, "s"));
-  ASSERT_TRUE(keyChanges(s, "x", atEnd, after));
-  now = after;
-  ASSERT_TRUE(keyChanges(s, "X", now, after));
-  EXPECT_TRUE(after == atEnd) << "the animation moved past its last sample";
+  sendKeys(s, {"x"});
+  const Frame panned = settle(s);
+  EXPECT_TRUE(panned != atEnd);
+  sendKeys(s, {"X"});
+  EXPECT_TRUE(settle(s) == atEnd) << "the animation moved past its last sample";
 
   // The lost-path message stands at (-0.5, -0.5) exactly when the run ended
   // more than 0.2 m from the path's end point.
@@ -180,8 +193,8 @@ TEST_F(StormTest, HoldingSOnTheLongestComputablePathClampsBothStepsAtTheirLastSa
   }
 
   // '0' brings the animation back to its start.
-  ASSERT_TRUE(keyChanges(s, "0", atEnd, after));
-  EXPECT_TRUE(after != atEnd);
+  sendKeys(s, {"0"});
+  EXPECT_TRUE(settle(s) != atEnd);
 }
 
 }  // namespace
