@@ -41,10 +41,8 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
 
   double du0 = pr.uf / 100.0;
   if (du0 > 0.05) du0 = 0.02;
-  // th is the heading just integrated, never asked before: computed and
-  // remembered without a lookup (calderiv's next stage finds it).
   double S, C;
-  msincosnew(th, S, C);
+  msincos(th, S, C);
   const double a = S, b = -C, c = x * C + y * S;
 
   bool endCase = false;
