@@ -51,14 +51,22 @@ static int readtoken(char buf[tokenMax + 1]) {
   return tooLong ? tokenMax + 1 : n;
 }
 
-ReadResult readint(int& value) {
-  char buf[tokenMax + 1];
+// Reads the next token into buf; readNotNumber (rest of the line discarded)
+// when it is too long or holds a NUL byte, which would hide its tail from the parser.
+static ReadResult readfield(char buf[tokenMax + 1]) {
   const int n = readtoken(buf);
   if (n < 0) return readEnd;
   if (n > tokenMax || std::strlen(buf) != static_cast<size_t>(n)) {
     discardline();
     return readNotNumber;
   }
+  return readOk;
+}
+
+ReadResult readint(int& value) {
+  char buf[tokenMax + 1];
+  const ReadResult r = readfield(buf);
+  if (r != readOk) return r;
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(buf, &end, 10);
@@ -72,13 +80,8 @@ ReadResult readint(int& value) {
 
 ReadResult readreal(double& value) {
   char buf[tokenMax + 1];
-  const int n = readtoken(buf);
-  if (n < 0) return readEnd;
-  // a NUL byte inside the token would hide its tail from the parser
-  if (n > tokenMax || std::strlen(buf) != static_cast<size_t>(n)) {
-    discardline();
-    return readNotNumber;
-  }
+  const ReadResult r = readfield(buf);
+  if (r != readOk) return r;
   char* end = nullptr;
   // out of range is not refused here: overflow gives inf (refused by the
   // callers as not finite), underflow a tiny or zero value, as a formatted read

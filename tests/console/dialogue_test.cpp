@@ -1,6 +1,8 @@
 // Whole dialogue passes driven by a script, compared with the exact transcript.
 #include <gtest/gtest.h>
 
+#include "scripted.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -110,26 +112,8 @@ const std::string cosinePass = titleOf(1) + oldPath + choose + menu + prompt1 + 
 
 class Dialogue : public ::testing::Test {
  protected:
-  DialogueResult run(const std::string& input) {
-    script = input;
-    in = script.empty() ? std::fopen("/dev/null", "r") : fmemopen(&script[0], script.size(), "r");
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* out = open_memstream(&buf, &len);
-    conIn = in;
-    conOut = out;
-    const DialogueResult r = dialogue();
-    std::fclose(out);
-    text.assign(buf, len);
-    std::free(buf);
-    conIn = stdin;
-    conOut = stdout;
-    std::fclose(in);
-    return r;
-  }
+  DialogueResult run(const std::string& input) { return scripted(input, text, dialogue); }
   void SetUp() override { startup(); }
-  std::string script;
-  FILE* in = nullptr;
   std::string text;
 };
 

@@ -2,6 +2,8 @@
 // constants that are refused, fields that are no numbers, end of input.
 #include <gtest/gtest.h>
 
+#include "scripted.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,26 +36,8 @@ const std::string prompt3 = "\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=";
 class SelectPath : public ::testing::Test {
  protected:
   // runs selectpath on a script; returns its result, output in text
-  int run(const std::string& input) {
-    script = input;
-    in = script.empty() ? std::fopen("/dev/null", "r") : fmemopen(&script[0], script.size(), "r");
-    char* buf = nullptr;
-    size_t len = 0;
-    FILE* out = open_memstream(&buf, &len);
-    conIn = in;
-    conOut = out;
-    const int r = selectpath();
-    std::fclose(out);
-    text.assign(buf, len);
-    std::free(buf);
-    conIn = stdin;
-    conOut = stdout;
-    std::fclose(in);
-    return r;
-  }
+  int run(const std::string& input) { return scripted(input, text, selectpath); }
   void SetUp() override { startup(); }
-  std::string script;
-  FILE* in = nullptr;
   std::string text;
 };
 
