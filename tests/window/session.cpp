@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,9 +109,11 @@ int sceneRow(double sy, int height) { return static_cast<int>((1.0 - sy) / 2.0 *
 
 namespace {
 
-// Starts one Xvfb that picks a free display itself and connects to it; false
-// (server ended and reaped) when either fails.
-bool startServer(Session& s) {
+// Starts one Xvfb on display :N and connects to it; false (server ended and
+// reaped) when either fails. The test names the display itself: when servers
+// pick free numbers on their own, one that is starting can lose its number to
+// the lock file of one that is shutting down, and die after reporting it.
+bool startServer(Session& s, int number) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   s.xvfb = fork();
@@ -120,18 +123,21 @@ bool startServer(Session& s) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+    const std::string display = ":" + std::to_string(number);
+    // -displayfd with an explicit display: the server writes it once it accepts clients.
+    execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
   char buf[32] = {0};
-  const ssize_t got = read(fds[0], buf, sizeof buf - 1);
+  ssize_t got;
+  do {
+    got = read(fds[0], buf, sizeof buf - 1);
+  } while (got < 0 && errno == EINTR);
   close(fds[0]);
-  if (got > 0) {
-    s.display = ":" + std::to_string(std::atoi(buf));
-    // Under a heavy load of parallel servers a fresh one has been seen to refuse
-    // its first connection: give it a few seconds.
+  if (got > 0 && std::atoi(buf) == number) {
+    s.display = ":" + std::to_string(number);
     for (int i = 0; i < 50 && s.dpy == nullptr; i++) {
       s.dpy = XOpenDisplay(s.display.c_str());
       if (s.dpy == nullptr) pause(100);
@@ -149,9 +155,14 @@ bool startServer(Session& s) {
 bool startSession(Session& s, const std::string& dialogueInput) {
   signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(ignoreXErrors);
-  constexpr int attempts = 5;
-  for (int i = 0; i < attempts && s.dpy == nullptr; i++)
-    if (!startServer(s)) std::fprintf(stderr, "Xvfb attempt %d failed (display %s)\n", i + 1, s.display.c_str());
+  // Display numbers spread by process id, so that parallel tests rarely try the
+  // same one; a number in use makes that server exit and the next one is tried.
+  constexpr int attempts = 20;
+  constexpr int firstDisplay = 100, displays = 3000;
+  for (int i = 0; i < attempts && s.dpy == nullptr; i++) {
+    const int number = firstDisplay + static_cast<int>((getpid() * 37L + i * 101L) % displays);
+    if (!startServer(s, number)) std::fprintf(stderr, "Xvfb on :%d did not start (attempt %d)\n", number, i + 1);
+  }
   if (s.dpy == nullptr) {
     std::fprintf(stderr, "no X server could be started\n");
     return false;
