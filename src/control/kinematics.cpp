@@ -15,6 +15,18 @@
 #include "path/pathquery.h"
 #include "path/trigmemo.h"
 
+// Entries 0..3 of the derivative: travel and turn rate as given, the position
+// moving along the heading. The heading is the one caldd measured the stage's
+// pose with: its sine and cosine are remembered from there.
+static void planarmotion(double th, double ds, double dth, double der[7]) {
+  double sth, cth;
+  msincos(th, sth, cth);
+  der[iS] = ds;
+  der[iTH] = dth;
+  der[iX] = ds * cth;
+  der[iY] = ds * sth;
+}
+
 // writes entries 0..4 of der from drive speed V, yaw-rate command wc (2DW1C
 // only) and steering rate dphi (steered only), for the heading th and angle phi.
 static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, double th,
@@ -37,14 +49,7 @@ static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, 
     dth = V * std::tan(phi) / Lw;
     der[iPHI] = dphi;
   }
-  // The heading is the one caldd measured the stage's pose with: its sine
-  // and cosine are remembered from there.
-  double sth, cth;
-  msincos(th, sth, cth);
-  der[iS] = ds;
-  der[iTH] = dth;
-  der[iX] = ds * cth;
-  der[iY] = ds * sth;
+  planarmotion(th, ds, dth, der);
 }
 
 // Motion along the path itself: the 2DW1C turns at V kappa; the steered
@@ -82,14 +87,7 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
       dth = V * kappa;
     }
   }
-  // The heading is the one caldd measured the stage's pose with: its sine
-  // and cosine are remembered from there.
-  double sth, cth;
-  msincos(th, sth, cth);
-  der[iS] = ds;
-  der[iTH] = dth;
-  der[iX] = ds * cth;
-  der[iY] = ds * sth;
+  planarmotion(th, ds, dth, der);
   for (int j = 0; j < 7; ++j) ref.v[j] = st.v[j];
   ref.v[iD] = 0.0;
 }

@@ -33,49 +33,26 @@ inline int trigmemoslot(std::uint64_t b) {
   return static_cast<int>((b * 0x9E3779B97F4A7C15ULL) >> 58);  // top 6 bits: 64 slots
 }
 
+// f(x) from table t when its argument's bits are there, else computed and kept.
+template <typename F>
+inline double memoized(TrigMemo& t, double x, F f) {
+  const std::uint64_t b = trigmemobits(x);
+  const int i = trigmemoslot(b);
+  if (t.key[i] == b) return t.value[i];
+  const double v = f(x);
+  t.key[i] = b;
+  t.value[i] = v;
+  return v;
+}
+
 // sin(x) [x in rad], remembered.
-inline double msin(double x) {
-  const std::uint64_t b = trigmemobits(x);
-  const int i = trigmemoslot(b);
-  if (sinMemo.key[i] == b) return sinMemo.value[i];
-  const double v = std::sin(x);
-  sinMemo.key[i] = b;
-  sinMemo.value[i] = v;
-  return v;
-}
-
+inline double msin(double x) { return memoized(sinMemo, x, [](double a) { return std::sin(a); }); }
 // cos(x) [x in rad], remembered.
-inline double mcos(double x) {
-  const std::uint64_t b = trigmemobits(x);
-  const int i = trigmemoslot(b);
-  if (cosMemo.key[i] == b) return cosMemo.value[i];
-  const double v = std::cos(x);
-  cosMemo.key[i] = b;
-  cosMemo.value[i] = v;
-  return v;
-}
-
+inline double mcos(double x) { return memoized(cosMemo, x, [](double a) { return std::cos(a); }); }
 // atan(x) [rad], remembered.
-inline double matan(double x) {
-  const std::uint64_t b = trigmemobits(x);
-  const int i = trigmemoslot(b);
-  if (atanMemo.key[i] == b) return atanMemo.value[i];
-  const double v = std::atan(x);
-  atanMemo.key[i] = b;
-  atanMemo.value[i] = v;
-  return v;
-}
-
+inline double matan(double x) { return memoized(atanMemo, x, [](double a) { return std::atan(a); }); }
 // pow(x, 1.5), remembered (the curvature denominators).
-inline double mpow15(double x) {
-  const std::uint64_t b = trigmemobits(x);
-  const int i = trigmemoslot(b);
-  if (pow15Memo.key[i] == b) return pow15Memo.value[i];
-  const double v = std::pow(x, 1.5);
-  pow15Memo.key[i] = b;
-  pow15Memo.value[i] = v;
-  return v;
-}
+inline double mpow15(double x) { return memoized(pow15Memo, x, [](double a) { return std::pow(a, 1.5); }); }
 
 // sin(x) and cos(x) together (one library call when neither is remembered;
 // the pair call returns the same doubles as the single ones).
@@ -119,25 +96,20 @@ inline void msincosboth(double x, double& s, double& c) {
   cosMemo.value[i] = c;
 }
 
-// The same values for an argument known to be new (the points of a root
-// search): computed and remembered without looking first.
-inline double msinnew(double x) {
+// f(x) computed and kept in table t without looking first: for arguments known
+// to be new (the points of a root search).
+template <typename F>
+inline double memoizednew(TrigMemo& t, double x, F f) {
   const std::uint64_t b = trigmemobits(x);
   const int i = trigmemoslot(b);
-  const double v = std::sin(x);
-  sinMemo.key[i] = b;
-  sinMemo.value[i] = v;
+  const double v = f(x);
+  t.key[i] = b;
+  t.value[i] = v;
   return v;
 }
 
-inline double mcosnew(double x) {
-  const std::uint64_t b = trigmemobits(x);
-  const int i = trigmemoslot(b);
-  const double v = std::cos(x);
-  cosMemo.key[i] = b;
-  cosMemo.value[i] = v;
-  return v;
-}
+inline double msinnew(double x) { return memoizednew(sinMemo, x, [](double a) { return std::sin(a); }); }
+inline double mcosnew(double x) { return memoizednew(cosMemo, x, [](double a) { return std::cos(a); }); }
 
 inline void msincosnew(double x, double& s, double& c) {
   const std::uint64_t b = trigmemobits(x);
