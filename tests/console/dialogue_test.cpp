@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted.h"
+#include "texts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,22 +29,6 @@ std::string titleOf(int agv) {
 }
 const std::string oldPath = "\n\n(2) 旧経路 :";
 const std::string choose = "\n    下記の経路のどれかを選択";
-const std::string menu =
-    "\n\n CP経路曲線を設定・変更　　曲線番号入力"
-    "\n 定数は全て正値"
-    "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) "
-    "\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) "
-    "\n I=3  : 2次関数 y=A*(x/L)^2 "
-    "\n I=4  : 3次関数 y=A*(x/L)^3 "
-    "\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) "
-    "\n I=12 : アルキメデス螺旋 r=A*(β/2π) "
-    "\n I=13 : カーディオイド r=A*(B-cosβ) "
-    "\n I=14 : 正葉線 r=A*sin(nβ) "
-    "\n I=15 : 円弧   r=R "
-    "\n I=16 : 波打ち円  r=R+A*cos(nβ) "
-    "\n Input I= ";
-const std::string prompt1 = "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) を選択　A,L,波数nを設定 A L n=";
-const std::string prompt3 = "\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=";
 const std::string prompt15 = "\n I=15 : 円弧 r=R を選択 R n(=任意正数)=";
 std::string schemeNote(char scheme) {
   return std::string("\n(3) P:経路既知・FBC，d:経路未知・FBC，D:経路未知・曲率推定・FBC") +
@@ -53,7 +38,6 @@ const std::string fnPrompt = "\n(4) FBC系の固有周波数[Hz]入力 fn(0.2Hz�
 std::string fnEcho(const char* fn) {
   return std::string("      固有振動数fn=") + fn + "[Hz]  減衰比はζ=1.0とする";
 }
-const std::string notNumber = "\n 入力が数値でない．入力し直し";
 const std::string fnRefused = "\n fn は0より大きい値を入力し直し";
 const std::string inputEnd = "\n入力が終了した．プログラムを終了する";
 
