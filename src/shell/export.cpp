@@ -1,13 +1,20 @@
 // agvsim-export: computes all fifteen runs of one path without dialogue or
 // window and writes the results as CSV, for a spreadsheet or plotting tool.
 //
-//   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv]
+//   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
 //
 // Standard output gets two comment lines (the path record and the gains) and
-// one row per run; --samples writes every recorded sample. Progress and
-// failure messages of the computation go to standard error. Exit status: 0 on
-// success, 2 on a wrong command line, a refused value, or a path that cannot
-// be computed (nothing is written then).
+// one row per run; --samples writes every recorded sample, --plot a figure
+// (SVG, PDF or PNG). --fn may name several values, a list F1,F2,... or a range
+// a:b:c; the values are computed one after another (the gains and the result
+// store are single), and every table gets a leading fn column with one block
+// per value. Progress and failure messages of the computation go to standard
+// error. Exit status: 0 on success, 2 on a wrong command line, a refused
+// value, or a path that cannot be computed (nothing is written then: files
+// are written under a temporary name and renamed once everything succeeded).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,20 +28,26 @@
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/store.h"
+#include "shell/plot.h"
 
 static const char usageText[] =
-    "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv]\n"
+    "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
     "  --path I        path number: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic,\n"
     "                  11 ellipse, 12 Archimedes spiral, 13 cardioid, 14 rose,\n"
     "                  15 circular arc, 16 wavy circle\n"
     "  --params ...    the family's constants, comma-separated, in the dialogue's order:\n"
     "                  1: A,L,n  2: A,L  3: A,L  4: A,L  11: A,B  12: A,n  13: A\n"
     "                  14: A,n  15: R,n  16: A,n\n"
-    "  --fn F          natural frequency of the feedback loop [Hz], above 0\n"
+    "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
+    "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
+    "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
+    "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
     "  --help          print this text\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
-    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows).\n";
+    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
+    "the table has a leading fn column and one block of 15 rows per value, each after\n"
+    "its own '# gains' line.\n";
 
 // Exit status of every failure.
 static constexpr int exitFail = 2;
@@ -86,6 +99,163 @@ static int parseparams(const char* s, double vals[maxFamilyConstants]) {
 
 static int isfamily(int I) { return pathconstantcount(I) > 0; }
 
+// Most values of one fn study: each costs a whole batch (up to a few tenths of
+// a second), so a longer list is almost surely a mistyped range step.
+constexpr int maxStudyValues = 1000;
+
+// Slack of a range's count: (b - a)/c of decimal fractions such as 0.5:4:0.1
+// lands a hair below the whole number it stands for.
+constexpr double rangeSlack = 1e-9;
+
+// Results of parsefnlist below zero.
+constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
+
+// reads one real of a list at p up to the separator sep or the end; advances p
+// past it (and past the separator); 1 on success.
+static int parsefield(const char*& p, char sep, double& v) {
+  char* end;
+  errno = 0;
+  v = std::strtod(p, &end);
+  if (end == p || (*end != sep && *end != '\0')) return 0;
+  p = (*end == sep) ? end + 1 : end;
+  return *end == sep ? 2 : 1;
+}
+
+// parses --fn: one number, a list F1,F2,... or a range a:b:c, the values
+// a + i c for i = 0 .. floor((b - a)/c + rangeSlack); returns the number of
+// values, or fnNotNumber, fnBadRange (a, b or c not finite, c <= 0, b < a) or fnTooMany.
+static int parsefnlist(const char* s, double values[maxStudyValues]) {
+  const char* p = s;
+  if (std::strchr(s, ':')) {
+    double r[3];
+    for (int j = 0; j < 3; ++j) {
+      const int got = parsefield(p, ':', r[j]);
+      if (got == 0 || (got == 2) != (j < 2)) return fnNotNumber;
+    }
+    const double a = r[0], b = r[1], c = r[2];
+    if (!(std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && c > 0.0)) return fnBadRange;
+    const double last = std::floor((b - a) / c + rangeSlack);
+    if (!(last >= 0.0)) return fnBadRange;
+    if (last + 1.0 > maxStudyValues) return fnTooMany;
+    const int n = static_cast<int>(last) + 1;
+    for (int i = 0; i < n; ++i) values[i] = a + i * c;
+    return n;
+  }
+  int n = 0;
+  for (;;) {
+    if (n >= maxStudyValues) return fnTooMany;
+    const int got = parsefield(p, ',', values[n]);
+    if (got == 0) return fnNotNumber;
+    ++n;
+    if (got == 1) return n;
+  }
+}
+
+// An output file written under a temporary name beside the one asked for and
+// renamed onto it once everything succeeded, so that a failure leaves nothing
+// half-written behind. A name that exists and is no regular file (a terminal,
+// a pipe, /dev/stdout) is written directly, since a rename would replace it.
+struct OutputFile {
+  const char* name;  // the name asked for, nullptr when the option was not given
+  char temp[4096];   // the temporary name, "" when written directly
+  FILE* f;           // open from openoutput to closeoutput or dropoutput
+};
+
+// opens o for name (nothing for nullptr); 1 on success, 0 after printing why.
+static int openoutput(OutputFile& o, const char* name) {
+  o.name = name;
+  o.temp[0] = '\0';
+  o.f = nullptr;
+  if (!name) return 1;
+  struct stat st;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    o.f = std::fopen(name, "w");
+  } else if (std::snprintf(o.temp, sizeof o.temp, "%s.XXXXXX", name) < static_cast<int>(sizeof o.temp)) {
+    const int fd = mkstemp(o.temp);
+    if (fd >= 0) {
+      // mkstemp makes the file private; the result gets the usual mode.
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd, 0666 & ~mask);
+      o.f = fdopen(fd, "w");
+      if (!o.f) close(fd);
+    }
+    if (!o.f) o.temp[0] = '\0';
+  } else {
+    errno = ENAMETOOLONG;
+    o.temp[0] = '\0';
+  }
+  if (!o.f) {
+    std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", name, std::strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+// closes o and removes its temporary file: nothing of it is left.
+static void dropoutput(OutputFile& o) {
+  if (o.f) std::fclose(o.f);
+  o.f = nullptr;
+  if (o.temp[0]) std::remove(o.temp);
+  o.temp[0] = '\0';
+}
+
+// closes o with everything written; 1 on success, 0 after printing why.
+static int finishoutput(OutputFile& o) {
+  if (!o.f) return 1;
+  const int ok = !std::ferror(o.f);
+  const int closed = std::fclose(o.f) == 0;
+  o.f = nullptr;
+  if (ok && closed) return 1;
+  std::fprintf(stderr, "agvsim-export: writing %s failed\n", o.name);
+  return 0;
+}
+
+// gives the finished temporary file of o its name; 1 on success, 0 after printing why.
+static int commitoutput(OutputFile& o) {
+  if (!o.temp[0]) return 1;
+  if (std::rename(o.temp, o.name) == 0) {
+    o.temp[0] = '\0';
+    return 1;
+  }
+  std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", o.name, std::strerror(errno));
+  return 0;
+}
+
+// Why a path could not be computed.
+enum Failure {
+  failTooLong = 0,    // refused by the length check
+  failOverflow = 1,   // a run needs more samples than the store holds
+  failNotFinite = 2,  // a run's state stopped being a finite number
+};
+
+// prints, after the Japanese message, one English line saying what to change.
+static void explain(Failure why, int I, double fn) {
+  const PathRecord& pr = pathRecord[I];
+  switch (why) {
+    case failTooLong:
+      if (!(std::fabs(pr.uf) <= ufLimit))
+        std::fprintf(stderr, "agvsim-export: path %d ends at the parameter %g, beyond %g: choose fewer "
+                     "turns or waves, or smaller constants, for a shorter path.\n", I, pr.uf, ufLimit);
+      else if (std::isfinite(pr.sf))
+        std::fprintf(stderr, "agvsim-export: path %d is %.1f m long, longer than the %g m a run can store: "
+                     "choose smaller constants for a shorter path.\n", I, pr.sf, smax);
+      else
+        std::fprintf(stderr, "agvsim-export: the length of path %d is not a finite number: choose other "
+                     "constants.\n", I);
+      return;
+    case failOverflow:
+      std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at 0.5 m/s "
+                   "that is %g m): choose smaller constants for a shorter path.\n", I, MAX, MAX * dt,
+                   MAX * dt * V2);
+      return;
+    case failNotFinite:
+      std::fprintf(stderr, "agvsim-export: a run on path %d at fn=%g Hz stopped being a finite number: "
+                   "choose an fn nearer 0.2 to 4 Hz, or other path constants.\n", I, fn);
+      return;
+  }
+}
+
 // max |d| and rms d over the recorded deviation samples 0..count of a feedback run.
 static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   maxAbs = 0.0;
@@ -101,13 +271,18 @@ static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   rms = std::sqrt(sum / (c + 1));
 }
 
-static int writesamples(FILE* f) {
-  std::fprintf(f, "agv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d\n");
+// writes every recorded sample of the store to f, after the header line when
+// header is set; in a study every row starts with its fn. 1 on success.
+static int writesamples(FILE* f, bool header, bool withFn, double fn) {
+  if (header)
+    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d\n",
+                 withFn ? "fn," : "");
   for (int a = 0; a < NAGV; ++a) {
     for (int m = 0; m < NMODE; ++m) {
       const int c = store.count[a][m];
       for (int k = 0; k <= c; ++k) {
         const double t = (k == c) ? store.endTime[a][m] : k * dt;
+        if (withFn) std::fprintf(f, "%.10g,", fn);
         std::fprintf(f, "%d,%d,%d,%.10g", a + 1, m, k, t);
         const TrajectorySample& ts = store.traj[m][a][k];
         for (int j = 0; j < 7; ++j) std::fprintf(f, ",%.10g", ts.v[j]);
@@ -124,11 +299,88 @@ static int writesamples(FILE* f) {
   return std::ferror(f) ? 0 : 1;
 }
 
+// Results of every value of the study, written by main's study loop and read
+// by the table and the figure once all values are computed.
+static StudyPoint studyPoints[maxStudyValues];
+static double studyGains[maxStudyValues][9];  // Kd1 Kth1 KI1 Kd2 Kth2 Kfi2 Kd3 Kth3 Kfi3
+
+// computes the fifteen runs of path I at fn and keeps their summary and gains
+// as value v of the study; the batch's messages are relayed to standard error.
+// 1 on success, 0 after the messages with why set.
+static int runvalue(int I, double fn, int v, Failure& why) {
+  omegaN = TWO_PI * fn;
+  zeta = 1.0;
+  calgain();
+  // The batch's messages are held until it ends: the kind of a failure is
+  // told by its message, the overflow's one naming MAX.
+  char* held = nullptr;
+  size_t heldLen = 0;
+  FILE* hold = open_memstream(&held, &heldLen);
+  if (hold) conOut = hold;
+  const int r = calall(I);
+  conOut = stderr;
+  if (hold) {
+    std::fclose(hold);
+    std::fwrite(held, 1, heldLen, stderr);
+  }
+  std::fputc('\n', stderr);
+  const bool overflowed = !held || std::strstr(held, "=MAX ");
+  std::free(held);
+  if (r >= MAX) {
+    why = overflowed ? failOverflow : failNotFinite;
+    return 0;
+  }
+  StudyPoint& p = studyPoints[v];
+  p.fn = fn;
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NMODE; ++m) {
+      RunSummary& rs = p.run[a][m];
+      rs.count = store.count[a][m];
+      rs.endTime = store.endTime[a][m];
+      rs.endDist = store.endDist[a][m];
+      deviationstats(a, m, rs.maxAbsD, rs.rmsD);
+    }
+  }
+  const double g[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
+  std::memcpy(studyGains[v], g, sizeof g);
+  return 1;
+}
+
+// prints the table of the n values of the study: the '# gains' line of each
+// value before its fifteen rows, the header once after the first; with more
+// than one value every row starts with its fn.
+static void printtable(int n) {
+  const char* const row = "%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n";
+  for (int v = 0; v < n; ++v) {
+    const double* g = studyGains[v];
+    std::printf("# gains Kd1=%.10g Kth1=%.10g KI1=%.10g Kd2=%.10g Kth2=%.10g Kfi2=%.10g Kd3=%.10g "
+                "Kth3=%.10g Kfi3=%.10g\n",
+                g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8]);
+    if (v == 0) std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d\n", n > 1 ? "fn," : "");
+    const StudyPoint& p = studyPoints[v];
+    for (int a = 0; a < NAGV; ++a) {
+      for (int m = 0; m < NMODE; ++m) {
+        const RunSummary& rs = p.run[a][m];
+        if (n > 1) std::printf("%.10g,", p.fn);
+        std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+      }
+    }
+  }
+}
+
+// leaves nothing of the output files behind and gives the failure status.
+static int abandon(OutputFile outs[2]) {
+  dropoutput(outs[0]);
+  dropoutput(outs[1]);
+  return exitFail;
+}
+
 int main(int argc, char** argv) {
   const char* pathArg = nullptr;
   const char* paramsArg = nullptr;
   const char* fnArg = nullptr;
   const char* samplesArg = nullptr;
+  const char* plotArg = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
@@ -140,6 +392,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--params") == 0) slot = &paramsArg;
     else if (std::strcmp(opt, "--fn") == 0) slot = &fnArg;
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
+    else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -173,8 +426,17 @@ int main(int argc, char** argv) {
                   pathconstantcount(I), I);
     return usage(msg);
   }
-  double fn;
-  if (!parsereal(fnArg, fn)) return usage("--fn needs a number");
+  static double fnValues[maxStudyValues];
+  const int nfn = parsefnlist(fnArg, fnValues);
+  if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
+  if (nfn == fnTooMany) {
+    char msg[256];
+    std::snprintf(msg, sizeof msg, "--fn names more than %d values", maxStudyValues);
+    return usage(msg);
+  }
+  if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
+  const PlotFormat plotFormat = plotArg ? plotformat(plotArg) : plotUnknown;
+  if (plotArg && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
 
   pathdefaults();
   pathParams.I = I;
@@ -187,11 +449,18 @@ int main(int argc, char** argv) {
       return exitFail;
     }
   }
-  if (!fnvalid(fn)) {
-    std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn,
-                 std::isfinite(fn) ? "fn must be greater than 0" : "not a finite number");
-    return exitFail;
+  // Every value is checked before the first is computed.
+  for (int v = 0; v < nfn; ++v) {
+    const double fn = fnValues[v];
+    if (!fnvalid(fn)) {
+      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn,
+                   std::isfinite(fn) ? "fn must be greater than 0" : "not a finite number");
+      return exitFail;
+    }
   }
+  OutputFile outs[2];
+  if (!openoutput(outs[0], samplesArg)) return exitFail;
+  if (!openoutput(outs[1], plotArg)) return abandon(outs);
 
   // Everything the computation prints goes to standard error; standard output
   // carries the result only.
@@ -204,44 +473,42 @@ int main(int argc, char** argv) {
   if (quiet) std::fclose(quiet);
   if (!checklength(I)) {
     std::fputc('\n', stderr);
-    return exitFail;
+    explain(failTooLong, I, fnValues[0]);
+    return abandon(outs);
   }
-  omegaN = TWO_PI * fn;
-  zeta = 1.0;
-  calgain();
-  const int r = calall(I);
-  std::fputc('\n', stderr);
-  if (r >= MAX) return exitFail;
-
-  if (samplesArg) {
-    FILE* f = std::fopen(samplesArg, "w");
-    if (!f) {
-      std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", samplesArg, std::strerror(errno));
-      return exitFail;
+  // The values one after another: the gains and the result store are single.
+  for (int v = 0; v < nfn; ++v) {
+    Failure why;
+    if (!runvalue(I, fnValues[v], v, why)) {
+      explain(why, I, fnValues[v]);
+      return abandon(outs);
     }
-    const int ok = writesamples(f);
-    if (std::fclose(f) != 0 || !ok) {
+    if (outs[0].f && !writesamples(outs[0].f, v == 0, nfn > 1, fnValues[v])) {
       std::fprintf(stderr, "agvsim-export: writing %s failed\n", samplesArg);
-      std::remove(samplesArg);
-      return exitFail;
+      return abandon(outs);
     }
+  }
+  if (outs[1].f) {
+    const int drawn = (nfn == 1) ? plotruns(outs[1].f, plotFormat, I, fnValues[0])
+                                 : plotstudy(outs[1].f, plotFormat, I, studyPoints, nfn);
+    if (!drawn) {
+      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", plotArg);
+      return abandon(outs);
+    }
+  }
+  if (!finishoutput(outs[0]) || !finishoutput(outs[1])) return abandon(outs);
+  const bool samplesRenamed = outs[0].temp[0] != '\0';
+  if (!commitoutput(outs[0])) return abandon(outs);
+  if (!commitoutput(outs[1])) {
+    // The samples are in place, but the command as a whole failed.
+    if (samplesRenamed) std::remove(samplesArg);
+    return abandon(outs);
   }
 
   const PathRecord& pr = pathRecord[I];
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
-  std::printf("# gains Kd1=%.10g Kth1=%.10g KI1=%.10g Kd2=%.10g Kth2=%.10g Kfi2=%.10g Kd3=%.10g "
-              "Kth3=%.10g Kfi3=%.10g\n",
-              Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3);
-  std::printf("agv,mode,count,end_time,end_dist,max_abs_d,rms_d\n");
-  for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
-      double maxAbs, rms;
-      deviationstats(a, m, maxAbs, rms);
-      std::printf("%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n", a + 1, m, store.count[a][m],
-                  store.endTime[a][m], store.endDist[a][m], maxAbs, rms);
-    }
-  }
+  printtable(nfn);
   if (std::fflush(stdout) != 0) return exitFail;
   return 0;
 }

@@ -1,0 +1,86 @@
+// Report figures of the exporter, drawn with cairo as SVG, PDF or PNG.
+//
+// One fn: one row per mechanism, the plan view of the CP path and the three
+// feedback runs (equal aspect, metres) on the left, d(t) of the three schemes
+// on the right. Several fn (a study): one row per mechanism, max |d| and RMS d
+// of the three schemes against fn. A run that lost the path (it ended farther
+// than lostPathDist from the path's end) is marked with a cross.
+//
+// The page is plotWidth points wide, so that the figure prints at A4 width
+// with readable 8 to 11 pt text; a PNG is rendered at pngScale pixels per point.
+#pragma once
+
+#include <cstdio>
+
+#include "control/kinematics.h"
+
+// Output format, chosen by the file name's extension.
+enum PlotFormat {
+  plotUnknown = 0,  // none of the extensions below
+  plotSvg = 1,      // .svg
+  plotPdf = 2,      // .pdf
+  plotPng = 3,      // .png
+};
+
+constexpr double plotWidth = 510.0;  // page width [pt]: 180 mm, A4 less its margins
+constexpr double pngScale = 3.5;     // PNG pixels per point: 1785 px wide (252 dpi)
+
+// Line colours (red, green, blue in 0..1) of the schemes P, d, D: distinct in
+// print, on a projector and for the common forms of colour blindness.
+constexpr double schemeColour[3][3] = {
+    {0.000, 0.447, 0.698},  // P: blue
+    {0.835, 0.369, 0.000},  // d: vermilion
+    {0.000, 0.620, 0.451},  // D: bluish green
+};
+
+// What the figures read of one run of a study (the exporter's table row).
+struct RunSummary {
+  int count;       // index of the last sample
+  double endTime;  // [s]
+  double endDist;  // distance of the final position from the path's end [m]
+  double maxAbsD;  // max |d| over the samples [m], 0 for the CP runs
+  double rmsD;     // RMS of d over the samples [m], 0 for the CP runs
+};
+
+// One value of an fn study: the value and the summaries of its fifteen runs.
+struct StudyPoint {
+  double fn;                      // [Hz]
+  RunSummary run[NAGV][NMODE];    // [a][m]
+};
+
+// A panel of the figure in page points, origin top left, y downwards.
+struct PlotRect {
+  double x, y, w, h;
+};
+
+// Where the panels of a figure lie.
+struct PlotLayout {
+  double width, height;      // page size [pt]
+  PlotRect left[NAGV];       // plan view (one fn) or max |d| (study), row a
+  PlotRect right[NAGV];      // d(t) (one fn) or RMS d (study), row a
+};
+
+// Ticks of one axis: first tick, step and count (values first + i step).
+struct AxisTicks {
+  double first, step;
+  int n;
+  int decimals;  // digits after the point in the labels
+};
+
+// the format a file name asks for by its extension (case-insensitive), plotUnknown if none.
+PlotFormat plotformat(const char* filename);
+// the page and the panel rectangles of every figure (both kinds share them).
+PlotLayout plotlayout();
+// ticks at multiples of a step of 1, 2 or 5 x 10^n within [lo, hi] on an axis
+// length points long: the smallest such step whose tick labels (8 pt; their
+// widths along x, their height along y) keep at least 4 pt apart; n = 0 if
+// lo, hi or length is not usable.
+AxisTicks niceticks(double lo, double hi, double length, int alongX);
+// the label text of a tick value with the given decimals (a true minus sign, "0" never "-0").
+void ticklabel(double value, int decimals, char* buf, int size);
+
+// draws the figure of the fifteen runs in the result store for path I at fn and
+// writes it to f in format fmt; 1 on success, 0 on a write or drawing failure.
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn);
+// draws the study figure of n values (n >= 2) for path I and writes it to f; 1 on success.
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n);
