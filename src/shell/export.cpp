@@ -454,7 +454,9 @@ int main(int argc, char** argv) {
     const double fn = fnValues[v];
     if (!fnvalid(fn)) {
       std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn,
-                   std::isfinite(fn) ? "fn must be greater than 0" : "not a finite number");
+                   !std::isfinite(fn) ? "not a finite number"
+                   : fn <= 0.0        ? "fn must be greater than 0"
+                                      : "its feedback gains overflow");
       return exitFail;
     }
   }

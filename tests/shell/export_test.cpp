@@ -244,3 +244,184 @@ TEST(Export, HelpPrintsUsageOnStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table rows of a run's output (lines after the header), and the lines of a
+// study's output split into its blocks: each block's '# gains' line and rows.
+struct StudyBlock {
+  std::string gains;
+  std::vector<std::string> rows;
+};
+
+std::vector<StudyBlock> studyblocks(const std::vector<std::string>& l) {
+  std::vector<StudyBlock> blocks;
+  for (size_t i = 1; i < l.size(); ++i) {
+    if (l[i].rfind("# gains ", 0) == 0) {
+      blocks.push_back({l[i], {}});
+    } else if (!blocks.empty() && l[i].rfind("fn,agv,", 0) != 0) {
+      blocks.back().rows.push_back(l[i]);
+    }
+  }
+  return blocks;
+}
+
+// a row without its leading fn field
+std::string withoutfn(const std::string& row) { return row.substr(row.find(',') + 1); }
+
+std::string tempname(const std::string& what) {
+  static int calls = 0;
+  return testing::TempDir() + "export_" + what + "_" + std::to_string(getpid()) + "_" +
+         std::to_string(calls++);
+}
+
+}  // namespace
+
+// Each block of a study, without its fn column, is the single run of that value.
+TEST(ExportStudy, EveryBlockEqualsTheSingleRunOfItsValue) {
+  const char* const values[] = {"0.5", "2"};
+  const std::string studySamples = tempname("study") + ".csv";
+  const Result study = runexport("--path 1 --params 1,2,2 --fn 0.5,2 --samples " + studySamples);
+  ASSERT_EQ(study.status, 0) << study.err;
+  const std::vector<std::string> sl = lines(study.out);
+  ASSERT_EQ(sl.size(), 1u + 2u * 16u + 1u) << study.out;
+  EXPECT_EQ(sl[2], "fn,agv,mode,count,end_time,end_dist,max_abs_d,rms_d");
+  const std::vector<StudyBlock> blocks = studyblocks(sl);
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::vector<std::string> samples = lines(slurp(studySamples));
+  std::remove(studySamples.c_str());
+  ASSERT_FALSE(samples.empty());
+  EXPECT_EQ(samples[0], "fn,agv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d");
+
+  size_t at = 1;  // next study sample line
+  for (int v = 0; v < 2; ++v) {
+    const std::string singleSamples = tempname("single") + ".csv";
+    const Result single =
+        runexport(std::string("--path 1 --params 1,2,2 --fn ") + values[v] + " --samples " + singleSamples);
+    ASSERT_EQ(single.status, 0) << single.err;
+    const std::vector<std::string> l = lines(single.out);
+    ASSERT_EQ(l.size(), 18u);
+    EXPECT_EQ(sl[0], l[0]);
+    EXPECT_EQ(blocks[v].gains, l[1]);
+    ASSERT_EQ(blocks[v].rows.size(), 15u);
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_EQ(blocks[v].rows[i].substr(0, blocks[v].rows[i].find(',')), values[v]);
+      EXPECT_EQ(withoutfn(blocks[v].rows[i]), l[3 + i]) << "fn " << values[v];
+    }
+    const std::vector<std::string> one = lines(slurp(singleSamples));
+    std::remove(singleSamples.c_str());
+    ASSERT_GT(one.size(), 1u);
+    ASSERT_LE(at + one.size() - 1, samples.size());
+    for (size_t k = 1; k < one.size(); ++k, ++at) {
+      ASSERT_EQ(samples[at].substr(0, samples[at].find(',')), values[v]);
+      ASSERT_EQ(withoutfn(samples[at]), one[k]) << "fn " << values[v] << " sample line " << k;
+    }
+  }
+  EXPECT_EQ(at, samples.size());
+}
+
+// a:b:c runs a + i c for i = 0 .. floor((b - a)/c + 1e-9); one value is a plain run.
+TEST(ExportStudy, RangesGiveTheirValuesAndOneValueIsAPlainRun) {
+  struct Case {
+    const char* fn;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"0.5:4:0.5", {"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4"}},
+      {"0.1:0.3:0.1", {"0.1", "0.2", "0.3"}},
+      {"1:1.9:0.5", {"1", "1.5"}},
+      {"3,1", {"3", "1"}},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(std::string("--path 11 --params 2,1 --fn ") + c.fn);
+    ASSERT_EQ(r.status, 0) << c.fn << ": " << r.err;
+    const std::vector<StudyBlock> blocks = studyblocks(lines(r.out));
+    ASSERT_EQ(blocks.size(), c.values.size()) << c.fn;
+    for (size_t v = 0; v < blocks.size(); ++v) {
+      ASSERT_EQ(blocks[v].rows.size(), 15u) << c.fn;
+      for (const std::string& row : blocks[v].rows) EXPECT_EQ(fields(row)[0], c.values[v]) << c.fn;
+    }
+  }
+  const Result range = runexport("--path 11 --params 2,1 --fn 1:1.4:0.5");
+  const Result single = runexport("--path 11 --params 2,1 --fn 1");
+  ASSERT_EQ(single.status, 0);
+  EXPECT_EQ(range.status, 0);
+  EXPECT_EQ(range.out, single.out);
+}
+
+// A refused value anywhere in the list stops everything before the first batch.
+TEST(ExportStudy, RefusedValueStopsBeforeAnythingIsComputed) {
+  struct Case {
+    const char* fn;
+    const char* named;
+  } cases[] = {
+      {"1,0", "fn=0"},       {"1,2,-1", "fn=-1"},     {"0.5,nan", "fn=nan"},
+      {"2,inf", "fn=inf"},   {"1,1e200", "fn=1e+200"}, {"-1:1:0.5", "fn=-1"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = tempname("refused") + ".csv";
+    const Result r = runexport(std::string("--path 1 --params 1,2,2 --fn ") + c.fn + " --samples " + file);
+    EXPECT_EQ(r.status, 2) << c.fn;
+    EXPECT_EQ(r.out, "") << c.fn;
+    EXPECT_EQ(lines(r.err).size(), 1u) << c.fn << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.fn << ": " << r.err;
+    EXPECT_FALSE(std::ifstream(file).good()) << c.fn;
+  }
+  // A positive, finite fn that is refused says why: its gains overflow.
+  EXPECT_NE(runexport("--path 1 --params 1,2,2 --fn 1e200").err.find("gains overflow"), std::string::npos);
+}
+
+TEST(ExportStudy, MalformedListsAndRangesPrintUsage) {
+  const char* cases[] = {"1,,2", "1,", ",1", "1:2", "1:2:3:4", "1:0:1", "1:2:0", "1:2:-1",
+                         "1:2:nan", "1:inf:1", "0.001:4:0.001", "1,2:3:1", "a:b:c"};
+  for (const char* fn : cases) {
+    const Result r = runexport(std::string("--path 1 --params 1,2,2 --fn ") + fn);
+    EXPECT_EQ(r.status, 2) << fn;
+    EXPECT_EQ(r.out, "") << fn;
+    EXPECT_NE(r.err.find("usage: agvsim-export"), std::string::npos) << fn;
+    EXPECT_EQ(r.err.find("計算終わり"), std::string::npos) << fn;
+  }
+}
+
+// A path that cannot be computed: the Japanese message, then one English line
+// saying what to change; standard error ends with a line break.
+TEST(ExportFailure, EnglishLineFollowsTheMessage) {
+  struct Case {
+    const char* args;
+    const char* japanese;
+    const char* english;
+  } cases[] = {
+      {"--path 15 --params 20,1.2 --fn 1", "smax限界を超えている．経路設定し直し\n",
+       "agvsim-export: path 15 is 150.8 m long, longer than the 150 m a run can store: choose smaller "
+       "constants for a shorter path.\n"},
+      {"--path 15 --params 12,1.1 --fn 1", "経路長=82.938 長過ぎる．経路パラメータ設定し直し\n",
+       "agvsim-export: a run on path 15 needs more than 3000 samples"},
+      {"--path 14 --params 1,3 --fn 50", "計算値が数値でない．経路設定し直し",
+       "agvsim-export: a run on path 14 at fn=50 Hz stopped being a finite number"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    const size_t jp = r.err.find(c.japanese);
+    ASSERT_NE(jp, std::string::npos) << c.args << ": " << r.err;
+    const size_t en = r.err.find(c.english);
+    ASSERT_NE(en, std::string::npos) << c.args << ": " << r.err;
+    EXPECT_LT(jp, en) << c.args;
+    // the English line is the last line
+    EXPECT_EQ(r.err.find('\n', en), r.err.size() - 1) << c.args;
+    EXPECT_EQ(r.err.back(), '\n') << c.args;
+  }
+}
+
+// A later value of a study that cannot be computed leaves no table and no files.
+TEST(ExportFailure, StudyThatFailsLateWritesNothing) {
+  const std::string samples = tempname("late") + ".csv", plot = tempname("late") + ".svg";
+  const Result r =
+      runexport("--path 14 --params 1,3 --fn 1,50 --samples " + samples + " --plot " + plot);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("AGV=2 計算終わり"), std::string::npos) << r.err;  // the first value ran
+  EXPECT_NE(r.err.find("fn=50 Hz stopped being a finite number"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::ifstream(samples).good());
+  EXPECT_FALSE(std::ifstream(plot).good());
+}
