@@ -538,22 +538,22 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
   cairo_clip(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int s = 0; s < 3; ++s) {
-    const int m = 2 + s;
-    schemestyle(cr, s);
+  // P wide at the bottom, the CP path (run 1) thin over it, then d and D
+  // dashed on top: where they all coincide, D's dashes show P and the path
+  // between them. Style -1 is the CP path's.
+  const int order[4][2] = {{2, 0}, {1, -1}, {3, 1}, {4, 2}};  // run mode, scheme style
+  for (const auto& o : order) {
+    const int m = o[0];
+    if (o[1] < 0) cpstyle(cr);
+    else schemestyle(cr, o[1]);
     for (int k = 0; k <= store.count[a][m]; ++k) {
       const TrajectorySample& q = store.traj[m][a][k];
       cairo_line_to(cr, px(p, q.v[iX]), py(p, q.v[iY]));
     }
     cairo_stroke(cr);
   }
-  cpstyle(cr);
-  for (int k = 0; k <= store.count[a][1]; ++k) {
-    const TrajectorySample& q = store.traj[1][a][k];
-    cairo_line_to(cr, px(p, q.v[iX]), py(p, q.v[iY]));
-  }
-  cairo_stroke(cr);
   const PathRecord& pr = pathRecord[I];
+  cpstyle(cr);
   cairo_set_line_width(cr, 0.8);
   dot(cr, px(p, pr.x0), py(p, pr.y0), 2.2, true);
   dot(cr, px(p, pr.xe), py(p, pr.ye), 2.2, false);
