@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds agvsim and runs every test twice: once in an
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/). Exits non-zero on any failure.
+# (build-asan/), installs the optimised build into a temporary prefix and builds
+# its Debian package. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -20,6 +21,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 sweep_summary build
+
+echo "== install into a temporary prefix, run from there, build the Debian package =="
+./scripts/check-install.sh build
 
 echo "== sanitizer build (ASan + UBSan) =="
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAGVSIM_SANITIZE=ON >/dev/null

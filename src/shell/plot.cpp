@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -73,16 +74,31 @@ void setfont(cairo_t* cr, double size, bool bold) {
   cairo_font_options_destroy(fo);
 }
 
-// A context on a tiny image, for measuring text before anything is drawn.
+// A context on a tiny image, for measuring text before anything is drawn;
+// made on first use, released with the font caches after every figure.
+cairo_surface_t* measureSurface = nullptr;
+cairo_t* measureContext = nullptr;
+
 cairo_t* measurer() {
-  static cairo_surface_t* s = nullptr;
-  static cairo_t* cr = nullptr;
-  if (!cr) {
-    s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cr = cairo_create(s);
+  if (!measureContext) {
+    measureSurface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    measureContext = cairo_create(measureSurface);
   }
-  return cr;
+  return measureContext;
 }
+
+}  // namespace
+
+void plotreleasefonts() {
+  if (measureContext) cairo_destroy(measureContext);
+  if (measureSurface) cairo_surface_destroy(measureSurface);
+  measureContext = nullptr;
+  measureSurface = nullptr;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+namespace {
 
 double textwidth(cairo_t* cr, const char* text) {
   cairo_text_extents_t e;
@@ -759,6 +775,7 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig) {
   cairo_surface_finish(s);
   if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(s);
   cairo_surface_destroy(s);
+  plotreleasefonts();
   return st == CAIRO_STATUS_SUCCESS ? 1 : 0;
 }
 

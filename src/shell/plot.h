@@ -84,3 +84,7 @@ void ticklabel(double value, int decimals, char* buf, int size);
 int plotruns(FILE* f, PlotFormat fmt, int I, double fn);
 // draws the study figure of n values (n >= 2) for path I and writes it to f; 1 on success.
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n);
+// releases the text measurer and the fonts cairo and fontconfig keep (both
+// figures call it when done), so that a program ends with nothing allocated;
+// measuring and drawing afterwards set them up again.
+void plotreleasefonts();

@@ -94,6 +94,13 @@ std::string pdftitle(const std::string& pdf) {
   return t;
 }
 
+// The fonts the tests measure with are released at the end, as the exporter
+// releases them, so that the leak checker of a sanitizer build sees none.
+struct ReleaseFonts : testing::Environment {
+  void TearDown() override { plotreleasefonts(); }
+};
+testing::Environment* const releaseFonts = testing::AddGlobalTestEnvironment(new ReleaseFonts);
+
 double mantissa(double step) { return step / std::pow(10.0, std::floor(std::log10(step) + 1e-9)); }
 
 TEST(NiceTicks, StepsAreOneTwoFiveAndLabelsStandApart) {

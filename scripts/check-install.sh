@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs a configured and built tree (default build/) into a temporary
+# prefix, runs the installed programs from there, and builds the Debian
+# package and checks what it declares and holds. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+  echo "check-install: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/agvsim bin/agvsim-export share/doc/agvsim/README.md share/doc/agvsim/docs/theory.md \
+         share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/agvsim" ] || fail "bin/agvsim is not executable"
+grep -qx 'Terminal=true' "$prefix/share/applications/agvsim.desktop" || fail "the menu entry needs Terminal=true"
+grep -qx 'Icon=agvsim' "$prefix/share/applications/agvsim.desktop" || fail "the menu entry names no icon"
+
+# The installed exporter, from the prefix, away from the source tree.
+work="$prefix/work"
+mkdir "$work"
+(
+  cd "$work"
+  "$prefix/bin/agvsim-export" --help | grep -q '^usage: agvsim-export' || fail "installed agvsim-export --help"
+  "$prefix/bin/agvsim-export" --path 1 --params 1,2,2 --fn 1 --plot fig.png >table.csv 2>/dev/null ||
+    fail "installed agvsim-export failed"
+  [ "$(grep -c '^[123],[0-4],' table.csv)" -eq 15 ] || fail "installed agvsim-export wrote no table"
+  [ -s fig.png ] || fail "installed agvsim-export drew no figure"
+)
+# The installed window program starts from the prefix: its dialogue, at the
+# end of its input, ends it with status 1.
+set +e
+"$prefix/bin/agvsim" </dev/null >"$work/agvsim.out" 2>&1
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "installed agvsim ended with status $status: $(tail -c 300 "$work/agvsim.out")"
+
+# The Debian package: its runtime dependencies and its files.
+(cd "$build" && rm -f agvsim_*.deb && cpack -G DEB >/dev/null)
+deb="$(ls "$build"/agvsim_*.deb)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for lib in libc6 libcairo2 libglut libx11-6 libpng16-16 fonts-dejavu-core; do
+  case "$depends" in *"$lib"*) ;; *) fail "the package does not depend on $lib: $depends" ;; esac
+done
+case "$depends" in *libgl1* | *libopengl0* | *libglx0*) ;; *) fail "the package names no GL library: $depends" ;; esac
+contents="$(dpkg-deb -c "$deb")"
+for f in ./usr/bin/agvsim ./usr/bin/agvsim-export ./usr/share/applications/agvsim.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/agvsim.svg ./usr/share/doc/agvsim/README.md; do
+  grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
+done
+echo "install and package: $(basename "$deb"), Depends: $depends"
