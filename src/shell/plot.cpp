@@ -25,6 +25,7 @@ constexpr double titleFont = 11.0;   // figure title
 constexpr double labelFont = 9.0;    // axis labels, panel titles, legend
 constexpr double tickFont = 8.0;     // tick labels
 constexpr double tickGap = 4.0;      // least free space between neighbouring tick labels
+constexpr double tickSpacing = 20.0; // least distance between ticks: at most 7 on a panel's height
 constexpr double tickLength = 3.0;   // tick marks, drawn inwards
 constexpr double headHeight = 54.0;  // title and legend above the first row
 constexpr double rowHeight = 200.0;  // one mechanism
@@ -149,6 +150,7 @@ double labelextent(double value, int decimals, int alongX) {
 
 bool labelsfit(const AxisTicks& t, double lo, double hi, double length, int alongX) {
   const double spacing = t.step / (hi - lo) * length;
+  if (spacing < tickSpacing) return false;
   for (int i = 0; i + 1 < t.n; ++i) {
     const double need =
         0.5 * (labelextent(tickvalue(t, i), t.decimals, alongX) +
@@ -197,14 +199,14 @@ AxisTicks niceticks(double lo, double hi, double length, int alongX) {
   AxisTicks none = {0.0, 1.0, 0, 0};
   if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo && length > 0.0)) return none;
   const double span = hi - lo;
-  // Start at about one tick per 12 points and grow the step until the labels
+  // Start at the closest ticks allowed and grow the step until the labels
   // stand apart; a step past the whole span ends the search with what it has.
-  int e = static_cast<int>(std::floor(std::log10(span * 12.0 / length)));
+  int e = static_cast<int>(std::floor(std::log10(span * tickSpacing / length)));
   const double mantissa[3] = {1.0, 2.0, 5.0};
   AxisTicks t = none;
   for (int tries = 0; tries < 60; ++tries) {
     const double step = mantissa[tries % 3] * pow10i(e + tries / 3);
-    if (step * length < span * 12.0 * (1.0 - 1e-9)) continue;
+    if (step * length < span * tickSpacing * (1.0 - 1e-9)) continue;
     t = tickswithstep(lo, hi, step);
     if (labelsfit(t, lo, hi, length, alongX) || step > span) return t;
   }
@@ -401,6 +403,14 @@ void cpstyle(cairo_t* cr) {
 
 bool lost(double endDist) { return endDist > lostPathDist; }
 
+// Curves stay within their panel; a mark at its edge (the end of the longest
+// run, a study's first or last value) shows whole.
+void cliptopanel(cairo_t* cr, const PlotRect& r) {
+  const double markRoom = 4.0;  // [pt], the half size of the largest mark
+  cairo_rectangle(cr, r.x - markRoom, r.y - markRoom, r.w + 2.0 * markRoom, r.h + 2.0 * markRoom);
+  cairo_clip(cr);
+}
+
 // --- title and legend --------------------------------------------------------------
 
 // the family and its typed constants, for the figure ("A = 1 m, ...") or for
@@ -550,8 +560,7 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
   drawaxes(cr, p, "x [m]", "y [m]");
 
   cairo_save(cr);
-  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-  cairo_clip(cr);
+  cliptopanel(cr, r);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   // P wide at the bottom, the CP path (run 1) thin over it, then d and D
@@ -602,8 +611,7 @@ void deviationpanel(cairo_t* cr, const PlotRect& r, int a) {
   drawaxes(cr, p, "t [s]", "d [m]");
 
   cairo_save(cr);
-  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-  cairo_clip(cr);
+  cliptopanel(cr, r);
   // the zero line
   cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
   cairo_set_line_width(cr, 0.5);
@@ -657,8 +665,7 @@ void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint
   drawaxes(cr, p, "fn [Hz]", rms ? "RMS d [m]" : "max |d| [m]");
 
   cairo_save(cr);
-  cairo_rectangle(cr, r.x - 4.0, r.y - 4.0, r.w + 8.0, r.h + 8.0);
-  cairo_clip(cr);
+  cliptopanel(cr, r);
   // P wider and with larger dots, so that it shows where D lies on it.
   const double widths[3] = {2.2, 1.1, 1.1}, radii[3] = {2.8, 1.9, 1.9};
   for (int s = 0; s < 3; ++s) {

@@ -72,9 +72,9 @@ PlotFormat plotformat(const char* filename);
 // the page and the panel rectangles of every figure (both kinds share them).
 PlotLayout plotlayout();
 // ticks at multiples of a step of 1, 2 or 5 x 10^n within [lo, hi] on an axis
-// length points long: the smallest such step whose tick labels (8 pt; their
-// widths along x, their height along y) keep at least 4 pt apart; n = 0 if
-// lo, hi or length is not usable.
+// length points long: the smallest such step whose ticks are at least 20 pt
+// apart and whose labels (8 pt; their widths along x, their height along y)
+// keep at least 4 pt apart; n = 0 if lo, hi or length is not usable.
 AxisTicks niceticks(double lo, double hi, double length, int alongX);
 // the label text of a tick value with the given decimals (a true minus sign, "0" never "-0").
 void ticklabel(double value, int decimals, char* buf, int size);

@@ -129,6 +129,7 @@ TEST(NiceTicks, StepsAreOneTwoFiveAndLabelsStandApart) {
         ticklabel(t.first + (i + 1) * t.step, t.decimals, b, sizeof b);
         const double need = alongX ? 0.5 * (labelwidth(a) + labelwidth(b)) : 8.0;
         EXPECT_GE(spacing, need + 4.0 - 1e-9) << a << " " << b;
+        EXPECT_GE(spacing, 20.0 - 1e-9);
         EXPECT_STRNE(a, b);
       }
     }
