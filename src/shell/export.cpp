@@ -110,8 +110,9 @@ constexpr double rangeSlack = 1e-9;
 // Results of parsefnlist below zero.
 constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
 
-// reads one real of a list at p up to the separator sep or the end; advances p
-// past it (and past the separator); 1 on success.
+// reads one real of a list at p up to the separator sep or the end and
+// advances p past both; 2 when a separator followed, 1 at the end, 0 when the
+// field is no number.
 static int parsefield(const char*& p, char sep, double& v) {
   char* end;
   errno = 0;
