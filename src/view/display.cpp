@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "path/pathsetup.h"
@@ -55,6 +56,27 @@ void drawMarker(Point2 p, const Colour& c) { drawDisc(sceneOf(p), markerRadius, 
 void drawWorldDisc(Point2 p, double r, const Colour& c) { drawDisc(sceneOf(p), r * view.zoom, c); }
 
 void display() {
+  drawFrame();
+  endFrame();
+}
+
+bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  width = viewport[2];
+  height = viewport[3];
+  if (width <= 0 || height <= 0 || static_cast<long>(width) * height * 3 > maxBytes) return false;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  // OpenGL counts rows from the bottom; a picture file from the top.
+  const long rowBytes = static_cast<long>(width) * 3;
+  for (int row = 0; row < height / 2; row++)
+    std::swap_ranges(rgb + row * rowBytes, rgb + (row + 1) * rowBytes, rgb + (height - 1 - row) * rowBytes);
+  return true;
+}
+
+void drawFrame() {
   const int a = AGV - 1;
   const int m = shownMode;
   const Point2 O = worldOrigin();
@@ -90,6 +112,4 @@ void display() {
     curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
   }
   drawThickLines(curve, n, cpCurveWidth, red);
-
-  endFrame();
 }

@@ -6,6 +6,11 @@
 
 // GLUT display callback; draws one frame and swaps. Changes no state.
 void display();
+// draws the frame display shows into the back buffer, without swapping.
+void drawFrame();
+// the frame drawn last, read from the back buffer before the swap: 8-bit RGB, top
+// row first, into rgb of maxBytes; false (nothing read) when the window is larger.
+bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height);
 // scene position of world point p [m]: zoom * (p + world offset) + pan.
 Point2 sceneOf(Point2 p);
 // sample marker at world point p [m]: disc of fixed radius 0.04 * baseScale scene units.
