@@ -146,15 +146,35 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
 }
 
 void drawGraphs(int AGV, int refStep, int runStep) {
+  drawGraphCurves(AGV);
+  drawStepDots(AGV, refStep, runStep);
+}
+
+namespace {
+
+// Scales of mechanism index i's graphs [scene units per metre, per sample].
+struct GraphScales {
+  double vScale;   // value scale: maxAbs of the CP run reaches the band's edge
+  double eScaleX;  // x error, 5 times enlarged
+  double eScale;   // y error and d, 10 times enlarged
+  double hScale;   // time scale: the longer run fills the width
+};
+
+GraphScales scalesOf(int i) {
+  const double vScale = graphHalfHeight / view.extents[i].maxAbs;
+  // Runs on a path shorter than one step of travel can both end at sample 0;
+  // their single sample then stands on the value axis instead of at infinity.
+  return {vScale, 5.0 * vScale, 10.0 * vScale, graphWidth / (disp.dispCount[i] > 0 ? disp.dispCount[i] : 1)};
+}
+
+}  // namespace
+
+void drawGraphCurves(int AGV) {
   const int i = AGV - 1;
   const Point2 Ox = xGraphOrigin, Oy = yGraphOrigin, Od = dGraphOrigin;
   const double maxAbs = view.extents[i].maxAbs;
-  const double vScale = graphHalfHeight / maxAbs;
-  const double eScaleX = 5.0 * vScale;
-  const double eScale = 10.0 * vScale;
-  // Runs on a path shorter than one step of travel can both end at sample 0;
-  // their single sample then stands on the value axis instead of at infinity.
-  const double hScale = graphWidth / (disp.dispCount[i] > 0 ? disp.dispCount[i] : 1);
+  const GraphScales g = scalesOf(i);
+  const double vScale = g.vScale, eScaleX = g.eScaleX, eScale = g.eScale, hScale = g.hScale;
   const double tEnd = disp.dispTime[i];
 
   graphTexts(Ox, "x(t) and error", "x[m]", "thin line:5*error", true);
@@ -178,7 +198,13 @@ void drawGraphs(int AGV, int refStep, int runStep) {
   plotSeries(Ox, hScale, eScaleX, errWidth, i, seriesErrX, green);
   plotSeries(Oy, hScale, eScale, errWidth, i, seriesErrY, green);
   plotSeries(Od, hScale, eScale, errWidth, i, seriesDev, green);
+}
 
+void drawStepDots(int AGV, int refStep, int runStep) {
+  const int i = AGV - 1;
+  const Point2 Ox = xGraphOrigin, Oy = yGraphOrigin, Od = dGraphOrigin;
+  const GraphScales g = scalesOf(i);
+  const double vScale = g.vScale, eScaleX = g.eScaleX, eScale = g.eScale, hScale = g.hScale;
   const double tRef = refStep * hScale;
   const double tRun = runStep * hScale;
   drawDisc({Ox.x + tRef, Ox.y + vScale * disp.ref[i][refStep].v[iX]}, stepDotRadius, black);

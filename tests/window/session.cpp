@@ -152,8 +152,7 @@ bool startServer(Session& s, int number) {
 
 }  // namespace
 
-bool startSession(Session& s, const std::string& dialogueInput) {
-  signal(SIGPIPE, SIG_IGN);
+bool startXServer(Session& s) {
   XSetErrorHandler(ignoreXErrors);
   // Display numbers spread by process id, so that parallel tests rarely try the
   // same one; a number in use makes that server exit and the next one is tried.
@@ -167,6 +166,12 @@ bool startSession(Session& s, const std::string& dialogueInput) {
     std::fprintf(stderr, "no X server could be started\n");
     return false;
   }
+  return true;
+}
+
+bool startSession(Session& s, const std::string& dialogueInput) {
+  signal(SIGPIPE, SIG_IGN);
+  if (!startXServer(s)) return false;
 
   char path[] = "/tmp/agvsim-window-XXXXXX";
   const int out = mkstemp(path);

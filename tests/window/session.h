@@ -45,6 +45,8 @@ struct Session {
   int exitStatus = -1;      // once the program has ended: its exit code, or 128 + signal
 };
 
+// starts a private Xvfb and connects to it (s.display, s.dpy); false (with a message) on failure.
+bool startXServer(Session& s);
 // starts Xvfb and agvsim with the dialogue answers; false (with a message) on failure.
 bool startSession(Session& s, const std::string& dialogueInput);
 // waits for the window and its first white frame; false on time-out.
