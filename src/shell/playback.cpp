@@ -65,12 +65,6 @@ void startPlayback() {
 
 }  // namespace
 
-int playedStep(int start, int last, double speed, double elapsed) {
-  const double advance = std::floor(speed * elapsed / dt);
-  if (!(advance < static_cast<double>(last - start))) return last < start ? start : last;
-  return advance > 0.0 ? start + static_cast<int>(advance) : start;
-}
-
 void togglePlayback() {
   if (playback.playing)
     stopPlayback();

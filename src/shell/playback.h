@@ -4,6 +4,10 @@
 // plays no timer is pending and the program sleeps in the event loop.
 #pragma once
 
+#include <cmath>
+
+#include "sim/store.h"
+
 constexpr double minPlaySpeed = 0.125;  // slowest playback, 1/8 of real time
 constexpr double maxPlaySpeed = 16.0;   // fastest playback
 // Shortest wait between two frames [ms]: at high speeds the frames come at
@@ -22,7 +26,11 @@ struct Playback {
 extern Playback playback;
 
 // step after elapsed seconds at speed from start: start + floor(speed * elapsed / dt), at most last.
-int playedStep(int start, int last, double speed, double elapsed);
+inline int playedStep(int start, int last, double speed, double elapsed) {
+  const double advance = std::floor(speed * elapsed / dt);
+  if (!(advance < static_cast<double>(last - start))) return last < start ? start : last;
+  return advance > 0.0 ? start + static_cast<int>(advance) : start;
+}
 // Space: starts playback (from step 0 when both steps stand at their last samples) or stops it.
 void togglePlayback();
 // stops playback; the steps stay where they are. Harmless when nothing plays.
