@@ -1,6 +1,7 @@
 // agvsim --help: the usage with every key, exit 0, and neither dialogue nor window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +11,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   int status;
   std::string out;
 };
 
 // Runs agvsim with the arguments, no display and an empty standard input.
-Run runAgvsim(const std::string& args) {
+Outcome runAgvsim(const std::string& args) {
   const std::string out = testing::TempDir() + "usage_" + std::to_string(getpid()) + ".txt";
   const std::string cmd = "env -u DISPLAY " + std::string(AGVSIM_BIN) + " " + args + " </dev/null >" + out + " 2>&1";
   const int raw = std::system(cmd.c_str());
@@ -29,7 +30,7 @@ Run runAgvsim(const std::string& args) {
 
 TEST(Usage, HelpPrintsTheOptionsAndEveryKeyWithoutDialogue) {
   for (const char* args : {"--help", "-h", "-geometry 800x800 --help"}) {
-    const Run r = runAgvsim(args);
+    const Outcome r = runAgvsim(args);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_EQ(r.out.rfind("usage: agvsim", 0), 0u) << args;
     for (const char* key : {"--help", "1 2 3", "P d D", "  s ", "Space", "+ -", "  0 ", "x X y Y", "w W", "  a ",
