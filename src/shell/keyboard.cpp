@@ -42,8 +42,8 @@ void advanceSteps() {
   view.runStep = clampStep(view.runStep + advance, store.count[a][shownMode]);
 }
 
-// Zoom and pan that show the shown mechanism's CP trajectory, its feedback run
-// and the path's two end points in the path view left of the graphs.
+// Zoom and pan that show the shown mechanism's CP trajectory, its feedback run,
+// the path's two end points and the vehicle at any of them in the path view left of the graphs.
 void fitShownRuns() {
   const int a = AGV - 1;
   const PathRecord& path = pathRecord[pathParams.I];
@@ -57,7 +57,7 @@ void fitShownRuns() {
   };
   for (int k = 0; k <= disp.refCount[a]; k++) include(disp.ref[a][k]);
   for (int k = 0; k <= store.count[a][shownMode]; k++) include(disp.fb[a][k]);
-  fitView(xmin, xmax, ymin, ymax);
+  fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
 }
 
 // The frame as it is shown, saved as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png.

@@ -12,6 +12,10 @@ constexpr double lostPathDist = 0.2;    // endDist above which the run has lost 
 constexpr double pathViewLeft = -1.0, pathViewRight = 0.35;  // [scene units]
 constexpr double pathViewBottom = -1.0, pathViewTop = 1.0;   // [scene units]
 constexpr double fitMargin = 0.05;  // free border around a fitted trajectory [scene units] (20 pixels)
+// Farthest point of a vehicle figure from its reference point: the nose tip,
+// 1.0 + 0.5 tan 30 deg = 1.29 m ahead. 'a' keeps this much room around the runs
+// so that the vehicle drawn at either end shows whole.
+constexpr double figureReach = 1.3;  // [m]
 // Smallest extent fitView fills the view with: a run that never leaves its start
 // point would otherwise ask for an infinite zoom.
 constexpr double minFitSpan = 0.5;  // [m]

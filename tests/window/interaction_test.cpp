@@ -67,10 +67,16 @@ bool lineNearRow(const Frame& f, int col, int row) {
   return isBlack(f.at(col, row - 1)) || isBlack(f.at(col, row)) || isBlack(f.at(col, row + 1));
 }
 
-// A black marker disc (radius 3.2 pixels) around a scene point: a pixel off its centre.
+// A black marker disc (radius 3.2 pixels) around a scene point: black 2.4 pixels off
+// its centre on at least three of the four diagonals (grid lines through the point
+// are at most 2 pixels wide; the red curve, drawn last, may cover one side).
 bool markerAt(const Frame& f, double sx, double sy) {
   const double col = (sx + 1.0) / 2.0 * f.width, row = (1.0 - sy) / 2.0 * f.height;
-  return isBlack(f.at(static_cast<int>(col + 1.2), static_cast<int>(row + 1.2)));
+  int black = 0;
+  for (double dc : {-1.7, 1.7})
+    for (double dr : {-1.7, 1.7})
+      if (isBlack(f.at(static_cast<int>(col + dc), static_cast<int>(row + dr)))) black++;
+  return black >= 3;
 }
 
 // The pixels of a PNG file as 0xRRGGBB, top row first.
@@ -136,7 +142,7 @@ bool fittedView(int I, double a, double b, double c, int agv, int mode) {
     ymin = std::min(ymin, disp.fb[i][k].v[iY]);
     ymax = std::max(ymax, disp.fb[i][k].v[iY]);
   }
-  fitView(xmin, xmax, ymin, ymax);
+  fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
   return true;
 }
 
