@@ -6,21 +6,20 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "console/conio.h"
-#include "control/gains.h"
-#include "path/curves.h"
 #include "path/pathsetup.h"
-#include "sim/batch.h"
+#include "shell/selection.h"
 #include "sim/store.h"
 #include "view/viewstate.h"
 
 // Xlib's macros (None, Bool, Status) must come after the test framework.
+#include "inprocess.h"
 #include "session.h"
 
 namespace {
@@ -103,29 +102,8 @@ size_t count(const std::string& text, const std::string& what) {
 
 // The runs the program computes for a dialogue, in this process, and the view 'a' gives for them.
 bool fittedView(int I, double a, double b, double c, int agv, int mode) {
-  FILE* sink = std::fopen("/dev/null", "w");
-  conOut = sink;
-  pathdefaults();
-  setViewDefaults();
-  pathParams.I = I;
-  if (I == 1) {
-    pathParams.A1 = a;
-    pathParams.L1 = b;
-    pathParams.n1 = c;
-  } else {
-    pathParams.R15 = a;
-    pathParams.n15 = b;
-  }
-  setpath(I);
-  const bool ok = checklength(I) == 1;
-  omegaN = TWO_PI * 1.0;
-  zeta = 1.0;
-  calgain();
-  const bool fits = ok && calall(I) < MAX;
-  conOut = stdout;
-  std::fclose(sink);
-  if (!fits) return false;
-  setdisp(mode);
+  scheme = mode == 2 ? 'P' : (mode == 3 ? 'd' : 'D');
+  if (!computeInProcess(I, a, b, c, 1.0)) return false;
   const PathRecord& path = pathRecord[I];
   double xmin = std::min(path.x0, path.xe), xmax = std::max(path.x0, path.xe);
   double ymin = std::min(path.y0, path.ye), ymax = std::max(path.y0, path.ye);

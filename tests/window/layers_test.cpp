@@ -11,19 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "console/conio.h"
-#include "control/gains.h"
-#include "path/curves.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
-#include "shell/startup.h"
 #include "shell/window.h"
-#include "sim/batch.h"
 #include "sim/store.h"
 #include "view/display.h"
 #include "view/viewstate.h"
 
 // Xlib's macros (None, Bool, Status) must come after the test framework.
+#include "inprocess.h"
 #include "session.h"
 
 namespace {
@@ -48,43 +44,6 @@ bool openTestWindow() {
   glEnable(GL_LIGHTING);
   reshape(800, 800);
   windowOpen = true;
-  return true;
-}
-
-// All fifteen runs of a path, the extents and the display set, as the dialogue leaves them.
-bool computeRuns(int I, double a, double b, double c, double fn) {
-  FILE* sink = std::fopen("/dev/null", "w");
-  conOut = sink;
-  startup();
-  pathParams.I = I;
-  switch (I) {
-    case 1: pathParams.A1 = a; pathParams.L1 = b; pathParams.n1 = c; break;
-    case 15: pathParams.R15 = a; pathParams.n15 = b; break;
-    case 16: pathParams.A16 = a; pathParams.n16 = b; break;
-    default: break;
-  }
-  setpath(I);
-  const bool ok = checklength(I) == 1;
-  omegaN = TWO_PI * fn;
-  zeta = 1.0;
-  calgain();
-  const bool fits = ok && calall(I) < MAX;
-  conOut = stdout;
-  std::fclose(sink);
-  if (!fits) return false;
-  static double points[MAX][2];
-  for (int m = 0; m < NAGV; m++) {
-    const int n = store.count[m][0];
-    for (int k = 0; k <= n; k++) {
-      points[k][0] = store.traj[0][m][k].v[iX];
-      points[k][1] = store.traj[0][m][k].v[iY];
-    }
-    computeExtents(n, points, view.extents[m]);
-  }
-  shownMode = schememode(scheme);
-  setdisp(shownMode);
-  view.zoom = baseScale;
-  view.refStep = view.runStep = 0;
   return true;
 }
 
@@ -126,7 +85,7 @@ class FrameLayers : public ::testing::Test {
 };
 
 TEST_F(FrameLayers, KeptFramesEqualFreshFramesThroughPlaybackAndViewChanges) {
-  ASSERT_TRUE(computeRuns(1, 1, 2, 2, 1));  // the cosine defaults
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 1));  // the cosine defaults
   AGV = 1;
   EXPECT_TRUE(keptEqualsFresh("first frame"));
   EXPECT_TRUE(keptEqualsFresh("the same frame again"));
@@ -158,7 +117,7 @@ TEST_F(FrameLayers, KeptFramesEqualFreshFramesThroughPlaybackAndViewChanges) {
   fitView(-1.0, 5.0, -1.0, 3.0);
   EXPECT_TRUE(keptEqualsFresh("fitted"));
   // New runs of the same path at another fn: the same counts may hold other samples.
-  ASSERT_TRUE(computeRuns(1, 1, 2, 2, 2));
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 2));
   setSteps(20, 20);
   EXPECT_TRUE(keptEqualsFresh("new runs at fn = 2"));
   AGV = 3;
@@ -166,7 +125,7 @@ TEST_F(FrameLayers, KeptFramesEqualFreshFramesThroughPlaybackAndViewChanges) {
 }
 
 TEST_F(FrameLayers, KeptFramesEqualFreshFramesOnLongRunsThePathSixteenCircleAndAResize) {
-  ASSERT_TRUE(computeRuns(16, 0.5, 4, 0, 1));
+  ASSERT_TRUE(computeInProcess(16, 0.5, 4, 0, 1));
   scheme = 'D';
   shownMode = schememode(scheme);
   setdisp(shownMode);
@@ -175,7 +134,7 @@ TEST_F(FrameLayers, KeptFramesEqualFreshFramesOnLongRunsThePathSixteenCircleAndA
     EXPECT_TRUE(keptEqualsFresh("wavy circle, step " + std::to_string(k)));
   }
   // The 138 s arc: thinned time ticks, coarser value labels.
-  ASSERT_TRUE(computeRuns(15, 10, 1.1, 0, 1));
+  ASSERT_TRUE(computeInProcess(15, 10, 1.1, 0, 1));
   AGV = 2;
   scheme = 'd';
   shownMode = schememode(scheme);
