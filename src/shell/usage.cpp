@@ -19,7 +19,7 @@ const char usageText[] =
     "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS\n"
     "  P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)\n"
     "  s            advance the animation (2 samples, 3 on paths over 20 m)\n"
-    "  Space        play the motion in real time, or stop it\n"
+    "  Space        play the motion in real time, or stop it (from the start once ended)\n"
     "  + -          double, halve the playback speed (1/8x to 16x)\n"
     "  0            back to the start of the motion\n"
     "  x X y Y      move the path view left, right, down, up\n"

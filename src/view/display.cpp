@@ -69,6 +69,9 @@ constexpr int layerBytes = maxLayerWidth * maxLayerHeight * 4;
 constexpr float keyRed = 1.0f, keyGreen = 0.0f, keyBlue = 1.0f;
 
 bool layersKept = true;
+// New markers drawn over the kept background before it is read back again
+// (one second of playback at real speed; drawing them costs far less than a read).
+constexpr int markersPerRenewal = 20;
 
 // What the path view's background shows, apart from the trail's markers.
 struct BackgroundKey {
@@ -175,7 +178,9 @@ void drawBackgroundAndTrail(Point2 O, bool lost, int markers, int width, int hei
     if (!keep) return;
     keptMarkers = 0;
   }
-  if (keptMarkers == markers) return;
+  // Reading pixels back waits for all drawing so far: during playback the kept
+  // copy is renewed only once the markers drawn on top of it add up.
+  if (keptMarkers > 0 && markers - keptMarkers < markersPerRenewal) return;
   readLayer(backgroundPixels, width, cols, height);
   keptCols = cols;
   keptBackground = key;
