@@ -272,6 +272,26 @@ TEST_F(InteractionTest, WheelZoomsAboutThePointer) {
   EXPECT_NEAR(originColumn(now, clearRow), (1.0 - 0.2 - 0.2 / 0.81) * 400.0, 1.5);
 }
 
+// The mouse changes only the view: the motion plays on under a wheel notch and a drag.
+TEST_F(InteractionTest, WheelAndDragWorkWhilePlaying) {
+  start(cosineDefaults);
+  press("d");
+  mouseMove(s, 300, 650);
+  sendKeys(s, {"space"});
+  sleepFor(0.3);
+  mouseClick(s, 4);
+  mouseDown(s, 1);
+  for (int i = 1; i <= 4; i++) mouseMove(s, 300 + 10 * i, 650);
+  mouseUp(s, 1);
+  const Frame a = shoot(s);
+  sleepFor(0.5);
+  const Frame b = shoot(s);
+  EXPECT_TRUE(a != b) << "playback stopped";
+  sendKeys(s, {"space"});
+  const std::string name = save();
+  EXPECT_GT(sampleOf(name), 10) << name;
+}
+
 TEST_F(InteractionTest, LeftDragMovesThePathViewByTheDrag) {
   start(cosineDefaults);
   const int clearRow = sceneRow(-0.8, 800), clearCol = sceneCol(-0.9, 800);
@@ -328,6 +348,12 @@ TEST_F(InteractionTest, CtrlSSavesTheWindowAsShownAndNeverOverwrites) {
   ASSERT_EQ(saved.width, 800);
   ASSERT_EQ(saved.height, 800);
   EXPECT_TRUE(saved == shown) << "the picture differs from the window";
+  // The same with the window dumped by xwd, as a person would capture it.
+  const std::string xwdPng = dir + "/xwd-capture.png";
+  const std::string dump = "DISPLAY=" + s.display + " xwd -silent -id " + std::to_string(s.window) +
+                           " | convert xwd:- " + xwdPng;
+  ASSERT_EQ(std::system(dump.c_str()), 0);
+  EXPECT_TRUE(readPng(xwdPng) == saved) << "the picture differs from the xwd capture";
   keepShot(saved, "saved-picture");
   EXPECT_EQ(save(), "agvsim-I1-AGV2-P-6-2.png");
   EXPECT_TRUE(readPng(dir + "/agvsim-I1-AGV2-P-6-2.png") == shown);
