@@ -1,6 +1,8 @@
 // Time of one full frame (display, then glFinish) with the trail at its longest:
 // a 72 m circle (radius 5 m, 2.3 turns) under scheme 'd', whose reference run at 0.5 m/s fills about
-// 2900 of the 3000 samples, with the animation at the last sample.
+// 2900 of the 3000 samples, with the animation at the last sample: drawn again
+// from the kept layers, during playback (each frame a few samples further), and
+// afresh (what every frame costs while the view changes, as in a drag).
 //
 // Needs an X display. Without DISPLAY it starts its own Xvfb.
 #include <GL/freeglut.h>
@@ -119,6 +121,33 @@ void BM_FullTrailFrame(benchmark::State& state) {
   state.counters["markers"] = view.runStep + 1;
 }
 BENCHMARK(BM_FullTrailFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Playback at 1x on a 60 Hz display: about one sample per frame, over the last
+// 600 samples of the trail (starting over costs one fresh frame per 600).
+void BM_PlaybackFrame(benchmark::State& state) {
+  const int last = view.runStep, lastRef = view.refStep;
+  int k = last - 600;
+  for (auto _ : state) {
+    view.runStep = k;
+    view.refStep = k < lastRef ? k : lastRef;
+    display();
+    glFinish();
+    k = k < last ? k + 1 : last - 600;
+  }
+  view.runStep = last;
+  view.refStep = lastRef;
+}
+BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FullTrailFrameFresh(benchmark::State& state) {
+  keepFrameLayers(false);
+  for (auto _ : state) {
+    display();
+    glFinish();
+  }
+  keepFrameLayers(true);
+}
+BENCHMARK(BM_FullTrailFrameFresh)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

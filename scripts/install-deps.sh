@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake libgtest-dev libbenchmark-dev
-  freeglut3-dev libgl1-mesa-dev libx11-dev
+  freeglut3-dev libgl1-mesa-dev libx11-dev libpng-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev
   libcairo2-dev pkg-config fonts-dejavu-core python3 dpkg-dev file

@@ -1,17 +1,27 @@
+// Keys: 1 2 3 mechanism; P d D scheme; s step; Space play / stop; + - playback
+// speed; 0 back to the start; x X y Y pan; w W zoom; a fit the shown runs;
+// Ctrl+S save a picture; c new path and fn; f new fn; Esc quit.
 #include "shell/keyboard.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "console/conio.h"
 #include "console/dialogue.h"
 #include "path/pathsetup.h"
+#include "shell/playback.h"
 #include "shell/selection.h"
+#include "shell/snapshot.h"
+#include "shell/window.h"
 #include "sim/store.h"
 #include "view/display.h"
 #include "view/viewstate.h"
 
 namespace {
 
+// Every key that puts the steps back to 0 also ends a playback.
 void resetSteps() {
+  stopPlayback();
   view.refStep = 0;
   view.runStep = 0;
 }
@@ -24,6 +34,7 @@ int clampStep(int step, int last) {
 
 // Both animation steps advance together but stop independently at their own run's end.
 void advanceSteps() {
+  stopPlayback();
   int advance = stepAdvance;
   if (pathRecord[pathParams.I].sf > longPathLength) advance += 1;
   const int a = AGV - 1;
@@ -31,10 +42,45 @@ void advanceSteps() {
   view.runStep = clampStep(view.runStep + advance, store.count[a][shownMode]);
 }
 
+// Zoom and pan that show the shown mechanism's CP trajectory, its feedback run,
+// the path's two end points and the vehicle at any of them in the path view left of the graphs.
+void fitShownRuns() {
+  const int a = AGV - 1;
+  const PathRecord& path = pathRecord[pathParams.I];
+  double xmin = path.x0 < path.xe ? path.x0 : path.xe, xmax = path.x0 < path.xe ? path.xe : path.x0;
+  double ymin = path.y0 < path.ye ? path.y0 : path.ye, ymax = path.y0 < path.ye ? path.ye : path.y0;
+  auto include = [&](const TrajectorySample& s) {
+    if (s.v[iX] < xmin) xmin = s.v[iX];
+    if (s.v[iX] > xmax) xmax = s.v[iX];
+    if (s.v[iY] < ymin) ymin = s.v[iY];
+    if (s.v[iY] > ymax) ymax = s.v[iY];
+  };
+  for (int k = 0; k <= disp.refCount[a]; k++) include(disp.ref[a][k]);
+  for (int k = 0; k <= store.count[a][shownMode]; k++) include(disp.fb[a][k]);
+  fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
+}
+
+// The frame as it is shown, saved as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png.
+void savePictureOfWindow() {
+  static unsigned char rgb[maxPictureWidth * maxPictureHeight * 3];
+  int width = 0, height = 0;
+  drawFrame();
+  const bool read = readFrame(rgb, sizeof rgb, width, height);
+  endFrame();
+  if (!read) {
+    std::fprintf(conOut, "\n画面が大きすぎて保存できない %dx%d", width, height);
+    std::fflush(conOut);
+    return;
+  }
+  char base[64], name[maxPictureName];
+  std::snprintf(base, sizeof base, "agvsim-I%d-AGV%d-%c-%d", pathParams.I, AGV, scheme, view.runStep);
+  savePicture(base, rgb, width, height, name);
+}
+
 // 'c' and 'f' hand the console back to the user; the window stays as it is until
 // the next redraw. At end of input there is nobody left to talk to.
 void runDialogue() {
-  resetSteps();
+  resetSteps();  // also stops playback: no timer may draw while the console has the user
   if (dialogue() == dialogueEnd) std::exit(1);
 }
 
@@ -63,6 +109,11 @@ void keyboard(unsigned char key, int, int) {
       break;
     case 's': advanceSteps(); break;
     case '0': resetSteps(); break;
+    case ' ': togglePlayback(); return;  // the timer draws
+    case '+': changePlaySpeed(playSpeedFactor); return;
+    case '-': changePlaySpeed(1.0 / playSpeedFactor); return;
+    case 'a': fitShownRuns(); break;
+    case ctrlSKey: savePictureOfWindow(); return;
     case 'x': view.panX -= panStep; break;
     case 'X': view.panX += panStep; break;
     case 'y': view.panY -= panStep; break;

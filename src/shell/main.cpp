@@ -3,24 +3,33 @@
 // Start-up gives every piece of global state its first value; the console
 // dialogue then chooses the path and fn and computes all fifteen runs (three
 // mechanisms x two CP reference runs and three feedback schemes); the window
-// shows them. Command-line arguments go to GLUT's initialisation only.
+// shows them. Its own option --help is read first; all other command-line
+// arguments go to GLUT's initialisation.
 //
 // Window keys:
 //   1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS
 //   P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)
 //   s            advance the animation (2 samples, 3 on paths over 20 m)
+//   Space        play the motion in real time, or stop it;  + -  playback speed x2, /2
 //   0            back to the start of the motion
 //   x X y Y      move the path view left, right, down, up
-//   w W          zoom the path view out, in
+//   w W          zoom the path view out, in;  a  fit the shown runs into the path view
+//   Ctrl+S       save the window as a PNG picture in the working directory
 //   c            console: new path and fn;  f  console: new fn
 //   Esc          quit
+// Mouse: the wheel zooms about the pointer, a left-button drag pans the path view.
 #include <cstdlib>
 
 #include "console/dialogue.h"
 #include "shell/startup.h"
+#include "shell/usage.h"
 #include "shell/window.h"
 
 int main(int argc, char** argv) {
+  if (wantsUsage(argc, argv)) {
+    printUsage(stdout);
+    return 0;
+  }
   startup();
   if (dialogue() == dialogueEnd) std::exit(1);
   openWindow(&argc, argv);

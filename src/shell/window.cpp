@@ -1,6 +1,9 @@
 #include "shell/window.h"
 
 #include <GL/glut.h>
+#ifdef FREEGLUT
+#include <GL/freeglut_ext.h>
+#endif
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +12,8 @@
 #include <cstring>
 
 #include "shell/keyboard.h"
+#include "shell/mouse.h"
+#include "shell/usage.h"
 #include "view/display.h"
 
 namespace {
@@ -43,12 +48,18 @@ void setUtf8Title(const char* title) {
 void openWindow(int* argc, char** argv) {
   glutInitWindowSize(800, 800);
   glutInit(argc, argv);
+  warnUnknownArgs(*argc, argv);  // what GLUT's initialisation has left is no option of either
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutCreateWindow(windowTitle);
   setUtf8Title(windowTitle);
   glutDisplayFunc(display);
   glutReshapeFunc(reshape);
   glutKeyboardFunc(keyboard);
+  glutMouseFunc(mouseButton);
+  glutMotionFunc(mouseMotion);
+#ifdef GLUT_HAS_MULTI  // freeglut: the wheel has its own callback
+  glutMouseWheelFunc(mouseWheel);
+#endif
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   // Texts take the lit raster colour (near-black); before any shape of the first
   // frame has switched lighting on, they would come out white on white.

@@ -6,6 +6,15 @@
 
 // GLUT display callback; draws one frame and swaps. Changes no state.
 void display();
+// draws the frame display shows into the back buffer, without swapping.
+void drawFrame();
+// on: keep the path view's background and the graph layer as pixels between
+// frames and draw from them (the default); off: draw everything afresh and leave
+// the kept layers as they are. Either way the same pixels.
+void keepFrameLayers(bool on);
+// the frame drawn last, read from the back buffer before the swap: 8-bit RGB, top
+// row first, into rgb of maxBytes; false (nothing read) when the window is larger.
+bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height);
 // scene position of world point p [m]: zoom * (p + world offset) + pan.
 Point2 sceneOf(Point2 p);
 // sample marker at world point p [m]: disc of fixed radius 0.04 * baseScale scene units.

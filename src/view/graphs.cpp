@@ -7,6 +7,7 @@
 
 #include "shell/selection.h"
 #include "sim/store.h"
+#include "view/axisticks.h"
 #include "view/viewstate.h"
 
 namespace {
@@ -58,6 +59,16 @@ int seriesLast(int i, GraphSeries series) {
   return store.count[i][shownMode];
 }
 
+// A value label other than the four of one metre, right-aligned left of the value axis.
+void valueLabel(Point2 O, double baseline, double value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%g", value);
+  const double width =
+      glutBitmapLength(GLUT_BITMAP_HELVETICA_18, reinterpret_cast<const unsigned char*>(text)) / pixelsPerUnit;
+  drawText(static_cast<float>(O.x - valueLabelRightGap - width), static_cast<float>(baseline),
+           GLUT_BITMAP_HELVETICA_18, text);
+}
+
 }  // namespace
 
 void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c) {
@@ -83,12 +94,16 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
 
   const double pitch = graphWidth / tEnd;
   const int nT = static_cast<int>(tEnd);
-  for (int k = 1; k <= nT; k++)
+  // One tick per second while they stand apart; thinned on long runs.
+  const int every = static_cast<int>(timeTickStep(pitch));
+  for (int k = every; k <= nT; k += every)
     drawLine({O.x + k * pitch, O.y}, {O.x + k * pitch, O.y + timeTickLength}, black);
   const double X = nT == 0 ? right : O.x + nT * pitch;
   char label[24];
   std::snprintf(label, sizeof label, "%ds", nT);
-  const double labelX = nT < 10 ? X : X - 0.02;
+  const double width = glutBitmapLength(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(label)) /
+                       pixelsPerUnit;
+  const double labelX = timeLabelX(X, nT, width, right);
   drawText(static_cast<float>(labelX), static_cast<float>(O.y - 0.03), GLUT_BITMAP_HELVETICA_12, label);
 
   drawLine({right, O.y - graphHalfHeight}, {right, O.y + graphHalfHeight}, black);
@@ -96,7 +111,15 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
   void* h18 = GLUT_BITMAP_HELVETICA_18;
   const double vPitch = metre * graphHalfHeight / maxAbs;
   const int nV = static_cast<int>((maxAbs + 0.001) / metre);
-  if (nV >= 1) {
+  const double step = nV >= 1 ? valueTickStep(vPitch) : metre;
+  if (step != metre) {  // far-reaching coordinates: ticks and labels at a coarser step
+    const int n = static_cast<int>((maxAbs + 0.001) / step);
+    const double sPitch = step * vPitch;
+    for (int j = -n; j <= n; j++)
+      drawLine({O.x, O.y + j * sPitch}, {O.x + valueTickLength, O.y + j * sPitch}, black);
+    valueLabel(O, O.y + sPitch - upperLabelDrop, kind == axisMetres ? step : step / 10.0);
+    valueLabel(O, O.y - sPitch + lowerLabelRise, kind == axisMetres ? -step : -step / 10.0);
+  } else if (nV >= 1) {
     for (int j = -nV; j <= nV; j++)
       drawLine({O.x, O.y + j * vPitch}, {O.x + valueTickLength, O.y + j * vPitch}, black);
     if (kind == axisMetres) {
@@ -123,15 +146,35 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
 }
 
 void drawGraphs(int AGV, int refStep, int runStep) {
+  drawGraphCurves(AGV);
+  drawStepDots(AGV, refStep, runStep);
+}
+
+namespace {
+
+// Scales of mechanism index i's graphs [scene units per metre, per sample].
+struct GraphScales {
+  double vScale;   // value scale: maxAbs of the CP run reaches the band's edge
+  double eScaleX;  // x error, 5 times enlarged
+  double eScale;   // y error and d, 10 times enlarged
+  double hScale;   // time scale: the longer run fills the width
+};
+
+GraphScales scalesOf(int i) {
+  const double vScale = graphHalfHeight / view.extents[i].maxAbs;
+  // Runs on a path shorter than one step of travel can both end at sample 0;
+  // their single sample then stands on the value axis instead of at infinity.
+  return {vScale, 5.0 * vScale, 10.0 * vScale, graphWidth / (disp.dispCount[i] > 0 ? disp.dispCount[i] : 1)};
+}
+
+}  // namespace
+
+void drawGraphCurves(int AGV) {
   const int i = AGV - 1;
   const Point2 Ox = xGraphOrigin, Oy = yGraphOrigin, Od = dGraphOrigin;
   const double maxAbs = view.extents[i].maxAbs;
-  const double vScale = graphHalfHeight / maxAbs;
-  const double eScaleX = 5.0 * vScale;
-  const double eScale = 10.0 * vScale;
-  // Runs on a path shorter than one step of travel can both end at sample 0;
-  // their single sample then stands on the value axis instead of at infinity.
-  const double hScale = graphWidth / (disp.dispCount[i] > 0 ? disp.dispCount[i] : 1);
+  const GraphScales g = scalesOf(i);
+  const double vScale = g.vScale, eScaleX = g.eScaleX, eScale = g.eScale, hScale = g.hScale;
   const double tEnd = disp.dispTime[i];
 
   graphTexts(Ox, "x(t) and error", "x[m]", "thin line:5*error", true);
@@ -155,7 +198,13 @@ void drawGraphs(int AGV, int refStep, int runStep) {
   plotSeries(Ox, hScale, eScaleX, errWidth, i, seriesErrX, green);
   plotSeries(Oy, hScale, eScale, errWidth, i, seriesErrY, green);
   plotSeries(Od, hScale, eScale, errWidth, i, seriesDev, green);
+}
 
+void drawStepDots(int AGV, int refStep, int runStep) {
+  const int i = AGV - 1;
+  const Point2 Ox = xGraphOrigin, Oy = yGraphOrigin, Od = dGraphOrigin;
+  const GraphScales g = scalesOf(i);
+  const double vScale = g.vScale, eScaleX = g.eScaleX, eScale = g.eScale, hScale = g.hScale;
   const double tRef = refStep * hScale;
   const double tRun = runStep * hScale;
   drawDisc({Ox.x + tRef, Ox.y + vScale * disp.ref[i][refStep].v[iX]}, stepDotRadius, black);

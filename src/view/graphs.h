@@ -23,8 +23,13 @@ enum GraphSeries {
   seriesDev,     // signed lateral deviation d
 };
 
-// the three graphs of mechanism AGV with step dots at refStep and runStep.
+// the three graphs of mechanism AGV with step dots at refStep and runStep:
+// drawGraphCurves, then drawStepDots.
 void drawGraphs(int AGV, int refStep, int runStep);
+// the graphs' texts, axes, reference end dots and the seven series of mechanism AGV.
+void drawGraphCurves(int AGV);
+// the black dots of the current animation steps on the three graphs.
+void drawStepDots(int AGV, int refStep, int runStep);
 // one series of mechanism index i, clipped to the band O.y +- 0.3 (segments with an end outside are left out).
 void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c);
 // time axis with one tick per second and its end label, right edge, value ticks and labels, value axis.

@@ -27,3 +27,28 @@ void computeExtents(int n, const double points[][2], TrajectoryExtents& out) {
   if (absMin > out.maxAbs) out.maxAbs = absMin;
   if (!(out.maxAbs >= minExtent)) out.maxAbs = minExtent;
 }
+
+void zoomAbout(double sx, double sy, double factor) {
+  // scene = zoom * (world + offset) + pan; keeping scene fixed for the world
+  // point under (sx, sy) moves the pan towards it by the same factor.
+  view.zoom *= factor;
+  view.panX = sx - factor * (sx - view.panX);
+  view.panY = sy - factor * (sy - view.panY);
+}
+
+void panBy(double dx, double dy) {
+  view.panX += dx;
+  view.panY += dy;
+}
+
+void fitView(double xmin, double xmax, double ymin, double ymax) {
+  const double spanX = xmax - xmin > minFitSpan ? xmax - xmin : minFitSpan;
+  const double spanY = ymax - ymin > minFitSpan ? ymax - ymin : minFitSpan;
+  const double boxW = pathViewRight - pathViewLeft - 2.0 * fitMargin;
+  const double boxH = pathViewTop - pathViewBottom - 2.0 * fitMargin;
+  const double zx = boxW / spanX, zy = boxH / spanY;
+  view.zoom = zx < zy ? zx : zy;
+  const double cx = 0.5 * (xmin + xmax), cy = 0.5 * (ymin + ymax);
+  view.panX = 0.5 * (pathViewLeft + pathViewRight) - view.zoom * (cx + view.worldOffsetX);
+  view.panY = 0.5 * (pathViewBottom + pathViewTop) - view.zoom * (cy + view.worldOffsetY);
+}

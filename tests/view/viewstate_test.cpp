@@ -62,3 +62,75 @@ TEST(ViewDefaults, ResetPanAndSetWorldOffsetOnly) {
   EXPECT_DOUBLE_EQ(baseScale * view.worldOffsetX + view.panX, -0.4);
   EXPECT_DOUBLE_EQ(baseScale * view.worldOffsetY + view.panY, -0.1);
 }
+
+// The wheel zooms about the pointer: the world point drawn under it stays there,
+// whatever the zoom and pan before.
+TEST(ZoomAbout, KeepsTheWorldPointUnderThePointer) {
+  const double pointers[][2] = {{0.0, 0.0}, {-0.8, 0.3}, {0.34, -0.99}};
+  for (const auto& p : pointers)
+    for (double factor : {1.0 / 0.9, 0.9, 1.0 / 0.9 / 0.9}) {
+      setViewDefaults();
+      view.zoom = 0.37;
+      view.panX = 0.11;
+      view.panY = -0.23;
+      const double wx = (p[0] - view.panX) / view.zoom - view.worldOffsetX;
+      const double wy = (p[1] - view.panY) / view.zoom - view.worldOffsetY;
+      zoomAbout(p[0], p[1], factor);
+      EXPECT_DOUBLE_EQ(view.zoom, 0.37 * factor);
+      EXPECT_NEAR(view.zoom * (wx + view.worldOffsetX) + view.panX, p[0], 1e-12);
+      EXPECT_NEAR(view.zoom * (wy + view.worldOffsetY) + view.panY, p[1], 1e-12);
+    }
+}
+
+TEST(PanBy, MovesTheViewByTheDrag) {
+  setViewDefaults();
+  panBy(0.125, -0.05);
+  panBy(0.025, 0.0);
+  EXPECT_DOUBLE_EQ(view.panX, 0.15);
+  EXPECT_DOUBLE_EQ(view.panY, -0.05);
+}
+
+// 'a' puts a box of world coordinates, centred, fitMargin inside the path view
+// left of the graph panel; the tighter of the two directions sets the zoom.
+struct FitCase {
+  const char* what;
+  double xmin, xmax, ymin, ymax;
+  bool widthBinds;
+};
+
+class FitView : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitView, BoxFillsThePathViewLeftOfThePanel) {
+  const FitCase c = GetParam();
+  setViewDefaults();
+  view.panX = 0.3;  // what was before does not matter
+  view.zoom = 7.0;
+  fitView(c.xmin, c.xmax, c.ymin, c.ymax);
+  auto sx = [](double x) { return view.zoom * (x + view.worldOffsetX) + view.panX; };
+  auto sy = [](double y) { return view.zoom * (y + view.worldOffsetY) + view.panY; };
+  const double tol = 1e-12;
+  EXPECT_GE(sx(c.xmin), pathViewLeft + fitMargin - tol) << c.what;
+  EXPECT_LE(sx(c.xmax), pathViewRight - fitMargin + tol) << c.what;
+  EXPECT_GE(sy(c.ymin), pathViewBottom + fitMargin - tol) << c.what;
+  EXPECT_LE(sy(c.ymax), pathViewTop - fitMargin + tol) << c.what;
+  EXPECT_NEAR(sx(c.xmin) + sx(c.xmax), pathViewLeft + pathViewRight, tol) << c.what;
+  EXPECT_NEAR(sy(c.ymin) + sy(c.ymax), pathViewBottom + pathViewTop, tol) << c.what;
+  if (c.widthBinds)
+    EXPECT_NEAR(sx(c.xmax) - sx(c.xmin), pathViewRight - pathViewLeft - 2 * fitMargin, tol) << c.what;
+  else
+    EXPECT_NEAR(sy(c.ymax) - sy(c.ymin), pathViewTop - pathViewBottom - 2 * fitMargin, tol) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FitView,
+    ::testing::Values(FitCase{"cosine defaults: 4 m by 2 m", 0.0, 4.0, 0.0, 2.0, true},
+                      FitCase{"circle R = 10", -10.0, 10.0, -10.0, 10.0, true},
+                      FitCase{"tall and narrow", 0.0, 1.0, -20.0, 3.0, false},
+                      FitCase{"all negative", -40.0, -35.0, -9.0, -8.0, true}));
+
+TEST(FitViewDegenerate, APointGetsTheSmallestSpanNotAnInfiniteZoom) {
+  setViewDefaults();
+  fitView(1.0, 1.0, 2.0, 2.0);
+  EXPECT_DOUBLE_EQ(view.zoom, (pathViewRight - pathViewLeft - 2 * fitMargin) / minFitSpan);
+  EXPECT_NEAR(view.zoom * (1.0 + view.worldOffsetX) + view.panX, 0.5 * (pathViewLeft + pathViewRight), 1e-12);
+}

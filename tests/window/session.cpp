@@ -152,8 +152,7 @@ bool startServer(Session& s, int number) {
 
 }  // namespace
 
-bool startSession(Session& s, const std::string& dialogueInput) {
-  signal(SIGPIPE, SIG_IGN);
+bool startXServer(Session& s) {
   XSetErrorHandler(ignoreXErrors);
   // Display numbers spread by process id, so that parallel tests rarely try the
   // same one; a number in use makes that server exit and the next one is tried.
@@ -167,6 +166,12 @@ bool startSession(Session& s, const std::string& dialogueInput) {
     std::fprintf(stderr, "no X server could be started\n");
     return false;
   }
+  return true;
+}
+
+bool startSession(Session& s, const std::string& dialogueInput) {
+  signal(SIGPIPE, SIG_IGN);
+  if (!startXServer(s)) return false;
 
   char path[] = "/tmp/agvsim-window-XXXXXX";
   const int out = mkstemp(path);
@@ -182,7 +187,12 @@ bool startSession(Session& s, const std::string& dialogueInput) {
     close(in[0]);
     close(in[1]);
     setenv("DISPLAY", s.display.c_str(), 1);
-    execl(AGVSIM_BIN, "agvsim", "-geometry", "800x800+0+0", static_cast<char*>(nullptr));
+    if (!s.workDir.empty() && chdir(s.workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>("agvsim"), const_cast<char*>("-geometry"),
+                               const_cast<char*>("800x800+0+0")};
+    for (const std::string& a : s.extraArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(AGVSIM_BIN, argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -263,6 +273,35 @@ bool keyChanges(Session& s, const std::string& key, const Frame& before, Frame& 
     pause(10);
   }
   return false;
+}
+
+void mouseMove(Session& s, int col, int row) {
+  // xdotool moves the one pointer of the server: root coordinates of the window's pixel.
+  int x = col, y = row;
+  Window child;
+  XTranslateCoordinates(s.dpy, s.window, DefaultRootWindow(s.dpy), col, row, &x, &y, &child);
+  runTool(s, {"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+void mouseClick(Session& s, int button) { runTool(s, {"xdotool", "click", std::to_string(button)}); }
+void mouseDown(Session& s, int button) { runTool(s, {"xdotool", "mousedown", std::to_string(button)}); }
+void mouseUp(Session& s, int button) { runTool(s, {"xdotool", "mouseup", std::to_string(button)}); }
+
+double programCpuSeconds(const Session& s) {
+  std::ifstream in("/proc/" + std::to_string(s.program) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream rest(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; i++) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void answer(Session& s, const std::string& text) {

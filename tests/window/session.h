@@ -43,8 +43,12 @@ struct Session {
   std::string outputPath;   // the program's console output
   Window window = 0;
   int exitStatus = -1;      // once the program has ended: its exit code, or 128 + signal
+  std::string workDir;      // the program's working directory (empty: the test's own)
+  std::vector<std::string> extraArgs;  // after "-geometry 800x800+0+0"
 };
 
+// starts a private Xvfb and connects to it (s.display, s.dpy); false (with a message) on failure.
+bool startXServer(Session& s);
 // starts Xvfb and agvsim with the dialogue answers; false (with a message) on failure.
 bool startSession(Session& s, const std::string& dialogueInput);
 // waits for the window and its first white frame; false on time-out.
@@ -60,6 +64,14 @@ void sendKeys(Session& s, const std::vector<std::string>& keys);
 bool keyChanges(Session& s, const std::string& key, const Frame& before, Frame& after);
 // polls until the frame differs from before and then holds still; false on time-out.
 bool waitSettled(Session& s, const Frame& before, Frame& after, double timeoutSeconds = 20.0);
+// moves the pointer (X test extension, as a real mouse) to pixel (col, row) of the window.
+void mouseMove(Session& s, int col, int row);
+// presses and releases, presses, or releases a mouse button (1 left, 4 wheel up, 5 wheel down).
+void mouseClick(Session& s, int button);
+void mouseDown(Session& s, int button);
+void mouseUp(Session& s, int button);
+// CPU time the program has used so far [s], from /proc.
+double programCpuSeconds(const Session& s);
 // writes more answers to the program's standard input.
 void answer(Session& s, const std::string& text);
 // the program's console output so far.

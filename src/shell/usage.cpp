@@ -1,0 +1,51 @@
+#include "shell/usage.h"
+
+#include <cstring>
+
+namespace {
+
+const char usageText[] =
+    "usage: agvsim [--help] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
+    "Simulates path-following feedback control of three vehicle mechanisms under\n"
+    "three feedback schemes and shows the runs in a window.\n"
+    "  --help, -h   print this text and exit\n"
+    "Console dialogue (Japanese; numbers end with Enter):\n"
+    "  Input I=     path: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic, 11 ellipse,\n"
+    "               12 Archimedes spiral, 13 cardioid, 14 rose, 15 circular arc,\n"
+    "               16 wavy circle; then the family's constants\n"
+    "  fn=          natural frequency of the feedback loop [Hz], above 0\n"
+    "  any key      opens the window (after 'c' or 'f': back to the window)\n"
+    "Window keys:\n"
+    "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS\n"
+    "  P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)\n"
+    "  s            advance the animation (2 samples, 3 on paths over 20 m)\n"
+    "  Space        play the motion in real time, or stop it (from the start once ended)\n"
+    "  + -          double, halve the playback speed (1/8x to 16x)\n"
+    "  0            back to the start of the motion\n"
+    "  x X y Y      move the path view left, right, down, up\n"
+    "  w W          zoom the path view out, in\n"
+    "  a            fit the shown runs into the path view\n"
+    "  Ctrl+S       save the window as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png\n"
+    "               in the working directory (-2, -3, ... instead of overwriting)\n"
+    "  c            console: new path and fn\n"
+    "  f            console: new fn for the same path\n"
+    "  Esc          quit\n"
+    "Mouse: the wheel zooms about the pointer; dragging with the left button\n"
+    "moves the path view.\n";
+
+}  // namespace
+
+bool wantsUsage(int argc, char** argv) {
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+void printUsage(FILE* out) { std::fputs(usageText, out); }
+
+void warnUnknownArgs(int argc, char** argv) {
+  if (argc <= 1) return;
+  std::fputs("agvsim: ignoring unknown arguments:", stderr);
+  for (int i = 1; i < argc; i++) std::fprintf(stderr, " %s", argv[i]);
+  std::fputs(" (agvsim --help lists the options)\n", stderr);
+}

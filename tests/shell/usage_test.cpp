@@ -1,0 +1,45 @@
+// agvsim --help: the usage with every key, exit 0, and neither dialogue nor window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+// Runs agvsim with the arguments, no display and an empty standard input.
+Outcome runAgvsim(const std::string& args) {
+  const std::string out = testing::TempDir() + "usage_" + std::to_string(getpid()) + ".txt";
+  const std::string cmd = "env -u DISPLAY " + std::string(AGVSIM_BIN) + " " + args + " </dev/null >" + out + " 2>&1";
+  const int raw = std::system(cmd.c_str());
+  std::ifstream f(out);
+  std::stringstream text;
+  text << f.rdbuf();
+  std::remove(out.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+TEST(Usage, HelpPrintsTheOptionsAndEveryKeyWithoutDialogue) {
+  for (const char* args : {"--help", "-h", "-geometry 800x800 --help"}) {
+    const Outcome r = runAgvsim(args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: agvsim", 0), 0u) << args;
+    for (const char* key : {"--help", "1 2 3", "P d D", "  s ", "Space", "+ -", "  0 ", "x X y Y", "w W", "  a ",
+                            "Ctrl+S", "  c ", "  f ", "Esc", "wheel", "dragging"})
+      EXPECT_NE(r.out.find(key), std::string::npos) << args << ": " << key;
+    // No dialogue: its title never shows, nor the end-of-input message.
+    EXPECT_EQ(r.out.find("移動ロボット"), std::string::npos) << args;
+    EXPECT_EQ(r.out.find("入力が終了した"), std::string::npos) << args;
+  }
+}
+
+}  // namespace

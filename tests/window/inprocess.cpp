@@ -1,0 +1,54 @@
+#include "inprocess.h"
+
+#include <cstdio>
+
+#include "console/conio.h"
+#include "control/gains.h"
+#include "path/curves.h"
+#include "path/pathsetup.h"
+#include "shell/selection.h"
+#include "shell/startup.h"
+#include "sim/batch.h"
+#include "sim/store.h"
+#include "view/viewstate.h"
+
+bool computeInProcess(int I, double a, double b, double c, double fn) {
+  FILE* sink = std::fopen("/dev/null", "w");  // the batch prints its progress
+  if (sink == nullptr) return false;
+  conOut = sink;
+  const char kept = scheme;
+  const int keptAGV = AGV;
+  startup();
+  scheme = kept;
+  AGV = keptAGV;
+  pathParams.I = I;
+  switch (I) {
+    case 1: pathParams.A1 = a; pathParams.L1 = b; pathParams.n1 = c; break;
+    case 15: pathParams.R15 = a; pathParams.n15 = b; break;
+    case 16: pathParams.A16 = a; pathParams.n16 = b; break;
+    default: break;
+  }
+  setpath(I);
+  const bool accepted = checklength(I) == 1;
+  omegaN = TWO_PI * fn;
+  zeta = 1.0;
+  calgain();
+  const bool fits = accepted && calall(I) < MAX;
+  conOut = stdout;
+  std::fclose(sink);
+  if (!fits) return false;
+  static double points[MAX][2];
+  for (int m = 0; m < NAGV; m++) {
+    const int n = store.count[m][0];
+    for (int k = 0; k <= n; k++) {
+      points[k][0] = store.traj[0][m][k].v[iX];
+      points[k][1] = store.traj[0][m][k].v[iY];
+    }
+    computeExtents(n, points, view.extents[m]);
+  }
+  shownMode = schememode(scheme);
+  setdisp(shownMode);
+  view.zoom = baseScale;
+  view.refStep = view.runStep = 0;
+  return true;
+}
