@@ -33,8 +33,11 @@ mkdir "$work"
   [ "$(grep -c '^[123],[0-4],' table.csv)" -eq 15 ] || fail "installed agvsim-export wrote no table"
   [ -s fig.png ] || fail "installed agvsim-export drew no figure"
 )
-# The installed window program starts from the prefix: its dialogue, at the
-# end of its input, ends it with status 1.
+# The installed window program starts from the prefix: --help prints its
+# usage and ends with status 0, with no dialogue; without it the dialogue, at
+# the end of its input, ends it with status 1.
+"$prefix/bin/agvsim" --help </dev/null >"$work/help.out" 2>&1 || fail "installed agvsim --help failed"
+grep -q '^usage: agvsim' "$work/help.out" || fail "installed agvsim --help printed no usage"
 set +e
 "$prefix/bin/agvsim" </dev/null >"$work/agvsim.out" 2>&1
 status=$?
