@@ -1,13 +1,15 @@
 // agvsim-export: computes all fifteen runs of one path without dialogue or
 // window and writes the results as CSV, for a spreadsheet or plotting tool.
 //
-//   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv]
+//   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--threads N]
 //
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample. Progress and
 // failure messages of the computation go to standard error. Exit status: 0 on
 // success, 2 on a wrong command line, a refused value, or a path that cannot
-// be computed (nothing is written then).
+// be computed (nothing is written then). The results do not depend on the
+// number of worker threads (--threads, else AGVSIM_THREADS, else one per
+// hardware thread, at most 15).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,7 @@
 #include "sim/store.h"
 
 static const char usageText[] =
-    "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv]\n"
+    "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--threads N]\n"
     "  --path I        path number: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic,\n"
     "                  11 ellipse, 12 Archimedes spiral, 13 cardioid, 14 rose,\n"
     "                  15 circular arc, 16 wavy circle\n"
@@ -32,6 +34,9 @@ static const char usageText[] =
     "                  14: A,n  15: R,n  16: A,n\n"
     "  --fn F          natural frequency of the feedback loop [Hz], above 0\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
+    "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
+    "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
+    "                  hardware threads; the results are the same for every N\n"
     "  --help          print this text\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
     "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows).\n";
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
   const char* paramsArg = nullptr;
   const char* fnArg = nullptr;
   const char* samplesArg = nullptr;
+  const char* threadsArg = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
@@ -140,6 +146,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--params") == 0) slot = &paramsArg;
     else if (std::strcmp(opt, "--fn") == 0) slot = &fnArg;
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
+    else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -175,6 +182,17 @@ int main(int argc, char** argv) {
   }
   double fn;
   if (!parsereal(fnArg, fn)) return usage("--fn needs a number");
+  // The option wins over the variable.
+  if (threadsArg) {
+    batchThreads = parsethreads(threadsArg);
+    if (batchThreads == 0) return usage("--threads needs a whole number >= 1");
+  } else if (const char* env = std::getenv("AGVSIM_THREADS")) {
+    batchThreads = parsethreads(env);
+    if (batchThreads == 0) {
+      std::fprintf(stderr, "agvsim-export: AGVSIM_THREADS=%.100s is not a whole number >= 1\n", env);
+      return exitFail;
+    }
+  }
 
   pathdefaults();
   pathParams.I = I;
