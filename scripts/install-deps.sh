@@ -8,6 +8,7 @@ packages=(
   freeglut3-dev libgl1-mesa-dev libx11-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev
+  libtsan2 util-linux
 )
 
 missing=()
