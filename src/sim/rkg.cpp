@@ -1,6 +1,9 @@
 // Runge-Kutta-Gill integrator. Each of the four stages evaluates the
 // derivative, advances s, theta, x, y, phi, measures the new pose against the
 // path (caldd), and advances the error integrals with the same Gill stage.
+// What a run carries from one step to the next (the stage buffers, the errors,
+// the remembered values) is in the run's own StepData, so runs may be
+// integrated at the same time.
 #include "sim/rkg.h"
 
 #include <cmath>
