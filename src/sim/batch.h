@@ -2,8 +2,10 @@
 // worker threads, committed to the store in the order of the runs.
 #pragma once
 
-// Most workers the batch can use: one per run.
-constexpr int threadsMax = 15;
+#include "control/kinematics.h"
+
+// Most workers the batch can use: one per run (15).
+constexpr int threadsMax = NAGV * NMODE;
 
 // Workers of calall(I) (owner: the program's start-up; 0 until it is set,
 // which means defaultthreads()).
@@ -18,7 +20,8 @@ int parsethreads(const char* text);
 // computes all fifteen runs of path I with batchThreads workers; returns count
 // of run 4 of the 1RDW1FS (< MAX), or MAX or more after printing the failure messages.
 int calall(int I);
-// the same with the given number of workers (1: the runs one after another on
-// the calling thread, as caltraj computes them; more: capped at threadsMax).
+// the same with the given number of workers, the calling thread among them (1
+// or less: the runs one after another on the calling thread, as caltraj
+// computes them; more than threadsMax: threadsMax).
 // The store and the console output do not depend on the number.
 int calall(int I, int threads);
