@@ -9,7 +9,7 @@
 // as the counter peak_rss_MB).
 //
 // BM_longestrun times the run that takes longest alone (found by timing each
-// of the fifteen once): the batch cannot finish before it, so it is the floor
+// of the fifteen): the batch cannot finish before it, so it is the floor
 // of the figures with workers. Its counters give the mechanism, the run mode
 // and its share of the batch's integration stages.
 #include <benchmark/benchmark.h>
@@ -91,13 +91,18 @@ void BM_longestrun(benchmark::State& state) {
     state.SkipWithError("the path overflowed the store");
     return;
   }
+  // Each run's time alone: the shortest of a few tries, the others being disturbed.
   double longest = -1.0;
   int la = 0, lm = 0;
   for (int a = 0; a < NAGV; ++a) {
     for (int m = 0; m < NMODE; ++m) {
-      const auto t0 = std::chrono::steady_clock::now();
-      calrun(I, a, m, runData[a][m]);
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      double s = 1e30;
+      for (int trial = 0; trial < 3; ++trial) {
+        const auto t0 = std::chrono::steady_clock::now();
+        calrun(I, a, m, runData[a][m]);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        if (took.count() < s) s = took.count();
+      }
       if (s > longest) {
         longest = s;
         la = a;
