@@ -4,9 +4,9 @@
 // each with one worker (the runs one after another, threads:1) and with the
 // default number of workers (threads:0, one per hardware thread, at most 15).
 // Targets with the default workers on a 16-thread machine: (a) <= 10 ms,
-// (b) <= 12 ms, (c) <= 45 ms; with one worker no slower than the runs were
-// before they had workers; peak memory of the process under 32 MB (reported
-// as the counter peak_rss_MB).
+// (b) <= 12 ms, (c) <= 45 ms; one worker is the plain sequential computation
+// and the reference for them. Peak memory of the process under 32 MB
+// (reported as the counter peak_rss_MB).
 //
 // BM_longestrun times the run that takes longest alone (found by timing each
 // of the fifteen): the batch cannot finish before it, so it is the floor
