@@ -2,7 +2,8 @@
 # Installs what is missing, builds agvsim and runs every test twice: once in an
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), installs the optimised build into a temporary prefix and builds
-# its Debian package. Exits non-zero on any failure.
+# its Debian package; then the engine's and the exporter's tests with
+# ThreadSanitizer (build-tsan/) and the dialogue fuzzer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -30,6 +31,23 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAGVSIM_SANITIZE=ON >/dev/nul
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 sweep_summary build-asan
+
+echo "== race check (ThreadSanitizer: engine and exporter tests, 8 batch workers) =="
+# ThreadSanitizer aborts with "unexpected memory mapping" on kernels with a high
+# vm.mmap_rnd_bits; without address randomisation it runs everywhere. The build
+# runs the test program too, to list its tests.
+norandom=()
+if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+  norandom=(setarch "$(uname -m)" -R)
+fi
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAGVSIM_TSAN=ON >/dev/null
+"${norandom[@]}" cmake --build build-tsan -j"$jobs"
+"${norandom[@]}" ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+if grep -q "WARNING: ThreadSanitizer" build-tsan/Testing/Temporary/LastTest.log; then
+  echo "ThreadSanitizer reported a race (build-tsan/Testing/Temporary/LastTest.log)" >&2
+  exit 1
+fi
+sweep_summary build-tsan
 
 echo "== dialogue fuzzer (clang, libFuzzer: the corpus, then a bounded search) =="
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null

@@ -1,12 +1,22 @@
 // Time of one complete computation (all fifteen runs) for three paths:
 // (a) the cosine with its defaults, (b) the ellipse with its defaults,
-// (c) the circular arc R = 10, n = 1.1 (about 69 m), all at fn = 1 Hz.
-// Targets on one core: (a) under 40 ms, (c) under 250 ms; peak memory of the
-// process under 32 MB (reported as the counter peak_rss_MB).
+// (c) the circular arc R = 10, n = 1.1 (about 69 m), all at fn = 1 Hz;
+// each with one worker (the runs one after another, threads:1) and with the
+// default number of workers (threads:0, one per hardware thread, at most 15).
+// Targets with the default workers on a 16-thread machine: (a) <= 10 ms,
+// (b) <= 12 ms, (c) <= 45 ms; one worker is the plain sequential computation
+// and the reference for them. Peak memory of the process under 32 MB
+// (reported as the counter peak_rss_MB).
+//
+// BM_longestrun times the run that takes longest alone (found by timing each
+// of the fifteen): the batch cannot finish before it, so it is the floor
+// of the figures with workers. Its counters give the mechanism, the run mode
+// and its share of the batch's integration stages.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "console/conio.h"
@@ -14,6 +24,7 @@
 #include "path/curves.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 
 namespace {
@@ -31,34 +42,90 @@ void setup(int I) {
   calgain();
 }
 
+// integration stages of run m of mechanism a: samples x NSUB steps x 4 stages.
+long runstages(int a, int m) { return 4L * NSUB * store.count[a][m]; }
+
+long batchstages() {
+  long stages = 0;
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NMODE; ++m) stages += runstages(a, m);
+  return stages;
+}
+
+double peakrssMB() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
 void BM_calall(benchmark::State& state) {
   const int I = static_cast<int>(state.range(0));
+  const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : defaultthreads();
   FILE* quiet = std::fopen("/dev/null", "w");
   FILE* saved = conOut;
   conOut = quiet;
   setup(I);
   int r = 0;
   for (auto _ : state) {
-    r = calall(I);
+    r = calall(I, threads);
     benchmark::DoNotOptimize(r);
   }
   conOut = saved;
   std::fclose(quiet);
   if (r >= MAX) state.SkipWithError("the path overflowed the store");
-  // integration stages: samples x NSUB steps x 4 stages, over all fifteen runs
-  long stages = 0;
-  for (int a = 0; a < NAGV; ++a)
-    for (int m = 0; m < NMODE; ++m) stages += 4L * NSUB * store.count[a][m];
-  state.counters["stages"] = static_cast<double>(stages);
-  struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  state.counters["peak_rss_MB"] = ru.ru_maxrss / 1024.0;
+  state.counters["stages"] = static_cast<double>(batchstages());
+  state.counters["threads"] = threads;
+  state.counters["peak_rss_MB"] = peakrssMB();
+}
+
+void BM_longestrun(benchmark::State& state) {
+  const int I = static_cast<int>(state.range(0));
+  FILE* quiet = std::fopen("/dev/null", "w");
+  FILE* saved = conOut;
+  conOut = quiet;
+  setup(I);
+  const int r = calall(I, 1);
+  conOut = saved;
+  std::fclose(quiet);
+  if (r >= MAX) {
+    state.SkipWithError("the path overflowed the store");
+    return;
+  }
+  // Each run's time alone: the shortest of a few tries, the others being disturbed.
+  double longest = -1.0;
+  int la = 0, lm = 0;
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NMODE; ++m) {
+      double s = 1e30;
+      for (int trial = 0; trial < 3; ++trial) {
+        const auto t0 = std::chrono::steady_clock::now();
+        calrun(I, a, m, runData[a][m]);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        if (took.count() < s) s = took.count();
+      }
+      if (s > longest) {
+        longest = s;
+        la = a;
+        lm = m;
+      }
+    }
+  }
+  for (auto _ : state) {
+    calrun(I, la, lm, runData[la][lm]);
+    benchmark::DoNotOptimize(runData[la][lm].count);
+  }
+  state.counters["agv"] = la + 1;
+  state.counters["mode"] = lm;
+  state.counters["stage_share"] = static_cast<double>(runstages(la, lm)) / batchstages();
 }
 
 }  // namespace
 
-BENCHMARK(BM_calall)->Arg(1)->ArgName("cosine")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_calall)->Arg(11)->ArgName("ellipse")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_calall)->Arg(15)->ArgName("circle_R10_n1.1")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_calall)->Args({1, 1})->Args({1, 0})->ArgNames({"cosine", "threads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_calall)->Args({11, 1})->Args({11, 0})->ArgNames({"ellipse", "threads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_calall)->Args({15, 1})->Args({15, 0})->ArgNames({"circle_R10_n1.1", "threads"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_longestrun)->Arg(1)->ArgName("cosine")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_longestrun)->Arg(11)->ArgName("ellipse")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_longestrun)->Arg(15)->ArgName("circle_R10_n1.1")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

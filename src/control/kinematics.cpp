@@ -18,9 +18,9 @@
 // Entries 0..3 of the derivative: travel and turn rate as given, the position
 // moving along the heading. The heading is the one caldd measured the stage's
 // pose with: its sine and cosine are remembered from there.
-static void planarmotion(double th, double ds, double dth, double der[7]) {
+static void planarmotion(MemoTables& mt, double th, double ds, double dth, double der[7]) {
   double sth, cth;
-  msincos(th, sth, cth);
+  msincos(mt, th, sth, cth);
   der[iS] = ds;
   der[iTH] = dth;
   der[iX] = ds * cth;
@@ -29,8 +29,8 @@ static void planarmotion(double th, double ds, double dth, double der[7]) {
 
 // writes entries 0..4 of der from drive speed V, yaw-rate command wc (2DW1C
 // only) and steering rate dphi (steered only), for the heading th and angle phi.
-static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, double th,
-                           double phi, double der[7]) {
+static void kinematicmodel(MemoTables& mt, int AGV, double h, double V, double wc, double dphi,
+                           double th, double phi, double der[7]) {
   double ds, dth;
   if (AGV == 1) {
     ds = V;
@@ -49,13 +49,13 @@ static void kinematicmodel(int AGV, double h, double V, double wc, double dphi, 
     dth = V * std::tan(phi) / Lw;
     der[iPHI] = dphi;
   }
-  planarmotion(th, ds, dth, der);
+  planarmotion(mt, th, ds, dth, der);
 }
 
 // Motion along the path itself: the 2DW1C turns at V kappa; the steered
 // mechanisms steer at the feed-forward rate, slowed where it would exceed dPhiFF.
-static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double der[7],
-                     ReferencePoint& ref) {
+static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleState& st,
+                     double der[7], ReferencePoint& ref) {
   const double V0 = (m == 1) ? V2 : V1;
   const double th = st.v[iTH];
   const double phi = st.v[iPHI];
@@ -64,18 +64,18 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
   if (AGV == 1) {
     ds = V0;
     dth = V0 * kappa;
-    der[iPHI] = (matan(Lw * dth / ds) - phi) / h;
+    der[iPHI] = (matan(mt, Lw * dth / ds) - phi) / h;
   } else {
     // On the path phi is atan(Lw kappa) of the reference point, the same
     // angle stage after stage where the curvature is constant.
     // The 1FDW1FS also turns with sin phi: both from one call.
     double s = 0.0, c;
     if (AGV == 2) {
-      msincosboth(phi, s, c);
+      msincosboth(mt, phi, s, c);
     } else {
-      c = mcos(phi);
+      c = mcos(mt, phi);
     }
-    const double q = steerfactor(AGV, curvslope(st.v[iU], I), c);
+    const double q = steerfactor(AGV, curvslope(mt, st.v[iU], I), c);
     double V, ff;
     cpspeed(q, V0, V, ff);
     der[iPHI] = ff;
@@ -87,15 +87,16 @@ static void cpmotion(double h, int I, int AGV, int m, VehicleState& st, double d
       dth = V * kappa;
     }
   }
-  planarmotion(th, ds, dth, der);
+  planarmotion(mt, th, ds, dth, der);
   for (int j = 0; j < 7; ++j) ref.v[j] = st.v[j];
   ref.v[iD] = 0.0;
 }
 
-void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states[NMODE],
-              double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors) {
+void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
+              VehicleState states[NMODE], double derivs[NMODE][7], ReferencePoint refs[NMODE],
+              const FeedbackErrors& errors) {
   if (m <= 1) {
-    cpmotion(h, I, AGV, m, states[m], derivs[m], refs[m]);
+    cpmotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m]);
     return;
   }
   const VehicleState& st = states[m];
@@ -116,7 +117,7 @@ void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states
       V = V1;
       wc = piyawrate(m, errors);
     }
-    kinematicmodel(AGV, h, V, wc, 0.0, th, phi, derivs[m]);
+    kinematicmodel(mt, AGV, h, V, wc, 0.0, th, phi, derivs[m]);
     return;
   }
 
@@ -131,7 +132,7 @@ void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states
     const double Kth = (AGV == 2) ? Kth2 : Kth3;
     const double Kfi = (AGV == 2) ? Kfi2 : Kfi3;
     const double uphi = -Kd * dr - Kth * (th - thRef) - Kfi * (phi - phiRef);
-    const double q = steerfactor(AGV, curvslope(rf.v[iU], I), mcos(phiRef));
+    const double q = steerfactor(AGV, curvslope(mt, rf.v[iU], I), mcos(mt, phiRef));
     if (m == 2) {
       dphi = clamprate(uphi);
       V = speedP(q);
@@ -141,5 +142,10 @@ void calderiv(double /*t*/, double h, int I, int AGV, int m, VehicleState states
       dphi = clamprate(ff + uphi);
     }
   }
-  kinematicmodel(AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
+  kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
+}
+
+void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
+              double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors) {
+  calderiv(mainMemo, t, h, I, AGV, m, states, derivs, refs, errors);
 }

@@ -3,6 +3,8 @@
 // kinematic models, the two CP reference runs and the feedback laws.
 #pragma once
 
+#include "path/trigmemo.h"
+
 // Entry indices of VehicleState (0..6) and ReferencePoint (0..7).
 enum StateEntry {
   iS = 0,      // distance travelled / arc length [m]
@@ -36,5 +38,10 @@ struct FeedbackErrors {
 
 // writes entries 0..4 of derivs[m] (ds, dtheta, dx, dy, dphi per second) for
 // mechanism AGV in run mode m; for m = 0, 1 also copies states[m] into refs[m] (d = 0).
+// The path queries remember their values in mt (the run's own tables); t is not read.
+void calderiv(MemoTables& mt, double t, double h, int I, int AGV, int m,
+              VehicleState states[NMODE], double derivs[NMODE][7], ReferencePoint refs[NMODE],
+              const FeedbackErrors& errors);
+// the same on the main thread's tables (mainMemo).
 void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
               double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors);

@@ -32,7 +32,7 @@ void divstep(double delta, double h0, double& h, int& n) {
   }
 }
 
-double arclength(double u0, double u1, int I) {
+double arclength(MemoTables& mt, double u0, double u1, int I) {
   if (std::fabs(u1 - u0) < equalLimits) return 0.0;
   double h;
   int n;
@@ -47,12 +47,14 @@ double arclength(double u0, double u1, int I) {
   // evaluated once and used for both.
   double sum = 0.0;
   double u = u0;
-  double f0 = pathspeed(u, I);
+  double f0 = pathspeed(mt, u, I);
   for (int i = 0; i < n; i++) {
-    const double f2 = pathspeed(u + h + h, I);
-    sum += f0 + 4.0 * pathspeed(u + h, I) + f2;
+    const double f2 = pathspeed(mt, u + h + h, I);
+    sum += f0 + 4.0 * pathspeed(mt, u + h, I) + f2;
     u = u + h + h;
     f0 = f2;
   }
   return sum * h / 3.0;
 }
+
+double arclength(double u0, double u1, int I) { return arclength(mainMemo, u0, u1, I); }

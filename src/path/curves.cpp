@@ -31,43 +31,48 @@ bool iscartesian(int I) { return I <= 10; }
 // haveBeta marks a polar query whose caller already holds sin and cos of beta.
 enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7, needNew = 8, haveBeta = 16 };
 
-inline double fsin(double x, int need) { return (need & needNew) ? msinnew(x) : msin(x); }
-inline double fcos(double x, int need) { return (need & needNew) ? mcosnew(x) : mcos(x); }
-inline void fsincos(double x, int need, double& s, double& c) {
+inline double fsin(MemoTables& mt, double x, int need) {
+  return (need & needNew) ? msinnew(mt, x) : msin(mt, x);
+}
+inline double fcos(MemoTables& mt, double x, int need) {
+  return (need & needNew) ? mcosnew(mt, x) : mcos(mt, x);
+}
+inline void fsincos(MemoTables& mt, double x, int need, double& s, double& c) {
   if (need & needNew) {
-    msincosnew(x, s, c);
+    msincosnew(mt, x, s, c);
   } else {
-    msincos(x, s, c);
+    msincos(mt, x, s, c);
   }
 }
 
 // The sine s (when wantS) and the cosine c (when wantC) of x: both from one
 // lookup, or one pair call, when both are wanted.
-inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double& c) {
+inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, double& s,
+                  double& c) {
   if (wantS && wantC) {
     if (need & needNew) {
-      msincosnew(x, s, c);
+      msincosnew(mt, x, s, c);
     } else {
-      msincosboth(x, s, c);
+      msincosboth(mt, x, s, c);
     }
   } else if (wantS) {
-    s = fsin(x, need);
+    s = fsin(mt, x, need);
   } else if (wantC) {
-    c = fcos(x, need);
+    c = fcos(mt, x, need);
   }
 }
 
 // y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
 // Inlined into each caller, so a constant need leaves only the work asked for.
-[[gnu::always_inline]] inline void cartesian(double x, int I, int need, double& y, double& y1,
-                                             double& y2) {
+[[gnu::always_inline]] inline void cartesian(MemoTables& mt, double x, int I, int need, double& y,
+                                             double& y1, double& y2) {
   const PathParameters& p = pathParams;
   y = y1 = y2 = 0.0;
   switch (I) {
     case 1: {  // cosine waves
       const double kx = p.k1 * x;
       double s = 0.0, c = 0.0;
-      ftrig(kx, need, need & needF1, need & (needF | needF2), s, c);
+      ftrig(mt, kx, need, need & needF1, need & (needF | needF2), s, c);
       if (need & needF) y = p.A1 * (1.0 - c);
       if (need & needF1) y1 = p.A1 * p.k1 * s;
       if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * c;
@@ -76,7 +81,7 @@ inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double&
     case 2: {  // cycloid: rises by A2 over L2, level at both ends
       const double kx = p.k2 * x;
       double s = 0.0, c = 0.0;
-      ftrig(kx, need, need & (needF | needF2), need & needF1, s, c);
+      ftrig(mt, kx, need, need & (needF | needF2), need & needF1, s, c);
       if (need & needF) y = p.A2 * (x / p.L2 - s / TWO_PI);
       if (need & needF1) y1 = p.A2 * (1.0 - c) / p.L2;
       if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * s;
@@ -100,14 +105,14 @@ inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double&
 // r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
 // With haveBeta, sb and cb are sin(beta) and cos(beta), found by the caller
 // for the position; the ellipse and the cardioid use them instead of asking again.
-[[gnu::always_inline]] inline void polar(double beta, int I, int need, double sb, double cb,
-                                         double& r, double& r1, double& r2) {
+[[gnu::always_inline]] inline void polar(MemoTables& mt, double beta, int I, int need, double sb,
+                                         double cb, double& r, double& r1, double& r2) {
   const PathParameters& p = pathParams;
   r = r1 = r2 = 0.0;
   switch (I) {
     case 11: {  // ellipse, semi-axis A11 along x, B11 along y
       double S = sb, C = cb;
-      if (!(need & haveBeta)) fsincos(beta, need, S, C);
+      if (!(need & haveBeta)) fsincos(mt, beta, need, S, C);
       const double D = p.A11sq * S * S + p.B11sq * C * C;
       const double DsqrtD = D * std::sqrt(D);
       if (need & needF) r = p.A11B11 / std::sqrt(D);
@@ -124,7 +129,7 @@ inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double&
       break;
     case 13: {  // cardioid
       double s = sb, c = cb;
-      if (!(need & haveBeta)) ftrig(beta, need, need & needF1, need & (needF | needF2), s, c);
+      if (!(need & haveBeta)) ftrig(mt, beta, need, need & needF1, need & (needF | needF2), s, c);
       if (need & (needF | needF2)) {
         r = p.A13 * (p.B13 - c);
         r2 = p.A13 * c;
@@ -135,7 +140,7 @@ inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double&
     case 14: {  // rose
       const double nb = p.n14 * beta;
       double s = 0.0, c = 0.0;
-      ftrig(nb, need, need & (needF | needF2), need & needF1, s, c);
+      ftrig(mt, nb, need, need & (needF | needF2), need & needF1, s, c);
       if (need & (needF | needF2)) r = p.A14 * s;
       if (need & needF1) r1 = p.A14 * p.n14 * c;
       if (need & needF2) r2 = -p.n14 * p.n14 * r;
@@ -149,7 +154,7 @@ inline void ftrig(double x, int need, bool wantS, bool wantC, double& s, double&
     case 16: {  // wavy circle
       const double nb = p.n16 * beta;
       double s = 0.0, c = 0.0;
-      ftrig(nb, need, need & needF1, need & (needF | needF2), s, c);
+      ftrig(mt, nb, need, need & needF1, need & (needF | needF2), s, c);
       if (need & (needF | needF2)) {
         r = p.R16 + p.A16 * c;
         r2 = -p.A16 * p.n16 * p.n16 * c;
@@ -198,10 +203,10 @@ double polartheta(double beta, int I, double r, double r1) {
 
 }  // namespace
 
-double pathpoint(double u, int I, double pose[3]) {
+double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF | needF1, y, y1, y2);
+    cartesian(mt, u, I, needF | needF1, y, y1, y2);
     pose[0] = u;
     pose[1] = y;
     pose[2] = std::atan(y1);
@@ -209,100 +214,108 @@ double pathpoint(double u, int I, double pose[3]) {
   }
   // sin and cos of beta place the point; the family may use them too.
   double su, cu;
-  msincosboth(u, su, cu);
+  msincosboth(mt, u, su, cu);
   double r, r1, r2;
-  polar(u, I, ((I == 15) ? needF : needF | needF1) | haveBeta, su, cu, r, r1, r2);
+  polar(mt, u, I, ((I == 15) ? needF : needF | needF1) | haveBeta, su, cu, r, r1, r2);
   pose[0] = r * cu;
   pose[1] = r * su;
   pose[2] = polartheta(u, I, r, r1);
   return r;
 }
 
-void pathxy(double u, int I, double xy[2]) {
+void pathxy(MemoTables& mt, double u, int I, double xy[2]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF | needNew, y, y1, y2);
+    cartesian(mt, u, I, needF | needNew, y, y1, y2);
     xy[0] = u;
     xy[1] = y;
     return;
   }
   // A search point: sin and cos of beta are surely new.
   double su, cu;
-  msincosnew(u, su, cu);
+  msincosnew(mt, u, su, cu);
   double r, r1, r2;
-  polar(u, I, needF | needNew | haveBeta, su, cu, r, r1, r2);
+  polar(mt, u, I, needF | needNew | haveBeta, su, cu, r, r1, r2);
   xy[0] = r * cu;
   xy[1] = r * su;
 }
 
-double pathderiv1(double u, int I, double d1[3]) {
+double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF1, y, y1, y2);
+    cartesian(mt, u, I, needF1, y, y1, y2);
     d1[0] = 1.0;
     d1[1] = y1;
     d1[2] = std::atan2(y1, 1.0);
     return y1;
   }
   double su, cu;
-  msincosboth(u, su, cu);
+  msincosboth(mt, u, su, cu);
   double r, r1, r2;
-  polar(u, I, needF | needF1 | haveBeta, su, cu, r, r1, r2);
+  polar(mt, u, I, needF | needF1 | haveBeta, su, cu, r, r1, r2);
   d1[0] = r1 * cu - r * su;
   d1[1] = r1 * su + r * cu;
   d1[2] = polartheta(u, I, r, r1);
   return r1;
 }
 
-double pathderiv2(double u, int I, double d2[2]) {
+double pathderiv2(MemoTables& mt, double u, int I, double d2[2]) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF2, y, y1, y2);
+    cartesian(mt, u, I, needF2, y, y1, y2);
     d2[0] = 0.0;
     d2[1] = y2;
     return y2;
   }
   double su, cu;
-  msincosboth(u, su, cu);
+  msincosboth(mt, u, su, cu);
   double r, r1, r2;
-  polar(u, I, needAll | haveBeta, su, cu, r, r1, r2);
+  polar(mt, u, I, needAll | haveBeta, su, cu, r, r1, r2);
   d2[0] = (r2 - r) * cu - 2.0 * r1 * su;
   d2[1] = (r2 - r) * su + 2.0 * r1 * cu;
   return r2;
 }
 
 // |dP/du| from y' (or r, r') alone, without the pose's trigonometry.
-double pathspeed(double u, int I) {
+double pathspeed(MemoTables& mt, double u, int I) {
   double f, f1, f2;
   if (iscartesian(I)) {  // ds/dx = sqrt(1 + y'^2)
-    cartesian(u, I, needF1, f, f1, f2);
+    cartesian(mt, u, I, needF1, f, f1, f2);
     return std::sqrt(1.0 + f1 * f1);
   }
   // ds/dbeta = sqrt(r^2 + r'^2)
-  polar(u, I, needF | needF1, 0.0, 0.0, f, f1, f2);
+  polar(mt, u, I, needF | needF1, 0.0, 0.0, f, f1, f2);
   return std::sqrt(f * f + f1 * f1);
 }
 
 // Curvature from y', y'' (or r, r', r''): the values pathpoint, pathderiv1 and
 // pathderiv2 return at u, taken straight from the family.
-double pathcurv(double u, int I) {
+double pathcurv(MemoTables& mt, double u, int I) {
   if (iscartesian(I)) {
     double y, y1, y2;
-    cartesian(u, I, needF1 | needF2, y, y1, y2);
-    return y2 / mpow15(1.0 + y1 * y1);
+    cartesian(mt, u, I, needF1 | needF2, y, y1, y2);
+    return y2 / mpow15(mt, 1.0 + y1 * y1);
   }
   double r, r1, r2;
-  polar(u, I, needAll, 0.0, 0.0, r, r1, r2);
+  polar(mt, u, I, needAll, 0.0, 0.0, r, r1, r2);
   double Q = r * r + r1 * r1;
   double P = r * r + 2.0 * r1 * r1 - r * r2;
-  if (std::fabs(Q) > polarQmin) return P / mpow15(Q);
+  if (std::fabs(Q) > polarQmin) return P / mpow15(mt, Q);
 
   // At the origin with zero speed: the curvature just beyond, capped.
   const double u2 = u + polarStep;
-  polar(u2, I, needAll, 0.0, 0.0, r, r1, r2);
+  polar(mt, u2, I, needAll, 0.0, 0.0, r, r1, r2);
   Q = r * r + r1 * r1;
   P = r * r + 2.0 * r1 * r1 - r * r2;
-  double kappa = P / mpow15(Q);
+  double kappa = P / mpow15(mt, Q);
   if (kappa > polarKappaMax) kappa = polarKappaMax * P / std::fabs(P);
   return kappa;
 }
+
+// The same queries on the main thread's tables.
+double pathpoint(double u, int I, double pose[3]) { return pathpoint(mainMemo, u, I, pose); }
+void pathxy(double u, int I, double xy[2]) { pathxy(mainMemo, u, I, xy); }
+double pathderiv1(double u, int I, double d1[3]) { return pathderiv1(mainMemo, u, I, d1); }
+double pathderiv2(double u, int I, double d2[2]) { return pathderiv2(mainMemo, u, I, d2); }
+double pathspeed(double u, int I) { return pathspeed(mainMemo, u, I); }
+double pathcurv(double u, int I) { return pathcurv(mainMemo, u, I); }

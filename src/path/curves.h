@@ -6,19 +6,30 @@
 // their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
 #pragma once
 
+#include "path/trigmemo.h"
+
 // Shared angle constants (the values the whole program uses, not M_PI).
 constexpr double PI = 3.14159265358979;
 constexpr double TWO_PI = 2.0 * PI;
 constexpr double HALF_PI = 1.5707963267948;
 constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
 
+// Each query has two forms: one with the remembered-value tables mt of the
+// computation that asks (a run's own), one on the main thread's tables
+// (mainMemo, trigmemo.h). Both return the same doubles.
+
 // writes pose = (x, y, theta) of path I at u; returns y (Cartesian) or r (polar).
+double pathpoint(MemoTables& mt, double u, int I, double pose[3]);
 double pathpoint(double u, int I, double pose[3]);
 // writes xy = (x, y) of path I at u: the first two entries of pathpoint's pose.
+void pathxy(MemoTables& mt, double u, int I, double xy[2]);
 void pathxy(double u, int I, double xy[2]);
 // writes d1 = (dx/du, dy/du, theta); returns dy/dx (Cartesian) or dr/dbeta (polar).
+double pathderiv1(MemoTables& mt, double u, int I, double d1[3]);
 double pathderiv1(double u, int I, double d1[3]);
 // writes d2 = (d2x/du2, d2y/du2); returns d2y/dx2 (Cartesian) or d2r/dbeta2 (polar).
+double pathderiv2(MemoTables& mt, double u, int I, double d2[2]);
 double pathderiv2(double u, int I, double d2[2]);
 // signed curvature [1/m] of path I at u, positive when the path turns left.
+double pathcurv(MemoTables& mt, double u, int I);
 double pathcurv(double u, int I);

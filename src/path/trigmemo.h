@@ -4,7 +4,12 @@
 // curvature and its arc length are wanted at it), of a heading (measured by
 // caldd, then driven by calderiv), and the arc tangent of a steering angle.
 // A value is looked up by the exact bits of its argument in a small table, so
-// it is always the very double the library function returns.
+// it is always the very double the library function returns, whatever the
+// table held before.
+//
+// Every run keeps tables of its own (in its RunData), so that runs computed at
+// the same time share nothing they write; the path queries made outside the
+// runs (path set-up, the tests) use mainMemo.
 #pragma once
 
 #include <cmath>
@@ -20,8 +25,30 @@ struct TrigMemo {
   double value[trigMemoSize];       // f(argument)
 };
 
-// Tables of the remembered values; each starts filled with f(0).
-extern TrigMemo sinMemo, cosMemo, atanMemo, pow15Memo;
+// The four tables of one computation. sin and cos are kept slot by slot for
+// the same argument, so a pair call fills both.
+struct MemoTables {
+  TrigMemo sin, cos, atan, pow15;
+};
+
+// Tables whose every slot holds the key +0.0 with the function's exact value
+// there, so that a lookup is right from the start.
+constexpr MemoTables memofilled() {
+  MemoTables mt{};
+  for (int i = 0; i < trigMemoSize; ++i) {
+    mt.sin.key[i] = mt.cos.key[i] = mt.atan.key[i] = mt.pow15.key[i] = 0;  // the bits of +0.0
+    mt.sin.value[i] = 0.0;    // sin(+0) = +0
+    mt.cos.value[i] = 1.0;    // cos(+0) = 1
+    mt.atan.value[i] = 0.0;   // atan(+0) = +0
+    mt.pow15.value[i] = 0.0;  // pow(+0, 1.5) = +0
+  }
+  return mt;
+}
+
+// The tables of the path queries made on the main thread outside the runs
+// (owner: whoever calls a path function without tables of its own; never a
+// worker of the batch).
+extern MemoTables mainMemo;
 
 inline std::uint64_t trigmemobits(double x) {
   std::uint64_t b;
@@ -45,55 +72,63 @@ inline double memoized(TrigMemo& t, double x, F f) {
   return v;
 }
 
-// sin(x) [x in rad], remembered.
-inline double msin(double x) { return memoized(sinMemo, x, [](double a) { return std::sin(a); }); }
-// cos(x) [x in rad], remembered.
-inline double mcos(double x) { return memoized(cosMemo, x, [](double a) { return std::cos(a); }); }
-// atan(x) [rad], remembered.
-inline double matan(double x) { return memoized(atanMemo, x, [](double a) { return std::atan(a); }); }
-// pow(x, 1.5), remembered (the curvature denominators).
-inline double mpow15(double x) { return memoized(pow15Memo, x, [](double a) { return std::pow(a, 1.5); }); }
+// sin(x) [x in rad], remembered in mt.
+inline double msin(MemoTables& mt, double x) {
+  return memoized(mt.sin, x, [](double a) { return std::sin(a); });
+}
+// cos(x) [x in rad], remembered in mt.
+inline double mcos(MemoTables& mt, double x) {
+  return memoized(mt.cos, x, [](double a) { return std::cos(a); });
+}
+// atan(x) [rad], remembered in mt.
+inline double matan(MemoTables& mt, double x) {
+  return memoized(mt.atan, x, [](double a) { return std::atan(a); });
+}
+// pow(x, 1.5), remembered in mt (the curvature denominators).
+inline double mpow15(MemoTables& mt, double x) {
+  return memoized(mt.pow15, x, [](double a) { return std::pow(a, 1.5); });
+}
 
 // sin(x) and cos(x) together (one library call when neither is remembered;
 // the pair call returns the same doubles as the single ones).
-inline void msincos(double x, double& s, double& c) {
+inline void msincos(MemoTables& mt, double x, double& s, double& c) {
   const std::uint64_t b = trigmemobits(x);
   const int i = trigmemoslot(b);
-  if (sinMemo.key[i] == b && cosMemo.key[i] == b) {
-    s = sinMemo.value[i];
-    c = cosMemo.value[i];
+  if (mt.sin.key[i] == b && mt.cos.key[i] == b) {
+    s = mt.sin.value[i];
+    c = mt.cos.value[i];
     return;
   }
   ::sincos(x, &s, &c);
-  sinMemo.key[i] = cosMemo.key[i] = b;
-  sinMemo.value[i] = s;
-  cosMemo.value[i] = c;
+  mt.sin.key[i] = mt.cos.key[i] = b;
+  mt.sin.value[i] = s;
+  mt.cos.value[i] = c;
 }
 
 // sin(x) and cos(x) where both are wanted and either may be remembered on
 // its own: a remembered one is reused, the other computed alone; when neither
 // is, one pair call finds both.
-inline void msincosboth(double x, double& s, double& c) {
+inline void msincosboth(MemoTables& mt, double x, double& s, double& c) {
   const std::uint64_t b = trigmemobits(x);
   const int i = trigmemoslot(b);
-  const bool haveS = sinMemo.key[i] == b, haveC = cosMemo.key[i] == b;
+  const bool haveS = mt.sin.key[i] == b, haveC = mt.cos.key[i] == b;
   if (haveS && haveC) {
-    s = sinMemo.value[i];
-    c = cosMemo.value[i];
+    s = mt.sin.value[i];
+    c = mt.cos.value[i];
     return;
   }
   if (haveS) {
-    s = sinMemo.value[i];
+    s = mt.sin.value[i];
     c = std::cos(x);
   } else if (haveC) {
     s = std::sin(x);
-    c = cosMemo.value[i];
+    c = mt.cos.value[i];
   } else {
     ::sincos(x, &s, &c);
   }
-  sinMemo.key[i] = cosMemo.key[i] = b;
-  sinMemo.value[i] = s;
-  cosMemo.value[i] = c;
+  mt.sin.key[i] = mt.cos.key[i] = b;
+  mt.sin.value[i] = s;
+  mt.cos.value[i] = c;
 }
 
 // f(x) computed and kept in table t without looking first: for arguments known
@@ -108,14 +143,27 @@ inline double memoizednew(TrigMemo& t, double x, F f) {
   return v;
 }
 
-inline double msinnew(double x) { return memoizednew(sinMemo, x, [](double a) { return std::sin(a); }); }
-inline double mcosnew(double x) { return memoizednew(cosMemo, x, [](double a) { return std::cos(a); }); }
+inline double msinnew(MemoTables& mt, double x) {
+  return memoizednew(mt.sin, x, [](double a) { return std::sin(a); });
+}
+inline double mcosnew(MemoTables& mt, double x) {
+  return memoizednew(mt.cos, x, [](double a) { return std::cos(a); });
+}
 
-inline void msincosnew(double x, double& s, double& c) {
+inline void msincosnew(MemoTables& mt, double x, double& s, double& c) {
   const std::uint64_t b = trigmemobits(x);
   const int i = trigmemoslot(b);
   ::sincos(x, &s, &c);
-  sinMemo.key[i] = cosMemo.key[i] = b;
-  sinMemo.value[i] = s;
-  cosMemo.value[i] = c;
+  mt.sin.key[i] = mt.cos.key[i] = b;
+  mt.sin.value[i] = s;
+  mt.cos.value[i] = c;
 }
+
+// The same on mainMemo, for callers on the main thread outside the runs.
+inline double msin(double x) { return msin(mainMemo, x); }
+inline double mcos(double x) { return mcos(mainMemo, x); }
+inline double matan(double x) { return matan(mainMemo, x); }
+inline double mpow15(double x) { return mpow15(mainMemo, x); }
+inline void msincos(double x, double& s, double& c) { msincos(mainMemo, x, s, c); }
+inline double msinnew(double x) { return msinnew(mainMemo, x); }
+inline double mcosnew(double x) { return mcosnew(mainMemo, x); }

@@ -2,6 +2,7 @@
 // window and writes the results as CSV, for a spreadsheet or plotting tool.
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
+//                 [--threads N]
 //
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample, --plot a figure
@@ -12,6 +13,8 @@
 // error. Exit status: 0 on success, 2 on a wrong command line, a refused
 // value, or a path that cannot be computed (nothing is written then: files
 // are written under a temporary name and renamed once everything succeeded).
+// The results do not depend on the number of worker threads of each batch
+// (--threads, else AGVSIM_THREADS, else one per hardware thread, at most 15).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@
 
 static const char usageText[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
+    "                     [--threads N]\n"
     "  --path I        path number: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic,\n"
     "                  11 ellipse, 12 Archimedes spiral, 13 cardioid, 14 rose,\n"
     "                  15 circular arc, 16 wavy circle\n"
@@ -43,6 +47,9 @@ static const char usageText[] =
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
+    "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
+    "                  hardware threads; the results are the same for every N\n"
     "  --help          print this text\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
     "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
@@ -382,6 +389,7 @@ int main(int argc, char** argv) {
   const char* fnArg = nullptr;
   const char* samplesArg = nullptr;
   const char* plotArg = nullptr;
+  const char* threadsArg = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
@@ -394,6 +402,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--fn") == 0) slot = &fnArg;
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
     else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
+    else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -438,6 +447,17 @@ int main(int argc, char** argv) {
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
   const PlotFormat plotFormat = plotArg ? plotformat(plotArg) : plotUnknown;
   if (plotArg && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
+  // The option wins over the variable.
+  if (threadsArg) {
+    batchThreads = parsethreads(threadsArg);
+    if (batchThreads == 0) return usage("--threads needs a whole number >= 1");
+  } else if (const char* env = std::getenv("AGVSIM_THREADS")) {
+    batchThreads = parsethreads(env);
+    if (batchThreads == 0) {
+      std::fprintf(stderr, "agvsim-export: AGVSIM_THREADS=%.100s is not a whole number >= 1\n", env);
+      return exitFail;
+    }
+  }
 
   pathdefaults();
   pathParams.I = I;

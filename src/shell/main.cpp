@@ -4,7 +4,9 @@
 // dialogue then chooses the path and fn and computes all fifteen runs (three
 // mechanisms x two CP reference runs and three feedback schemes); the window
 // shows them. Its own option --help is read first; all other command-line
-// arguments go to GLUT's initialisation.
+// arguments go to GLUT's initialisation. AGVSIM_THREADS sets the worker
+// threads of the computation (a whole number >= 1, at most 15 used; the
+// default is one per hardware thread).
 //
 // Window keys:
 //   1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS
@@ -18,17 +20,25 @@
 //   c            console: new path and fn;  f  console: new fn
 //   Esc          quit
 // Mouse: the wheel zooms about the pointer, a left-button drag pans the path view.
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/dialogue.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
 #include "shell/window.h"
+#include "sim/batch.h"
 
 int main(int argc, char** argv) {
   if (wantsUsage(argc, argv)) {
     printUsage(stdout);
     return 0;
+  }
+  if (const char* env = std::getenv("AGVSIM_THREADS")) {
+    batchThreads = parsethreads(env);
+    if (batchThreads == 0)
+      std::fprintf(stderr, "agvsim: AGVSIM_THREADS=%.100s is not a whole number >= 1; using %d threads\n",
+                   env, defaultthreads());
   }
   startup();
   if (dialogue() == dialogueEnd) std::exit(1);

@@ -1,18 +1,94 @@
-// Batch run: the five runs of each of the three mechanisms, in order, stopping
-// at the first mechanism whose runs cannot be stored.
+// Batch run: the five runs of each of the three mechanisms, stopping at the
+// first mechanism whose runs cannot be stored.
+//
+// The fifteen runs are independent: each starts from the path's start state
+// and reads only the path record, the path parameters and the gains; what it
+// carries from step to step is its own (its RunData). So with more than one
+// worker they are computed at the same time, each into its own RunData, and
+// then the calling thread commits them to the store in the order of the runs,
+// printing what the runs one after another would print at the same points.
+// The workers print nothing and touch nothing but their runs' data.
 #include "sim/batch.h"
 
+#include <atomic>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "console/conio.h"
 #include "path/pathsetup.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"
 
-int calall(int I) {
+int batchThreads = 0;
+
+// The runs, numbered a * NMODE + m in the order of the commit.
+static constexpr int runCount = NAGV * NMODE;
+
+// The order in which the workers take the runs: runs 1 and 3 drive at V2, half
+// the nominal speed, and take about twice the steps, so they start first and no
+// long run is left to start last.
+static constexpr int takeOrder[runCount] = {1, 6, 11, 3, 8, 13, 0, 5, 10, 2, 7, 12, 4, 9, 14};
+
+int defaultthreads() {
+  const unsigned hw = std::thread::hardware_concurrency();  // 0 when not known
+  if (hw < 1) return 1;
+  return hw > static_cast<unsigned>(threadsMax) ? threadsMax : static_cast<int>(hw);
+}
+
+int parsethreads(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  int n = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return 0;
+    n = 10 * n + (*c - '0');
+    if (n > threadsMax) n = threadsMax + 1;  // stays above the cap, never overflows
+  }
+  if (n < 1) return 0;
+  return n > threadsMax ? threadsMax : n;
+}
+
+// Computes every run of path I into runData with the given number of workers
+// (the calling thread is one of them). A run after one that failed, in the
+// order of the commit, is not needed and is not started.
+static void computeruns(int I, int threads) {
+  std::atomic<int> next{0};
+  std::atomic<int> firstFailed{runCount};
+  auto work = [&]() {
+    for (;;) {
+      const int i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= runCount) return;
+      const int run = takeOrder[i];
+      if (run > firstFailed.load(std::memory_order_relaxed)) continue;
+      RunData& rd = runData[run / NMODE][run % NMODE];
+      calrun(I, run / NMODE, run % NMODE, rd);
+      if (rd.outcome == runEnded) continue;
+      int seen = firstFailed.load(std::memory_order_relaxed);
+      while (run < seen && !firstFailed.compare_exchange_weak(seen, run, std::memory_order_relaxed)) {
+      }
+    }
+  };
+  std::thread pool[threadsMax - 1];
+  int started = 0;
+  for (; started < threads - 1; ++started) {
+    // A thread the system refuses leaves its share to the others.
+    try {
+      pool[started] = std::thread(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (int i = 0; i < started; ++i) pool[i].join();
+}
+
+int calall(int I, int threads) {
+  if (threads > threadsMax) threads = threadsMax;
+  const bool parallel = threads > 1;
+  if (parallel) computeruns(I, threads);
   int r = 0;
   for (int a = 0; a < NAGV; ++a) {
-    r = caltraj(a, I);
+    r = parallel ? caltrajstore(a, I) : caltraj(a, I);
     if (r >= MAX) {
       std::fprintf(conOut, "\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し", pathRecord[I].sf);
       return r;
@@ -22,3 +98,5 @@ int calall(int I) {
   }
   return r;
 }
+
+int calall(int I) { return calall(I, batchThreads > 0 ? batchThreads : defaultthreads()); }

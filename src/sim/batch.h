@@ -1,6 +1,27 @@
-// Batch run over the three mechanisms.
+// Batch run over the three mechanisms: the fifteen runs, computed by a pool of
+// worker threads, committed to the store in the order of the runs.
 #pragma once
 
-// computes all fifteen runs of path I; returns count of run 4 of the 1RDW1FS (< MAX),
-// or MAX or more after printing the failure messages.
+#include "control/kinematics.h"
+
+// Most workers the batch can use: one per run (15).
+constexpr int threadsMax = NAGV * NMODE;
+
+// Workers of calall(I) (owner: the program's start-up; 0 until it is set,
+// which means defaultthreads()).
+extern int batchThreads;
+
+// the number of hardware threads, at least 1 and at most threadsMax.
+int defaultthreads();
+// reads a worker count from text: a whole number >= 1 written in decimal digits
+// only; a larger one than threadsMax gives threadsMax. Returns 0 for any other text.
+int parsethreads(const char* text);
+
+// computes all fifteen runs of path I with batchThreads workers; returns count
+// of run 4 of the 1RDW1FS (< MAX), or MAX or more after printing the failure messages.
 int calall(int I);
+// the same with the given number of workers, the calling thread among them (1
+// or less: the runs one after another on the calling thread, as caltraj
+// computes them; more than threadsMax: threadsMax).
+// The store and the console output do not depend on the number.
+int calall(int I, int threads);

@@ -25,13 +25,14 @@ static constexpr int bracketMax = 100000;
 
 // The line offset of lineoffset, from the path point's position alone: the
 // search needs no tangent angle until it has found the root.
-static double offset(int I, double a, double b, double c, double u, double xy[2]) {
-  pathxy(u, I, xy);
+static double offset(MemoTables& mt, int I, double a, double b, double c, double u, double xy[2]) {
+  pathxy(mt, u, I, xy);
   return b * xy[0] - a * xy[1] + c;
 }
 
-double caldd(int I, double x, double y, double th, double u0, const ReferencePoint& older,
-             const ReferencePoint& newer, ReferencePoint& out, char letter) {
+double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
+             const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
+             char letter) {
   const PathRecord& pr = pathRecord[I];
   // Read the two earlier points first: out may not be either of them, but
   // nothing here depends on that.
@@ -42,7 +43,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
   double du0 = pr.uf / 100.0;
   if (du0 > 0.05) du0 = 0.02;
   double S, C;
-  msincos(th, S, C);
+  msincos(mt, th, S, C);
   const double a = S, b = -C, c = x * C + y * S;
 
   bool endCase = false;
@@ -54,7 +55,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
   } else {
     double ua = u0, ub = u0;
     double pa[2], pb[2];
-    double ga = offset(I, a, b, c, ua, pa), gb = ga;
+    double ga = offset(mt, I, a, b, c, ua, pa), gb = ga;
     bool found = false;   // ustar and pstar are the result
     bool bracket = false; // (ua, ub) brackets a sign change
     if (std::fabs(ga) < rootTol) {
@@ -63,7 +64,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
       found = true;
     } else {
       ub = ua + du0;
-      gb = offset(I, a, b, c, ub, pb);
+      gb = offset(mt, I, a, b, c, ub, pb);
       if (std::fabs(gb) < rootTol) {
         ustar = ub;
         for (int i = 0; i < 2; ++i) pstar[i] = pb[i];
@@ -86,7 +87,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
             endCase = true;
             break;
           }
-          gb = offset(I, a, b, c, ub, pb);
+          gb = offset(mt, I, a, b, c, ub, pb);
           if (std::fabs(gb) < rootTol) {
             found = true;
             break;
@@ -119,7 +120,7 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
       for (int it = 0; it < secantMax; ++it) {
         if (gb == ga) break;
         ustar = ua - (ub - ua) / (gb - ga) * ga;
-        const double gs = offset(I, a, b, c, ustar, pstar);
+        const double gs = offset(mt, I, a, b, c, ustar, pstar);
         if (std::fabs(gs) < rootTol) break;
         if (std::fabs(gb) <= std::fabs(ga)) {
           ua = ustar;
@@ -163,17 +164,22 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
     const double dels = newerS - olderS;
     kappa = (std::fabs(dels) < arcMin) ? newerK : (newerTh - olderTh) / dels;
   } else {
-    kappa = pathcurv(ustar, I);
+    kappa = pathcurv(mt, ustar, I);
   }
   double pose[3];  // the same x, y as the search found, and the tangent angle
-  pathpoint(ustar, I, pose);
-  out.v[iS] = newerS + arclength(newerU, ustar, I);
+  pathpoint(mt, ustar, I, pose);
+  out.v[iS] = newerS + arclength(mt, newerU, ustar, I);
   out.v[iTH] = pose[2];
   out.v[iX] = pose[0];
   out.v[iY] = pose[1];
   out.v[iKAPPA] = kappa;
-  out.v[iPHI] = matan(Lw * kappa);
+  out.v[iPHI] = matan(mt, Lw * kappa);
   out.v[iU] = ustar;
   out.v[iD] = d;
   return d;
+}
+
+double caldd(int I, double x, double y, double th, double u0, const ReferencePoint& older,
+             const ReferencePoint& newer, ReferencePoint& out, char letter) {
+  return caldd(mainMemo, I, x, y, th, u0, older, newer, out, letter);
 }

@@ -1,15 +1,19 @@
 // Trajectory runs: the five runs of one mechanism, each from the path's start
-// state to its end, sampled every NSUB integration steps into the store.
+// state to its end, sampled every NSUB integration steps. A run is computed
+// into its own RunData (calrun); the commit then writes it into the store in
+// the order of the runs, so that the store and the console see the runs one
+// after another, however they were computed.
 #include "sim/caltraj.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/pathsetup.h"
-#include "sim/rkg.h"
-#include "sim/store.h"
+
+RunData runData[NAGV][NMODE];
 
 // true when the integrated entries of the state or any entry of the reference
 // point is not a finite number.
@@ -21,102 +25,159 @@ static bool notfinite(const VehicleState& st, const ReferencePoint& rf) {
   return false;
 }
 
-double rkglast(int I, int a, int m, double h, double t, double uOld, double uNew, double uf,
-               VehicleState yy[NMODE], VehicleState yyn[NMODE], ReferencePoint ref[NMODE],
-               ReferencePoint refn[NMODE]) {
+double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
+               double uf, VehicleState yy[NMODE], VehicleState yyn[NMODE],
+               ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
   // With no progress in the last step there is nothing to extrapolate from.
   if (uNew == uOld) return 0.0;
   // The step that carries the reference parameter linearly onto uf.
   const double hf = (uf - uNew) / (uNew - uOld) * h;
   // Already on uf: integrating a zero step would divide by it in calderiv.
   if (hf == 0.0) return 0.0;
-  rkg(1, t, hf, I, a + 1, m, yy, yyn, ref, refn);
+  rkg(sd, 1, t, hf, I, a + 1, m, yy, yyn, ref, refn);
   return hf;
 }
 
-// prints the message of a run that cannot be stored and gives caltraj's failure result.
-static int overflow(int I, int a, int k) {
-  std::fprintf(conOut, "\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し",
-               I, a + 1, k, MAX);
-  return MAX;
+// The start of run m: the vehicle standing on the path's start, and the start
+// as its reference point. The simple FBC run starts with straight steering,
+// whatever the path's curvature.
+static void runstart(const PathRecord& pr, int m, VehicleState& yy, ReferencePoint& ref) {
+  yy = pr.startState;
+  if (m == 3) yy.v[iPHI] = 0.0;
+  for (int i = 0; i < 7; ++i) ref.v[i] = pr.startState.v[i];
+  ref.v[iD] = 0.0;
 }
 
-static int notnumber(int I, int a) {
-  std::fprintf(conOut, "\ncaltraj() I=%d AGV=%d 計算値が数値でない．経路設定し直し", I, a + 1);
-  return MAX;
+// records sample k of the run into its own buffers.
+static void runsample(RunData& rd, int m, int k, const VehicleState& st, const ReferencePoint& rf) {
+  recordsample(m, st, rf, rd.traj[k], &rd.dev[k]);
+  rd.saved = k;
 }
 
-int caltraj(int a, int I) {
+// ends a run that cannot be stored, with the message of the overflow at index k.
+static void overflow(RunData& rd, int I, int a, int k) {
+  rd.outcome = runOverflow;
+  std::snprintf(rd.message, sizeof rd.message,
+                "\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し", I, a + 1,
+                k, MAX);
+}
+
+static void notnumber(RunData& rd, int I, int a) {
+  rd.outcome = runNotNumber;
+  std::snprintf(rd.message, sizeof rd.message,
+                "\ncaltraj() I=%d AGV=%d 計算値が数値でない．経路設定し直し", I, a + 1);
+}
+
+void calrun(int I, int a, int m, RunData& rd) {
+  static constexpr StepData fresh = stepfresh();
   const PathRecord& pr = pathRecord[I];
   const double h = dt / NSUB;
+  // No law reads the time; it starts at 0 for every run.
   double t = 0.0;
+  // One entry per run mode, as rkg takes them; this run uses entry m only.
   VehicleState yy[NMODE], yyn[NMODE];
   ReferencePoint ref[NMODE], refn[NMODE];
-  double uOld[NMODE], uNew[NMODE];
-
-  for (int m = 0; m < NMODE; ++m) {
-    yyn[m] = pr.startState;
-    for (int i = 0; i < 7; ++i) ref[m].v[i] = pr.startState.v[i];
-    ref[m].v[iD] = 0.0;
-    refn[m] = ref[m];
-    yy[m] = pr.startState;
-    uOld[m] = uNew[m] = 0.0;
+  for (int i = 0; i < NMODE; ++i) {
+    runstart(pr, i, yy[i], ref[i]);
+    yyn[i] = yy[i];
+    refn[i] = ref[i];
   }
-  // The simple FBC run starts with straight steering, whatever the path's curvature.
-  yy[3].v[iPHI] = 0.0;
-  yyn[3].v[iPHI] = 0.0;
-  for (int m = 0; m < NMODE; ++m) savetraj(a, 0, m, yy[m], ref[m]);
+  rd.step = fresh;
+  rd.outcome = runEnded;
+  rd.message[0] = '\0';
+  runsample(rd, m, 0, yy[m], ref[m]);
 
-  for (int m = 0; m < NMODE; ++m) {
-    // End window in arc length: one step's travel at the run's base speed.
-    const double margin = ((m == 3) ? V2 : V1) * h;
-    int k = 0, n = 0;
-    bool finalStep;
-    for (;;) {
-      rkg(n, t, h, I, a + 1, m, yy, yyn, ref, refn);
-      ++n;
-      uNew[m] = yyn[m].v[iU];
-      t += h;
-      if (notfinite(yyn[m], refn[m])) return notnumber(I, a);
-      if (n % NSUB == 0) {
-        ++k;
-        if (k >= MAX) return overflow(I, a, k);
-        savetraj(a, k, m, yyn[m], refn[m]);
-      }
-      yy[m] = yyn[m];
-      ref[m] = refn[m];
-      const double u = refn[m].v[iU], s = refn[m].v[iS];
-      if (u >= pr.uf) {
-        finalStep = true;
-        break;
-      }
-      if (u < 0) {
-        finalStep = false;
-        break;
-      }
-      if (pr.sf - margin < s && s < pr.sf) {
-        finalStep = true;
-        break;
-      }
-      uOld[m] = uNew[m];
-    }
-    if (finalStep && uNew[m] == uOld[m]) finalStep = false;
-    if (finalStep) {
-      // The final sample needs one index more than the loop's last one.
-      if (k + 1 >= MAX) return overflow(I, a, k + 1);
-      const double hf = rkglast(I, a, m, h, t, uOld[m], uNew[m], pr.uf, yy, yyn, ref, refn);
-      if (notfinite(yyn[m], refn[m])) return notnumber(I, a);
+  // End window in arc length: one step's travel at the run's base speed.
+  const double margin = ((m == 3) ? V2 : V1) * h;
+  double uOld = 0.0, uNew = 0.0;
+  int k = 0, n = 0;
+  bool finalStep;
+  for (;;) {
+    rkg(rd.step, n, t, h, I, a + 1, m, yy, yyn, ref, refn);
+    ++n;
+    uNew = yyn[m].v[iU];
+    t += h;
+    if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (n % NSUB == 0) {
       ++k;
-      store.count[a][m] = k;
-      store.endTime[a][m] = n * h + hf;
-    } else {
-      store.count[a][m] = k;
-      store.endTime[a][m] = n * h;
+      if (k >= MAX) return overflow(rd, I, a, k);
+      runsample(rd, m, k, yyn[m], refn[m]);
     }
-    const int kEnd = store.count[a][m];
-    savetraj(a, kEnd, m, yyn[m], refn[m]);
-    const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
-    store.endDist[a][m] = std::sqrt(ex * ex + ey * ey);
+    yy[m] = yyn[m];
+    ref[m] = refn[m];
+    const double u = refn[m].v[iU], s = refn[m].v[iS];
+    if (u >= pr.uf) {
+      finalStep = true;
+      break;
+    }
+    if (u < 0) {
+      finalStep = false;
+      break;
+    }
+    if (pr.sf - margin < s && s < pr.sf) {
+      finalStep = true;
+      break;
+    }
+    uOld = uNew;
   }
-  return store.count[a][4];
+  if (finalStep && uNew == uOld) finalStep = false;
+  if (finalStep) {
+    // The final sample needs one index more than the loop's last one.
+    if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
+    const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
+    if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    ++k;
+    rd.endTime = n * h + hf;
+  } else {
+    rd.endTime = n * h;
+  }
+  rd.count = k;
+  runsample(rd, m, k, yyn[m], refn[m]);
+  const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
+  rd.endDist = std::sqrt(ex * ex + ey * ey);
 }
+
+// Writes run m of mechanism a from rd into the store: its samples, and for a
+// run that ended its count, end time and end distance. A failed run prints its
+// message; returns its count, or MAX when it failed.
+static int commitrun(int a, int m, const RunData& rd) {
+  const int n = rd.saved + 1;
+  std::memcpy(store.traj[m][a], rd.traj, sizeof(TrajectorySample) * n);
+  if (m >= 2) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
+  switch (rd.outcome) {
+    case runEnded:
+      store.count[a][m] = rd.count;
+      store.endTime[a][m] = rd.endTime;
+      store.endDist[a][m] = rd.endDist;
+      return rd.count;
+    case runOverflow:
+    case runNotNumber:
+      std::fputs(rd.message, conOut);
+      return MAX;
+  }
+  return MAX;
+}
+
+// Sample 0 of all five runs, recorded before the first run is computed, then
+// runs 0..4 in order up to the first that fails; computeEach computes every
+// run just before it is written.
+static int storeruns(int a, int I, bool computeEach) {
+  const PathRecord& pr = pathRecord[I];
+  for (int m = 0; m < NMODE; ++m) {
+    VehicleState yy;
+    ReferencePoint ref;
+    runstart(pr, m, yy, ref);
+    savetraj(a, 0, m, yy, ref);
+  }
+  int r = 0;
+  for (int m = 0; m < NMODE; ++m) {
+    if (computeEach) calrun(I, a, m, runData[a][m]);
+    r = commitrun(a, m, runData[a][m]);
+    if (r >= MAX) return r;
+  }
+  return r;
+}
+
+int caltraj(int a, int I) { return storeruns(a, I, true); }
+
+int caltrajstore(int a, int I) { return storeruns(a, I, false); }

@@ -1,12 +1,51 @@
-// Trajectory runs: the five runs of one mechanism on the chosen path.
+// Trajectory runs: the five runs of one mechanism on the chosen path. A run is
+// computed into a RunData of its own, then committed to the store in run order.
 #pragma once
 
 #include "control/kinematics.h"
+#include "sim/rkg.h"
+#include "sim/store.h"
 
-// computes runs 0..4 of mechanism index a (AGV - 1) on path I into the store;
+// How a run ended.
+enum RunOutcome {
+  runEnded,      // at the end of the path (or before its start): count, endTime, endDist hold
+  runOverflow,   // it needed a sample index of MAX or more
+  runNotNumber,  // its state or reference point stopped being a finite number
+};
+
+// Room for the message of a failed run (UTF-8; the longest is about 100 bytes).
+constexpr int runMessageMax = 256;
+
+// Everything one run (one mechanism, one run mode) writes while it is
+// computed. Two runs share nothing that either writes; what they read (the
+// path record and parameters, the gains) stays with its owners.
+struct alignas(64) RunData {
+  // rkg, with the calderiv, caldd and path queries it makes
+  StepData step;
+  // calrun
+  TrajectorySample traj[MAX];  // samples 0..saved, as savetraj would record them
+  DeviationSample dev[MAX];    // their deviations (run modes 2..4 only)
+  int saved;                   // index of the last sample written
+  RunOutcome outcome;
+  int count;                    // index of the last valid sample (runEnded only)
+  double endTime;               // time of that sample [s] (runEnded only)
+  double endDist;               // final distance from the path's end point [m] (runEnded only)
+  char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
+};
+
+// The data of the fifteen runs, [a][m]: each entry is written by the one run
+// it belongs to (calrun), and read by the commit once that run is done.
+extern RunData runData[NAGV][NMODE];
+
+// computes run m of mechanism index a on path I into rd only (no store, no console).
+void calrun(int I, int a, int m, RunData& rd);
+// computes runs 0..4 of mechanism index a on path I into the store;
 // returns count of run 4, or MAX (3000) after printing why a run could not be stored.
 int caltraj(int a, int I);
+// writes runs 0..4 of mechanism a, computed into runData[a] by calrun, into the
+// store exactly as caltraj would, with the same messages and result.
+int caltrajstore(int a, int I);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
-double rkglast(int I, int a, int m, double h, double t, double uOld, double uNew, double uf,
-               VehicleState yy[NMODE], VehicleState yyn[NMODE], ReferencePoint ref[NMODE],
-               ReferencePoint refn[NMODE]);
+double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
+               double uf, VehicleState yy[NMODE], VehicleState yyn[NMODE],
+               ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);

@@ -1,6 +1,9 @@
 // Runge-Kutta-Gill integrator. Each of the four stages evaluates the
 // derivative, advances s, theta, x, y, phi, measures the new pose against the
 // path (caldd), and advances the error integrals with the same Gill stage.
+// What a run carries from one step to the next (the stage buffers, the errors,
+// the remembered values) is in the run's own StepData, so runs may be
+// integrated at the same time.
 #include "sim/rkg.h"
 
 #include <cmath>
@@ -10,13 +13,8 @@
 #include "path/trigmemo.h"
 #include "sim/caldd.h"
 
-FeedbackErrors fbErrors;
-
-// Kept between calls: the stage buffers of every run mode. R3 of a run is the
-// older reference point of the first stage of that run's next step.
-static VehicleState stageS[3][NMODE];
-static ReferencePoint stageR[3][NMODE];
-static double deriv[NMODE][7];
+StepData loneStep = stepfresh();
+FeedbackErrors& fbErrors = loneStep.fbErrors;
 
 double rkgstage(int j, double h, double c, double y, double f, double q, double& qout) {
   const double k = h * f;
@@ -25,17 +23,21 @@ double rkgstage(int j, double h, double c, double y, double f, double q, double&
   return y + r;
 }
 
-void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
+void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
          VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+  FeedbackErrors& err = sd.fbErrors;
+  VehicleState (&stageS)[3][NMODE] = sd.stageS;
+  ReferencePoint (&stageR)[3][NMODE] = sd.stageR;
+  double (&deriv)[NMODE][7] = sd.deriv;
   // Runs 0..2 know the path; runs 3 and 4 estimate its curvature.
   const char letter = (m <= 2) ? 'K' : 'N';
   const ReferencePoint* older;
   if (n == 0) {
     for (int i = 0; i < NMODE; ++i) {
-      fbErrors.d[i] = 0.0;
-      fbErrors.intd[i] = 0.0;
-      fbErrors.eth[i] = 0.0;
-      fbErrors.inteth[i] = 0.0;
+      err.d[i] = 0.0;
+      err.intd[i] = 0.0;
+      err.eth[i] = 0.0;
+      err.inteth[i] = 0.0;
     }
     older = &ref[m];
   } else {
@@ -53,20 +55,21 @@ void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE
     ReferencePoint* Q = (j == 4) ? refn : stageR[j - 1];
     const double c = gillC[j - 1];
 
-    calderiv(t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, fbErrors);
+    calderiv(sd.memo, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
 
     VehicleState& o = O[m];
     for (int i = 0; i < 5; ++i) o.v[i] = rkgstage(j, h, c, E[m].v[i], deriv[m][i], qs[i], qs[i]);
 
     ReferencePoint& qr = Q[m];
-    caldd(I, o.v[iX], o.v[iY], o.v[iTH], E[m].v[iU] - searchBack, *older, F[m], qr, letter);
+    caldd(sd.memo, I, o.v[iX], o.v[iY], o.v[iTH], E[m].v[iU] - searchBack, *older, F[m], qr,
+          letter);
     older = &F[m];
 
     if (AGV == 1) {
       // The caster trails the curvature the vehicle follows: the path's at the
       // reference point, or in the simple FBC run the vehicle's own theta'/s'.
       const double kStar = (m == 3) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
-      o.v[iPHI] = matan(Lw * kStar);
+      o.v[iPHI] = matan(sd.memo, Lw * kStar);
     }
     o.v[iKAPPA] = qr.v[iKAPPA];
     o.v[iU] = qr.v[iU];
@@ -75,12 +78,17 @@ void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE
       for (int i = 0; i < 7; ++i) o.v[i] = qr.v[i];
     }
 
-    fbErrors.d[m] = qr.v[iD];
-    fbErrors.eth[m] = headingerror(o.v[iTH], qr.v[iTH]);
-    fbErrors.intd[m] = rkgstage(j, h, c, fbErrors.intd[m], fbErrors.d[m], qd, qd);
-    fbErrors.inteth[m] = rkgstage(j, h, c, fbErrors.inteth[m], fbErrors.eth[m], qe, qe);
+    err.d[m] = qr.v[iD];
+    err.eth[m] = headingerror(o.v[iTH], qr.v[iTH]);
+    err.intd[m] = rkgstage(j, h, c, err.intd[m], err.d[m], qd, qd);
+    err.inteth[m] = rkgstage(j, h, c, err.inteth[m], err.eth[m], qe, qe);
 
     if (o.v[iPHI] >= phiLimit) o.v[iPHI] = phiLimit;
     if (o.v[iPHI] <= -phiLimit) o.v[iPHI] = -phiLimit;
   }
+}
+
+void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
+         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+  rkg(loneStep, n, t, h, I, AGV, m, yy, yyn, ref, refn);
 }

@@ -11,11 +11,41 @@ constexpr double phiLimit = 1.57;
 // The reference search starts this far behind the previous stage's parameter.
 constexpr double searchBack = 0.05;
 
-// Feedback error signals of every run mode (owner: rkg; read by calderiv).
-extern FeedbackErrors fbErrors;
+// What the integration steps of one run write and keep from step to step: one
+// per run, so that runs computed at the same time share nothing they write.
+// Rows are indexed by run mode; a step of run mode m works on row m.
+struct StepData {
+  // calderiv, caldd and the path queries they make
+  MemoTables memo;  // remembered sin, cos, atan and x^1.5
+  // rkg
+  VehicleState stageS[3][NMODE];    // states after stages 1, 2, 3
+  ReferencePoint stageR[3][NMODE];  // their reference points; R3 of row m is the older
+                                    // reference point of stage 1 of run m's next step
+  FeedbackErrors fbErrors;          // d [m], its integral [m s], e_theta [rad], its integral [rad s]
+  // calderiv
+  double deriv[NMODE][7];  // ds/dt, dtheta/dt, dx/dt, dy/dt [m/s, rad/s], dphi/dt [rad/s]
+};
+
+// step data as a run starts it: the remembered-value tables filled, the rest 0.
+constexpr StepData stepfresh() {
+  StepData sd{};
+  sd.memo = memofilled();
+  return sd;
+}
+
+// The step data of rkg called without step data of its own: single steps on
+// the main thread (owner: whoever calls that form; never a worker of the batch).
+extern StepData loneStep;
+// The feedback errors of loneStep.
+extern FeedbackErrors& fbErrors;
 
 // one Gill stage j (1..4) of one quantity: writes the carry into qout, returns the new value.
 double rkgstage(int j, double h, double c, double y, double f, double q, double& qout);
-// advances run m of mechanism AGV by h from yy/ref into yyn/refn; n = 0 starts a run.
+// advances run m of mechanism AGV by h from yy/ref into yyn/refn, keeping what it
+// carries to the next step in sd; n = 0 starts a run (and clears sd's errors of
+// every run mode).
+void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
+         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);
+// the same with loneStep.
 void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
          VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);

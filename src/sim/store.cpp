@@ -6,14 +6,17 @@
 ResultStore store;
 DisplaySet disp;
 
-void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt) {
-  TrajectorySample& ts = store.traj[m][a][k];
+void recordsample(int m, const VehicleState& state, const ReferencePoint& refpt,
+                  TrajectorySample& ts, DeviationSample* ds) {
   for (int j = 0; j < 7; ++j) ts.v[j] = state.v[j];
   if (m < 2) return;
   // Deviation of a feedback run: plain entry-by-entry differences, d copied as is.
-  DeviationSample& ds = store.dev[m - 2][a][k];
-  for (int j = 0; j < 7; ++j) ds.v[j] = ts.v[j] - refpt.v[j];
-  ds.v[iD] = refpt.v[iD];
+  for (int j = 0; j < 7; ++j) ds->v[j] = ts.v[j] - refpt.v[j];
+  ds->v[iD] = refpt.v[iD];
+}
+
+void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt) {
+  recordsample(m, state, refpt, store.traj[m][a][k], (m < 2) ? nullptr : &store.dev[m - 2][a][k]);
 }
 
 void setdisp(int mode) {

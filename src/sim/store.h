@@ -1,6 +1,6 @@
 // Result store of all fifteen runs and the display set of the shown scheme.
-// Owners: savetraj (store samples), caltraj (counts, end times, end distances),
-// setdisp (display set).
+// Owners: savetraj and caltraj's commit of a run (store samples, counts, end
+// times, end distances), setdisp (display set).
 #pragma once
 
 #include "control/kinematics.h"
@@ -43,6 +43,10 @@ extern DisplaySet disp;
 // reference run mode of a feedback mode: 'd' (3) is measured against run 1, others run 0.
 inline int refmode(int mode) { return mode == 3 ? 1 : 0; }
 
+// writes the sample of state into ts and, for run modes m = 2..4, its deviation
+// from refpt into ds (which may be null for m = 0, 1).
+void recordsample(int m, const VehicleState& state, const ReferencePoint& refpt,
+                  TrajectorySample& ts, DeviationSample* ds);
 // records sample k of run m of mechanism a (and its deviation for m = 2..4); k in 0..MAX-1.
 void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt);
 // rebuilds the whole display set for feedback mode 2, 3 or 4, all three mechanisms.

@@ -27,13 +27,15 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-Result runexport(const std::string& args) {
+// runs the exporter with args; env, when given, is put before the command (VAR=value ...).
+Result runexport(const std::string& args, const std::string& env = "") {
   // ctest runs the tests of this file in parallel processes: names of their own.
   static int calls = 0;
   const std::string dir = testing::TempDir() + "export_" + std::to_string(getpid()) + "_" +
                           std::to_string(calls++);
   const std::string out = dir + "_out.txt", err = dir + "_err.txt";
-  const std::string cmd = std::string(AGVSIM_EXPORT) + " " + args + " >" + out + " 2>" + err;
+  const std::string cmd = (env.empty() ? "" : env + " ") + std::string(AGVSIM_EXPORT) + " " + args +
+                          " >" + out + " 2>" + err;
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -234,6 +236,61 @@ TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
     EXPECT_NE(r.err.find("usage: agvsim-export --path I --params a[,b[,c]] --fn F"), std::string::npos)
         << args;
   }
+}
+
+// One worker and the default number print the same bytes: every family with
+// its defaults, a path that overflows, runs that stop being numbers, and the
+// samples file.
+TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
+  const char* cases[] = {
+      "--path 1 --params 1,2,2 --fn 1",   "--path 2 --params 2,2 --fn 1",
+      "--path 3 --params 1,1 --fn 1",     "--path 4 --params 1,2 --fn 1",
+      "--path 11 --params 2,1 --fn 1",    "--path 12 --params 1,2 --fn 1",
+      "--path 13 --params 1 --fn 1",      "--path 14 --params 1,3 --fn 1",
+      "--path 15 --params 1,1 --fn 1",    "--path 16 --params 0.2,4 --fn 1",
+      "--path 15 --params 12,1.1 --fn 1", "--path 14 --params 1,3 --fn 50",
+  };
+  for (const char* args : cases) {
+    const Result one = runexport(std::string(args) + " --threads 1");
+    const Result many = runexport(args);
+    EXPECT_EQ(many.status, one.status) << args;
+    EXPECT_EQ(many.out, one.out) << args;
+    EXPECT_EQ(many.err, one.err) << args;
+  }
+  const std::string file = testing::TempDir() + "export_workers_" + std::to_string(getpid());
+  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --threads 1 --samples " + file + "_1.csv").status, 0);
+  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --samples " + file + "_n.csv").status, 0);
+  const std::string samples = slurp(file + "_1.csv");
+  EXPECT_GT(samples.size(), 100000u);
+  EXPECT_TRUE(samples == slurp(file + "_n.csv"));
+  std::remove((file + "_1.csv").c_str());
+  std::remove((file + "_n.csv").c_str());
+}
+
+TEST(Export, WorkerCountMustBeAWholeNumberFromOne) {
+  const std::string path = "--path 3 --params 1,1 --fn 1";
+  // The option: a wrong value is a wrong command line.
+  for (const char* bad : {"0", "-2", "2.5", "x", "3x", "''"}) {
+    const Result r = runexport(path + " --threads " + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_NE(r.err.find("--threads needs a whole number >= 1"), std::string::npos) << bad << r.err;
+    EXPECT_NE(r.err.find("usage: agvsim-export"), std::string::npos) << bad;
+  }
+  // The variable: one line naming it.
+  for (const char* bad : {"0", "abc", "''", "1.5"}) {
+    const Result r = runexport(path, std::string("AGVSIM_THREADS=") + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_EQ(lines(r.err).size(), 1u) << bad << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("agvsim-export: AGVSIM_THREADS=", 0), 0u) << bad << ": " << r.err;
+  }
+  // The option wins over the variable; a large count is capped, not refused.
+  const Result base = runexport(path + " --threads 1");
+  ASSERT_EQ(base.status, 0) << base.err;
+  EXPECT_EQ(runexport(path + " --threads 2", "AGVSIM_THREADS=abc").out, base.out);
+  EXPECT_EQ(runexport(path + " --threads 1000", "").out, base.out);
+  EXPECT_EQ(runexport(path, "AGVSIM_THREADS=64").out, base.out);
 }
 
 TEST(Export, HelpPrintsUsageOnStandardOutput) {

@@ -22,9 +22,9 @@
 
 namespace {
 
-// The sanitizer build runs about twenty times slower: there the sweep keeps
+// The sanitizer builds run about twenty times slower: there the sweep keeps
 // one frequency and the rose's default petal length.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool reduced = true;
 #else
 constexpr bool reduced = false;

@@ -1,0 +1,228 @@
+// The batch with many workers leaves the store and the console exactly as the
+// runs one after another do: every double as bits, the counts, the end times
+// and distances, every byte printed and the result, from the same earlier
+// store contents; on every family, several fn, paths that overflow the store
+// in the first and in the second mechanism, and one whose runs stop being
+// numbers. And the worker count as both programs read it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "console/conio.h"
+#include "control/gains.h"
+#include "path/curves.h"
+#include "path/pathcheck.h"
+#include "path/pathsetup.h"
+#include "sim/batch.h"
+#include "sim/store.h"
+
+namespace {
+
+// Like both programs, this test program takes the batch's worker count from
+// AGVSIM_THREADS (the race check sets 8, so that even two cores interleave).
+class ThreadsFromEnvironment : public ::testing::Environment {
+  void SetUp() override {
+    if (const char* env = std::getenv("AGVSIM_THREADS")) batchThreads = parsethreads(env);
+  }
+};
+::testing::Environment* const threadsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ThreadsFromEnvironment);
+
+// The many-worker count compared with one worker: AGVSIM_THREADS, else 8.
+int manythreads() {
+  const char* env = std::getenv("AGVSIM_THREADS");
+  const int n = env ? parsethreads(env) : 0;
+  return n > 1 ? n : 8;
+}
+
+// Console output captured in memory while it lives.
+struct Capture {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* saved;
+  Capture() : saved(conOut) { conOut = open_memstream(&buf, &len); }
+  std::string text() {
+    std::fflush(conOut);
+    return std::string(buf, len);
+  }
+  ~Capture() {
+    std::fclose(conOut);
+    std::free(buf);
+    conOut = saved;
+  }
+};
+
+// Stores too large for the stack: the earlier contents both batches start
+// from, and what the runs one after another leave.
+ResultStore earlier, sequential;
+DisplaySet dispEarlier;
+
+// Earlier contents that no run writes by chance: every double a distinct
+// negative value, every count 7.
+void fillearlier() {
+  double v = -1.0;
+  for (auto& run : earlier.traj)
+    for (auto& mech : run)
+      for (TrajectorySample& s : mech)
+        for (double& x : s.v) x = (v -= 0.25);
+  for (auto& run : earlier.dev)
+    for (auto& mech : run)
+      for (DeviationSample& s : mech)
+        for (double& x : s.v) x = (v -= 0.25);
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NMODE; ++m) {
+      earlier.count[a][m] = 7;
+      earlier.endTime[a][m] = (v -= 0.25);
+      earlier.endDist[a][m] = (v -= 0.25);
+    }
+  }
+  std::memset(&dispEarlier, 0x5a, sizeof dispEarlier);
+}
+
+bool samebits(const double& x, const double& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+// Where two stores first differ, "" when they agree bit for bit.
+std::string firstdifference(const ResultStore& got, const ResultStore& want) {
+  char where[160] = "";
+  for (int m = 0; m < NMODE; ++m)
+    for (int a = 0; a < NAGV; ++a)
+      for (int k = 0; k < MAX; ++k)
+        for (int j = 0; j < 7; ++j)
+          if (!samebits(got.traj[m][a][k].v[j], want.traj[m][a][k].v[j])) {
+            std::snprintf(where, sizeof where, "traj m=%d a=%d k=%d j=%d: %.17g, not %.17g", m, a, k,
+                          j, got.traj[m][a][k].v[j], want.traj[m][a][k].v[j]);
+            return where;
+          }
+  for (int m = 2; m < NMODE; ++m)
+    for (int a = 0; a < NAGV; ++a)
+      for (int k = 0; k < MAX; ++k)
+        for (int j = 0; j < 8; ++j)
+          if (!samebits(got.dev[m - 2][a][k].v[j], want.dev[m - 2][a][k].v[j])) {
+            std::snprintf(where, sizeof where, "dev m=%d a=%d k=%d j=%d: %.17g, not %.17g", m, a, k,
+                          j, got.dev[m - 2][a][k].v[j], want.dev[m - 2][a][k].v[j]);
+            return where;
+          }
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NMODE; ++m) {
+      if (got.count[a][m] != want.count[a][m] || !samebits(got.endTime[a][m], want.endTime[a][m]) ||
+          !samebits(got.endDist[a][m], want.endDist[a][m])) {
+        std::snprintf(where, sizeof where, "a=%d m=%d: count %d endTime %.17g endDist %.17g, not %d %.17g %.17g",
+                      a, m, got.count[a][m], got.endTime[a][m], got.endDist[a][m], want.count[a][m],
+                      want.endTime[a][m], want.endDist[a][m]);
+        return where;
+      }
+    }
+  return "";
+}
+
+struct Case {
+  const char* name;
+  int I;
+  int nconst;
+  double constants[3];  // in the dialogue's order
+  double fn;
+  const char* printed;  // text the runs one after another print (proves the case's path)
+};
+
+const Case cases[] = {
+    {"cosine", 1, 0, {}, 1.0, "AGV=2 計算終わり 次はAGV=3を計算"},
+    {"cycloid", 2, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"quadratic", 3, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"cubic", 4, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"ellipse", 11, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"spiral", 12, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"cardioid", 13, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"rose", 14, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"circle", 15, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"wavy_circle", 16, 0, {}, 1.0, "AGV=2 計算終わり"},
+    {"cosine_slow_loop", 1, 0, {}, 0.2, "AGV=2 計算終わり"},
+    {"cosine_fast_loop", 1, 0, {}, 4.0, "AGV=2 計算終わり"},
+    {"ellipse_slow_loop", 11, 0, {}, 0.5, "AGV=2 計算終わり"},
+    {"ellipse_fast_loop", 11, 0, {}, 3.0, "AGV=2 計算終わり"},
+    {"longest_circle", 15, 2, {10.0, 1.1}, 1.0, "AGV=2 計算終わり"},
+    // run 1 of the 2DW1C needs more than MAX samples
+    {"circle_overflows_first_mechanism", 15, 2, {12.0, 1.1}, 1.0,
+     "\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX"},
+    // the 2DW1C completes, then a run of the 1FDW1FS overflows
+    {"cosine_overflows_second_mechanism", 1, 0, {}, 120.0,
+     "AGV=1 計算終わり 次はAGV=2を計算\n\ncaltraj() I=1 AGV=2 刻み数NN=3000>=3000=MAX"},
+    // a run of the 2DW1C stops being a number
+    {"rose_not_a_number", 14, 2, {1.0, 3.0}, 50.0, "\ncaltraj() I=14 AGV=1 計算値が数値でない"},
+};
+
+// A case shows as its name in the test's messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ManyWorkers : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ManyWorkers, LeaveTheStoreAndTheConsoleAsTheRunsOneAfterAnother) {
+  const Case& c = GetParam();
+  pathdefaults();
+  pathParams.I = c.I;
+  for (int j = 0; j < c.nconst; ++j) *pathconstant(c.I, j) = c.constants[j];
+  {
+    Capture quiet;
+    setpath(c.I);
+  }
+  omegaN = TWO_PI * c.fn;
+  zeta = 1.0;
+  calgain();
+  fillearlier();
+
+  store = earlier;
+  int want;
+  std::string wantText;
+  {
+    Capture cap;
+    want = calall(c.I, 1);
+    wantText = cap.text();
+  }
+  sequential = store;
+  ASSERT_NE(wantText.find(c.printed), std::string::npos) << wantText;
+
+  for (int threads : {2, manythreads(), threadsMax + 5}) {
+    store = earlier;
+    disp = dispEarlier;
+    Capture cap;
+    const int got = calall(c.I, threads);
+    EXPECT_EQ(got, want) << threads << " workers";
+    EXPECT_EQ(cap.text(), wantText) << threads << " workers";
+    EXPECT_EQ(firstdifference(store, sequential), "") << threads << " workers";
+    EXPECT_EQ(std::memcmp(&disp, &dispEarlier, sizeof disp), 0) << "the batch wrote the display set";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ManyWorkers, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Parsethreads, WholeNumbersFromOneAreTakenAndLargeOnesCapped) {
+  struct Row {
+    const char* text;
+    int threads;  // 0: refused
+  } rows[] = {
+      {"1", 1},   {"8", 8},   {"15", 15}, {"16", 15}, {"007", 7},
+      {"99999999999999999999999", 15},
+      {"0", 0},   {"00", 0},  {"", 0},    {"-1", 0},  {"+3", 0},
+      {" 3", 0},  {"3 ", 0},  {"3.0", 0}, {"1e3", 0}, {"0x10", 0},
+      {"eight", 0}, {"4k", 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(parsethreads(r.text), r.threads) << "'" << r.text << "'";
+  EXPECT_EQ(parsethreads(nullptr), 0);
+}
+
+TEST(Defaultthreads, IsTheHardwareThreadsWithinOneToFifteen) {
+  const unsigned hw = std::thread::hardware_concurrency();
+  const int n = defaultthreads();
+  EXPECT_GE(n, 1);
+  EXPECT_LE(n, threadsMax);
+  if (hw >= 1) {
+    EXPECT_EQ(n, hw > static_cast<unsigned>(threadsMax) ? threadsMax : static_cast<int>(hw));
+  }
+}
+
+}  // namespace
