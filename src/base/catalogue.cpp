@@ -1,0 +1,289 @@
+// The catalogue of console texts: every text in Japanese and in English.
+#include "base/catalogue.h"
+
+#include <cstring>
+
+Language language = langJa;
+
+namespace {
+
+struct Entry {
+  TextId id;  // the entry's own id, so that the order is checked
+  Bilingual t;
+};
+
+// One entry per text, in the order of TextId.
+constexpr Entry entries[] = {
+    // title block
+    {txTitle, {"\n\n移動ロボット(AGV)の走行のフィードバック制御",
+               "\n\nFeedback control of the motion of mobile robots (AGV)"}},
+    {txTitleMechanisms, {"\n・(1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV機構",
+                         "\n- (1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV mechanisms"}},
+    {txTitleSchemes, {"\n・(P)経路既知, (d)経路未知，(D)経路未知・曲率推定",
+                      "\n- (P)path known, (d)path unknown, (D)path unknown, curvature estimated"}},
+    {txTitleCombination, {"\n・これらの組み合わせの走行シミュレーション",
+                          "\n- simulation of the motion in every combination of these"}},
+    {txTitleChoice, {"\n\n(1) AGV機構(1:2DW1C, 2:1FDW1FS, 3:1RDW1FS)の選択は描画画面で",
+                     "\n\n(1) the AGV mechanism (1:2DW1C, 2:1FDW1FS, 3:1RDW1FS) is chosen in the drawing window"}},
+    {txFirstMechanism, {"\n    初めは%dを描画するように設定している", "\n    set to draw %d first"}},
+    // path section
+    {txOldPath, {"\n\n(2) 旧経路 :", "\n\n(2) old path :"}},
+    {txChoosePath, {"\n    下記の経路のどれかを選択", "\n    choose one of the paths below"}},
+    {txSchemeNote, {"\n(3) P:経路既知・FBC，d:経路未知・FBC，D:経路未知・曲率推定・FBC",
+                    "\n(3) P:path known, FBC, d:path unknown, FBC, D:path unknown, curvature estimated, FBC"}},
+    {txSchemeNoteWindow, {"\n    の選択は描画画面で", "\n    are chosen in the drawing window"}},
+    {txFirstScheme, {"\n    初めは%cを描画するように設定している", "\n    set to draw %c first"}},
+    // path menu
+    {txMenuHeading, {"\n\n CP経路曲線を設定・変更　　曲線番号入力",
+                     "\n\n set or change the CP path curve  type the curve number"}},
+    {txMenuPositive, {"\n 定数は全て正値", "\n all constants are positive"}},
+    {txMenuInput, {"\n Input I= ", "\n Input I= "}},
+    {txPathRetry, {"\n I=%d  やり直し", "\n I=%d  try again"}},
+    {txNotNumber, {"\n 入力が数値でない．入力し直し", "\n not a number. type it again"}},
+    // fn
+    {txFnPrompt, {"\n(4) FBC系の固有周波数[Hz]入力 fn(0.2Hz～4Hz)=",
+                  "\n(4) natural frequency [Hz] of the FBC loop fn(0.2Hz-4Hz)="}},
+    {txFnNotFinite, {"\n fn は有限の値を入力し直し", "\n fn must be a finite number, type it again"}},
+    {txFnNotPositive, {"\n fn は0より大きい値を入力し直し", "\n fn must be greater than 0, type it again"}},
+    {txFnGains, {"\n fn=%g ではFBゲインが有限の正値にならない．入力し直し",
+                 "\n fn=%g gives FB gains that are not finite and positive. type it again"}},
+    {txFnEcho, {"      固有振動数fn=%4.2f[Hz]  減衰比はζ=1.0とする",
+                "      natural frequency fn=%4.2f[Hz]  damping ratio ζ=1.0"}},
+    // settings report
+    {txReportHeading, {"\n\n/*************** 設定したAGVの経路生成条件 ************************/",
+                       "\n\n/*************** conditions of the AGV motion as set ************************/"}},
+    {txReportAgv1, {"\n(1-1) 1:2DW1Cタイプ", "\n(1-1) 1:2DW1C type"}},
+    {txReportAgv2, {"\n(1-1) 2:1FDW1FSタイプ", "\n(1-1) 2:1FDW1FS type"}},
+    {txReportAgv3, {"\n(1-1) 3:1RDW1FSタイプ", "\n(1-1) 3:1RDW1FS type"}},
+    {txReportVmax, {"\n(1-2) 駆動最大速度    Vmax=%5.2f[m/s]", "\n(1-2) maximum drive speed    Vmax=%5.2f[m/s]"}},
+    {txReportSteerRate, {"\n(1-3) ステアリング最大速度=%5.2f[rad/s]", "\n(1-3) maximum steering rate=%5.2f[rad/s]"}},
+    {txReportSteerStep, {"\n      dt=%6.4f[s]で変えられる最大角度=%7.4f[deg]",
+                         "\n      largest steering change in dt=%6.4f[s]: %7.4f[deg]"}},
+    {txReportRa, {"\n(1-4) 最小旋回半径  Ra=%5.2f[m]", "\n(1-4) minimum turning radius  Ra=%5.2f[m]"}},
+    {txReportControl, {"\n(2)経路追従フィードバック制御方式", "\n(2)path-following feedback control scheme"}},
+    {txReportSchemeP, {"\n(2-2) 経路既知：可変速，(経路ずれ・角度誤差)のFBC",
+                       "\n(2-2) path known: variable speed, FBC of (path deviation, heading error)"}},
+    {txReportSchemed, {"\n(2-3) 経路未知：等速，(経路ずれ・角度誤差)のFBC",
+                       "\n(2-3) path unknown: constant speed, FBC of (path deviation, heading error)"}},
+    {txReportSchemeD, {"\n(2-4) 経路未知：経路曲率推定による可変速，(経路ずれ・角度誤差)のFBC",
+                       "\n(2-4) path unknown: variable speed by path curvature estimation, FBC of (path deviation, "
+                       "heading error)"}},
+    {txReportLoop, {"\n 単純FB制御：FB系の固有周波数と減衰比 fn=%6.3f[Hz]  ζ=%6.3f",
+                    "\n simple FB control: natural frequency and damping ratio of the FB loop fn=%6.3f[Hz]  ζ=%6.3f"}},
+    {txReportGains1, {"\n 2DW1C機構    位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f",
+                      "\n 2DW1C mechanism    FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f"}},
+    {txReportGains2, {"\n 1FDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
+                      "\n 1FDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"}},
+    {txReportGains3, {"\n 1RDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
+                      "\n 1RDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"}},
+    {txReportCp, {"\n(3) CP運動（経路既知）", "\n(3) CP motion (path known)"}},
+    {txReportLength, {"\n        経路長 sf=%7.4f[m]", "\n        path length sf=%7.4f[m]"}},
+    {txReportXf, {" xf=%6.3f[m]", " xf=%6.3f[m]"}},
+    {txReportThetaf, {" θf=%6.2f°", " θf=%6.2f°"}},
+    // computation
+    {txComputing, {"\n\n          只今計算中．．．．．．．\n", "\n\n          computing now .......\n"}},
+    {txProgress, {"\n\n          AGV=%d 計算終わり 次はAGV=%dを計算\n",
+                  "\n\n          AGV=%d finished, next AGV=%d is computed\n"}},
+    {txFinished, {"\n-------------------計算終了------------------------",
+                  "\n-------------------computation finished------------------------"}},
+    // failures of a path or a run
+    {txUfTooLarge, {"\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し",
+                    "\npath number I=%d end parameter uf=%g is too large. set the path again"}},
+    {txLengthNotPositive, {"\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し",
+                           "\npath number I=%d path length sf=%g is not a positive finite number. set the path again"}},
+    {txLengthLimit, {"\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し",
+                     "\npath number I=%d path length sf=%7.4f>%7.4f=smax is beyond the limit. set the path again"}},
+    {txOverflow, {"\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し",
+                  "\ncaltraj() I=%d AGV=%d sample count NN=%d>=%d=MAX path too long. set the path again"}},
+    {txRunNotNumber, {"\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し",
+                      "\ncaltraj() I=%d AGV=%d computed values are not numbers. fn or the path constants are "
+                      "extreme. set the path and fn again"}},
+    {txBatchTooLong, {"\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し",
+                      "\npath length=%6.3f too long. set the path parameters again"}},
+    {txDialogueTooLong, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し", "\ndialogue() I=%d path too long. set it again"}},
+    // legend and key help
+    {txHelpRed, {"\n\n(1) 理論経路（赤)", "\n\n(1) theoretical path (red)"}},
+    {txHelpGreen, {"\n(2) FBなしのAGV走行軌道（緑）", "\n(2) AGV trajectory without FB (green)"}},
+    {txHelpBlue, {"\n(2) FBありのAGV走行軌道（青）", "\n(2) AGV trajectory with FB (blue)"}},
+    {txHelpKeysChange, {"\n・経路，終点位置姿勢の変更はキーで選択", "\n- the path and the end pose are changed by keys"}},
+    {txHelpKeys, {"\n(1) 描画画面上でキーによる操作選択", "\n(1) operations chosen by keys in the drawing window"}},
+    {txHelpKey1, {"\n(1-1) '1' '2' '3' : AGVのタイプ選択，そのまま描画画面で",
+                  "\n(1-1) '1' '2' '3' : choice of the AGV type, staying in the drawing window"}},
+    {txHelpKeyc, {"\n(1-2) 'c'         : 経路変更のために文字画面へ",
+                  "\n(1-2) 'c'         : to the text screen to change the path"}},
+    {txHelpKeyP, {"\n(1-3) 'P' 'd' 'D' : 経路既知・経路未知・経路未知+経路推定 の選択，そのまま描画画面で",
+                  "\n(1-3) 'P' 'd' 'D' : choice of path known / path unknown / path unknown+path estimation, "
+                  "staying in the drawing window"}},
+    {txHelpKeyf, {"\n(1-4) 'f'         : FBC系の固有振動数[Hz]の変更のために文字画面へ",
+                  "\n(1-4) 'f'         : to the text screen to change the natural frequency [Hz] of the FBC loop"}},
+    {txHelpDrawing, {"\n(2) 描画の選択", "\n(2) drawing"}},
+    {txHelpKeys_s, {"\n(2-1) 's'            ：運動継続", "\n(2-1) 's'            : continue the motion"}},
+    {txHelpKey0, {"\n(2-2) '0'            ：運動初期に戻す", "\n(2-2) '0'            : back to the start of the motion"}},
+    {txHelpKeyx, {"\n(2-3) 'x' 'X' 'y' 'Y'：ロボット図の左右上下移動",
+                  "\n(2-3) 'x' 'X' 'y' 'Y': move the robot view left, right, down, up"}},
+    {txHelpKeyw, {"\n(2-4) 'w' 'W'：ロボット図の縮小拡大", "\n(2-4) 'w' 'W': shrink, enlarge the robot view"}},
+    {txHelpEsc, {"\n(3)   ESC    ：終了", "\n(3)   ESC    : quit"}},
+    {txAnyKey, {"\n\n任意キーで描画画面へ       ", "\n\nany key to the drawing window       "}},
+    {txInputEnded, {"\n入力が終了した．プログラムを終了する", "\ninput has ended. the program ends"}},
+    // the window
+    {txWindowTitle, {"1,2,3:機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，"
+                     "x,X,y,Y:画面移動，0:初期へ，s:継続",
+                     "1,2,3:mechanism, c:path change, f:fn change, P,d,D:path known/unknown/unknown estimated, "
+                     "W,w:zoom in/out, x,X,y,Y:move view, 0:to start, s:continue"}},
+    {txPlaySpeed, {"\n再生速度 %g倍", "\nplayback speed %gx"}},
+    {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
+    {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
+    {txSaved, {"\n画面を保存した %s", "\nwindow saved %s"}},
+};
+
+// One row per path family, in the menu's order.
+constexpr FamilyTexts families[] = {
+    {1,
+     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) ", "\n I=1  : cosine y=A*(1-cos(2πx/L)) "},
+     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) を選択　A,L,波数nを設定 A L n=",
+      "\n I=1  : cosine y=A*(1-cos(2πx/L)) chosen  set A,L,number of waves n A L n="},
+     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) A=%5.2f[m] L=%5.2f[m] 波数n=%3.1f",
+      "\n I=1  : cosine y=A*(1-cos(2πx/L)) A=%5.2f[m] L=%5.2f[m] waves n=%3.1f"},
+     {"\n (3-1)  余弦関数 y=A*(1-cos(2πx/L)) A=%4.2f L=%4.2f 波数n=%3.1f",
+      "\n (3-1)  cosine y=A*(1-cos(2πx/L)) A=%4.2f L=%4.2f waves n=%3.1f"},
+     {nullptr, nullptr}},
+    {2,
+     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) ", "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) "},
+     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) を選択 A L=",
+      "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) chosen A L="},
+     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) A=%5.2f[m] L=%5.2f[m]",
+      "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) A=%5.2f[m] L=%5.2f[m]"},
+     {"\n (3-2)  サイクロイド y=A*(x-L/2π*sin(2πx/L)) A=%4.2f L=%4.2f",
+      "\n (3-2)  cycloid y=A*(x-L/2π*sin(2πx/L)) A=%4.2f L=%4.2f"},
+     {nullptr, nullptr}},
+    {3,
+     {"\n I=3  : 2次関数 y=A*(x/L)^2 ", "\n I=3  : quadratic y=A*(x/L)^2 "},
+     {"\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=", "\n I=3  : quadratic y=A*(x/L)^2 chosen  A L="},
+     {"\n I=3  : 2次関数 y=A*(x/L)^2 A=%5.2f[m] L=%5.2f[m]", "\n I=3  : quadratic y=A*(x/L)^2 A=%5.2f[m] L=%5.2f[m]"},
+     {"\n (3-3)  2次関数 y=A*(x/L)^2 A=%4.2f L=%4.2f", "\n (3-3)  quadratic y=A*(x/L)^2 A=%4.2f L=%4.2f"},
+     {nullptr, nullptr}},
+    {4,
+     {"\n I=4  : 3次関数 y=A*(x/L)^3 ", "\n I=4  : cubic y=A*(x/L)^3 "},
+     {"\n I=4  : 3次関数 y=A*(x/L)^3 を選択 A L=", "\n I=4  : cubic y=A*(x/L)^3 chosen A L="},
+     {"\n I=4  : 3次関数 y=A*(x/L)^3 A=%5.2f[m] L=%5.2f[m]", "\n I=4  : cubic y=A*(x/L)^3 A=%5.2f[m] L=%5.2f[m]"},
+     {"\n (3-4)  3次関数 y=A*(x/L)^3 A=%4.2f L=%4.2f", "\n (3-4)  cubic y=A*(x/L)^3 A=%4.2f L=%4.2f"},
+     {nullptr, nullptr}},
+    {11,
+     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) ", "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) "},
+     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) を選択 A B=",
+      "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) chosen A B="},
+     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) A=%5.2f[m] B=%5.2f[m]",
+      "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) A=%5.2f[m] B=%5.2f[m]"},
+     {"\n (3-11) 楕円 r=A*B/√{(Asinβ)^2+(Bcosβ)^2} A=%4.2f B=%4.2f",
+      "\n (3-11) ellipse r=A*B/√{(Asinβ)^2+(Bcosβ)^2} A=%4.2f B=%4.2f"},
+     {nullptr, nullptr}},
+    {12,
+     {"\n I=12 : アルキメデス螺旋 r=A*(β/2π) ", "\n I=12 : Archimedes spiral r=A*(β/2π) "},
+     {"\n I=12 : アルキメデス螺旋 r=A*(β/2π) を選択 Aと巻数(任意正数)入力 A n=",
+      "\n I=12 : Archimedes spiral r=A*(β/2π) chosen type A and the number of turns (any positive number) A n="},
+     {"\n I=12 : アルキメデス螺旋 r=A*β/2π Aと巻数 A=%5.2f[m] n=%7.4f",
+      "\n I=12 : Archimedes spiral r=A*β/2π A and turns A=%5.2f[m] n=%7.4f"},
+     {"\n (3-12) アルキメデス螺旋 r=A*(β/2π) A=%4.2f 巻数n=%4.2f",
+      "\n (3-12) Archimedes spiral r=A*(β/2π) A=%4.2f turns n=%4.2f"},
+     {nullptr, nullptr}},
+    {13,
+     {"\n I=13 : カーディオイド r=A*(B-cosβ) ", "\n I=13 : cardioid r=A*(B-cosβ) "},
+     {"\n I=13 : カーディオイド r=A(B-cosβ) を選択 A=", "\n I=13 : cardioid r=A(B-cosβ) chosen A="},
+     {"\n I=13 : カーディオイド r=A(B-cosβ) A=%5.2f[m] B=%5.2f[m]",
+      "\n I=13 : cardioid r=A(B-cosβ) A=%5.2f[m] B=%5.2f[m]"},
+     {"\n (3-13) Cardioid r=A*(B-cosβ) A=%4.2f B=%4.2f", "\n (3-13) Cardioid r=A*(B-cosβ) A=%4.2f B=%4.2f"},
+     {nullptr, nullptr}},
+    {14,
+     {"\n I=14 : 正葉線 r=A*sin(nβ) ", "\n I=14 : rose r=A*sin(nβ) "},
+     {"\n I=14 : 正葉線 r=A*sin(nβ) を選択 A n(=1,2,...,1/2,1/3,...)=",
+      "\n I=14 : rose r=A*sin(nβ) chosen A n(=1,2,...,1/2,1/3,...)="},
+     {"\n I=14 : 正葉線 r=A*sin(nβ) A=%5.2f[m] n=%7.4f", "\n I=14 : rose r=A*sin(nβ) A=%5.2f[m] n=%7.4f"},
+     {"\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=%d", "\n (3-14) rose r=A*sin(nβ) A=%4.2f n=%d"},
+     {"\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=1/%d", "\n (3-14) rose r=A*sin(nβ) A=%4.2f n=1/%d"}},
+    {15,
+     {"\n I=15 : 円弧   r=R ", "\n I=15 : circular arc   r=R "},
+     {"\n I=15 : 円弧 r=R を選択 R n(=任意正数)=", "\n I=15 : circular arc r=R chosen R n(=any positive number)="},
+     {"\n I=15 : 円弧 r=R R=%5.2f[m] 巻数n=%7.4f", "\n I=15 : circular arc r=R R=%5.2f[m] turns n=%7.4f"},
+     {"\n (3-15) 円弧 r=R R=%4.2f 巻数n=%4.2f", "\n (3-15) circular arc r=R R=%4.2f turns n=%4.2f"},
+     {nullptr, nullptr}},
+    {16,
+     {"\n I=16 : 波打ち円  r=R+A*cos(nβ) ", "\n I=16 : wavy circle  r=R+A*cos(nβ) "},
+     {"\n I=16 : 波打ち円 r=R+A*cos(nβ) を選択 R=2[m], A n(=任意正数)=",
+      "\n I=16 : wavy circle r=R+A*cos(nβ) chosen R=2[m], A n(=any positive number)="},
+     {"\n I=16 : 波打ち円 r=R+A*cos(nβ) R=2[m] A=%5.2f[m] 波数n=%7.4f",
+      "\n I=16 : wavy circle r=R+A*cos(nβ) R=2[m] A=%5.2f[m] waves n=%7.4f"},
+     {"\n (3-16) 波打ち円 r=R+A*cos(nβ) R=2[m] A=%4.2f 波数n=%4.2f",
+      "\n (3-16) wavy circle r=R+A*cos(nβ) R=2[m] A=%4.2f waves n=%4.2f"},
+     {nullptr, nullptr}},
+};
+
+// A pair is sound when both texts are there and not empty (or both absent, for
+// an optional line) and the English has the Japanese printf conversions.
+constexpr bool soundpair(const Bilingual& b, bool optional) {
+  if (b.ja == nullptr || b.en == nullptr) return optional && b.ja == nullptr && b.en == nullptr;
+  return b.ja[0] != '\0' && b.en[0] != '\0' && sameconversions(b.ja, b.en);
+}
+
+constexpr bool catalogueok() {
+  if (sizeof entries / sizeof entries[0] != NTEXT) return false;
+  for (int i = 0; i < NTEXT; i++)
+    if (entries[i].id != i || !soundpair(entries[i].t, false)) return false;
+  return true;
+}
+
+constexpr bool familiesok() {
+  if (sizeof families / sizeof families[0] != NFAMILY) return false;
+  for (const FamilyTexts& f : families)
+    if (!soundpair(f.menu, false) || !soundpair(f.prompt, false) || !soundpair(f.oldPath, false) ||
+        !soundpair(f.report, false) || !soundpair(f.reportFraction, true))
+      return false;
+  return true;
+}
+
+static_assert(catalogueok(), "every text needs its translation, with the same printf conversions, in TextId order");
+static_assert(familiesok(), "every family text needs its translation, with the same printf conversions");
+
+}  // namespace
+
+const char* textin(TextId id, Language lang) {
+  const Bilingual& b = entries[id].t;
+  return lang == langEn ? b.en : b.ja;
+}
+
+const char* text(TextId id) { return textin(id, language); }
+
+const char* pick(const Bilingual& b) { return language == langEn ? b.en : b.ja; }
+
+const FamilyTexts* familytexts(int I) {
+  for (const FamilyTexts& f : families)
+    if (f.I == I) return &f;
+  return nullptr;
+}
+
+const FamilyTexts& familyrow(int k) { return families[k]; }
+
+int parselanguage(const char* name, Language& lang) {
+  if (name == nullptr) return 0;
+  if (std::strcmp(name, "ja") == 0) {
+    lang = langJa;
+    return 1;
+  }
+  if (std::strcmp(name, "en") == 0) {
+    lang = langEn;
+    return 1;
+  }
+  return 0;
+}
+
+int chooselanguage(const char* option, const char* variable, Language& lang, const char*& bad) {
+  // an empty variable counts as not set, as in the shell's own use of variables
+  const char* name = option != nullptr ? option : (variable != nullptr && variable[0] != '\0' ? variable : nullptr);
+  bad = nullptr;
+  if (name == nullptr) {
+    lang = langJa;
+    return 1;
+  }
+  if (parselanguage(name, lang)) return 1;
+  bad = name;
+  return 0;
+}

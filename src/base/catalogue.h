@@ -1,0 +1,197 @@
+// Console texts in both languages of the dialogue, and the language in use.
+//
+// Every text the program prints on the console (prompts, menus, reports,
+// progress lines and messages) is one entry of the catalogue, holding the
+// Japanese text exactly as the program has always printed it and its English
+// translation. The English keeps the layout of the Japanese: the same line
+// breaks, the same printf conversions in the same order, the same typed
+// input (numbers, path numbers and keys); it has no kana, kanji or full-width
+// characters, only the formula symbols the Japanese uses as well (π β θ ζ ° √).
+//
+// The texts of the ten path families (menu line, prompt, old-path line and
+// report lines) form their own part, one row per family.
+#pragma once
+
+// Languages of the console texts.
+enum Language {
+  langJa = 0,  // Japanese: the program's own texts, the default
+  langEn = 1,  // English
+};
+constexpr int NLANG = 2;
+
+// The list of language names as the error message and --help give it.
+constexpr const char* languageList = "ja en";
+
+// One text in both languages.
+struct Bilingual {
+  const char* ja;
+  const char* en;
+};
+
+// The catalogue's texts, in the order the dialogue meets them.
+enum TextId {
+  // title block of the main dialogue
+  txTitle,            // "移動ロボット(AGV)の走行のフィードバック制御"
+  txTitleMechanisms,  // the three mechanisms
+  txTitleSchemes,     // the three schemes
+  txTitleCombination, // "simulation of every combination"
+  txTitleChoice,      // the mechanism is chosen in the window
+  txFirstMechanism,   // %d: the mechanism drawn first
+  // path section
+  txOldPath,          // "(2) 旧経路 :"
+  txChoosePath,       // "choose one of the paths below"
+  txSchemeNote,       // P, d, D are chosen in the window
+  txSchemeNoteWindow, // "の選択は描画画面で"
+  txFirstScheme,      // %c: the scheme drawn first
+  // path menu (the family lines are in the family part)
+  txMenuHeading,
+  txMenuPositive,
+  txMenuInput,        // " Input I= "
+  txPathRetry,        // %d: not a path number
+  txNotNumber,        // a field that is not a number
+  // fn
+  txFnPrompt,
+  txFnNotFinite,
+  txFnNotPositive,
+  txFnGains,          // %g: fn whose gains are not finite and positive
+  txFnEcho,           // %4.2f: fn
+  // settings report
+  txReportHeading,
+  txReportAgv1,
+  txReportAgv2,
+  txReportAgv3,
+  txReportVmax,       // %5.2f
+  txReportSteerRate,  // %5.2f
+  txReportSteerStep,  // %6.4f %7.4f
+  txReportRa,         // %5.2f
+  txReportControl,
+  txReportSchemeP,
+  txReportSchemed,
+  txReportSchemeD,
+  txReportLoop,       // %6.3f %6.3f
+  txReportGains1,     // %6.3f x3
+  txReportGains2,
+  txReportGains3,
+  txReportCp,
+  txReportLength,     // %7.4f
+  txReportXf,         // %6.3f
+  txReportThetaf,     // %6.2f
+  // computation
+  txComputing,
+  txProgress,         // %d %d: mechanism finished, next one
+  txFinished,
+  // failures of a path or a run
+  txUfTooLarge,       // %d %g
+  txLengthNotPositive,// %d %g
+  txLengthLimit,      // %d %7.4f %7.4f
+  txOverflow,         // %d %d %d %d
+  txRunNotNumber,     // %d %d
+  txBatchTooLong,     // %6.3f
+  txDialogueTooLong,  // %d
+  // legend and key help, then the final key
+  txHelpRed,
+  txHelpGreen,
+  txHelpBlue,
+  txHelpKeysChange,
+  txHelpKeys,
+  txHelpKey1,
+  txHelpKeyc,
+  txHelpKeyP,
+  txHelpKeyf,
+  txHelpDrawing,
+  txHelpKeys_s,
+  txHelpKey0,
+  txHelpKeyx,
+  txHelpKeyw,
+  txHelpEsc,
+  txAnyKey,
+  txInputEnded,
+  // the window: its title and the console lines of its extra keys
+  txWindowTitle,
+  txPlaySpeed,        // %g
+  txWindowTooLarge,   // %d %d
+  txCannotSave,       // %s %s
+  txSaved,            // %s
+  NTEXT
+};
+
+// The texts of one path family.
+struct FamilyTexts {
+  int I;                      // path number
+  Bilingual menu;             // its line of the path menu
+  Bilingual prompt;           // the prompt for its constants
+  Bilingual oldPath;          // its line under "(2) 旧経路 :"
+  Bilingual report;           // its (3-I) line of the settings report
+  Bilingual reportFraction;   // rose only: the (3-14) line for n = 1/N; both null otherwise
+};
+constexpr int NFAMILY = 10;
+
+// Language of every console text; set once by the start-up of a program,
+// before its first text, and read by every routine that prints.
+extern Language language;
+
+// the text of id in the current language.
+const char* text(TextId id);
+// the text of id in language lang.
+const char* textin(TextId id, Language lang);
+// the text of b in the current language (null stays null).
+const char* pick(const Bilingual& b);
+// the texts of path family I; null for a number that is no path family.
+const FamilyTexts* familytexts(int I);
+// family row k, 0 <= k < NFAMILY, in the menu's order.
+const FamilyTexts& familyrow(int k);
+
+// the language called name ("ja" or "en"); 1 on success, 0 for any other name.
+int parselanguage(const char* name, Language& lang);
+// The language of a run: the option's value if given (it wins), else the
+// variable's if set and not empty, else Japanese. Returns 1, or 0 with bad
+// set to the name that is no language.
+int chooselanguage(const char* option, const char* variable, Language& lang, const char*& bad);
+
+// 1 if the printf conversions of a and b (each "%..." up to its conversion
+// letter, "%%" excepted) are the same, in the same order.
+constexpr bool sameconversions(const char* a, const char* b);
+
+// --- the conversion check, here so that it can run at compile time ----------
+
+// position after the next conversion of f at or after i, with its start in
+// start; -1 when there is none. "%%" is no conversion.
+constexpr int nextconversion(const char* f, int i, int& start) {
+  while (f[i] != '\0') {
+    if (f[i] != '%') {
+      i++;
+      continue;
+    }
+    if (f[i + 1] == '%') {
+      i += 2;
+      continue;
+    }
+    start = i++;
+    // flags, width, precision and length, then the conversion letter
+    while (f[i] != '\0') {
+      const char c = f[i];
+      const bool part = c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || (c >= '1' && c <= '9') ||
+                        c == '.' || c == '*' || c == 'h' || c == 'l' || c == 'L' || c == 'j' || c == 'z' ||
+                        c == 't';
+      i++;
+      if (!part) break;
+    }
+    return i;
+  }
+  return -1;
+}
+
+constexpr bool sameconversions(const char* a, const char* b) {
+  int i = 0, j = 0;
+  for (;;) {
+    int sa = 0, sb = 0;
+    const int ea = nextconversion(a, i, sa);
+    const int eb = nextconversion(b, j, sb);
+    if (ea < 0 || eb < 0) return ea < 0 && eb < 0;
+    if (ea - sa != eb - sb) return false;
+    for (int k = 0; k < ea - sa; k++)
+      if (a[sa + k] != b[sb + k]) return false;
+    i = ea;
+    j = eb;
+  }
+}
