@@ -1,0 +1,15 @@
+// The console language of a program run: the option --lang NAME (or
+// --lang=NAME), else the variable AGVSIM_LANG, else Japanese.
+#pragma once
+
+// Result of choosing the language.
+enum LanguageChoice {
+  languageChosen = 0,   // language is set; --lang and its value are gone from argv
+  languageRefused = 1,  // an unknown or missing name; the reason is on standard error
+};
+
+// Sets the console language from the command line and the environment and takes
+// --lang with its value out of argv (argc adjusted), so that no later reader of
+// the arguments meets it. program names the program in the error line, which
+// lists the languages. A --lang given twice is refused.
+LanguageChoice takelanguage(int* argc, char** argv, const char* program);
