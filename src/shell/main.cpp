@@ -16,11 +16,13 @@
 //   Esc          quit
 #include <cstdlib>
 
+#include "console/conio.h"
 #include "console/dialogue.h"
 #include "shell/startup.h"
 #include "shell/window.h"
 
 int main(int argc, char** argv) {
+  holdconsole();
   startup();
   if (dialogue() == dialogueEnd) std::exit(1);
   openWindow(&argc, argv);
