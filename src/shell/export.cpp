@@ -453,11 +453,9 @@ int main(int argc, char** argv) {
   // Every value is checked before the first is computed.
   for (int v = 0; v < nfn; ++v) {
     const double fn = fnValues[v];
-    if (!fnvalid(fn)) {
-      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn,
-                   !std::isfinite(fn) ? "not a finite number"
-                   : fn <= 0.0        ? "fn must be greater than 0"
-                                      : "its feedback gains overflow");
+    const FnVerdict fv = fnverdict(fn);
+    if (fv != fnOk) {
+      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn, fnverdicttext(fv));
       return exitFail;
     }
   }

@@ -196,6 +196,8 @@ TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
       {"--path 1 --params 1,2,2 --fn 0", "fn=0"},
       {"--path 1 --params 1,2,2 --fn -1", "fn=-1"},
       {"--path 1 --params 1,2,2 --fn nan", "fn=nan"},
+      {"--path 1 --params 1,2,2 --fn 1e200", "fn=1e+200 refused: its feedback gains overflow"},
+      {"--path 1 --params 1,2,2 --fn 1e-300", "fn=1e-300 refused: its feedback gains underflow to 0"},
   };
   for (const Case& c : cases) {
     const Result r = runexport(c.args);
