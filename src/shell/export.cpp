@@ -238,9 +238,12 @@ static void explain(Failure why, int I, double fn) {
       if (!(std::fabs(pr.uf) <= ufLimit))
         std::fprintf(stderr, "agvsim-export: path %d ends at the parameter %g, beyond %g: choose fewer "
                      "turns or waves, or smaller constants, for a shorter path.\n", I, pr.uf, ufLimit);
-      else if (std::isfinite(pr.sf))
+      else if (std::isfinite(pr.sf) && pr.sf > 0.0)
         std::fprintf(stderr, "agvsim-export: path %d is %.1f m long, longer than the %g m a run can store: "
                      "choose smaller constants for a shorter path.\n", I, pr.sf, smax);
+      else if (std::isfinite(pr.sf))
+        std::fprintf(stderr, "agvsim-export: path %d has a length of %g m, nothing a run can follow: "
+                     "choose larger lengths, turns or waves.\n", I, pr.sf);
       else
         std::fprintf(stderr, "agvsim-export: the length of path %d is not a finite number: choose other "
                      "constants.\n", I);

@@ -144,6 +144,15 @@ TEST_F(Dialogue, ATooLongPathIsRefusedTwiceThenTheMenuReturns) {
                       schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
 }
 
+// A denormal wavelength collapses the cosine to a length of 0: refused like a
+// path that is too long, with its own message, then the menu again.
+TEST_F(Dialogue, APathOfNoLengthIsRefusedTwiceThenTheMenuReturns) {
+  ASSERT_EQ(run("1\n1 1e-320 2\n1\n1 2 2\n1\n"), dialogueDone);
+  const std::string noLength = "\n経路番号I=1 経路長sf=0 が正の有限値でない．経路設定し直し";
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt1 + noLength + noLength + choose + menu + prompt1 +
+                      schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(cosineDefaults) + computed);
+}
+
 // About 83 m is accepted, but the CP run at 0.5 m/s needs over 3300 samples:
 // three messages, then the path section with the old path, then fn again.
 TEST_F(Dialogue, APathThatOverflowsTheStoreAsksForANewPath) {

@@ -399,6 +399,8 @@ TEST(ExportFailure, EnglishLineFollowsTheMessage) {
        "agvsim-export: a run on path 15 needs more than 3000 samples"},
       {"--path 14 --params 1,3 --fn 50", "計算値が数値でない．経路設定し直し",
        "agvsim-export: a run on path 14 at fn=50 Hz stopped being a finite number"},
+      {"--path 1 --params 1,1e-320,2 --fn 1", "経路長sf=0 が正の有限値でない．経路設定し直し\n",
+       "agvsim-export: path 1 has a length of 0 m, nothing a run can follow"},
   };
   for (const Case& c : cases) {
     const Result r = runexport(c.args);
