@@ -14,6 +14,7 @@
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 #include "view/viewstate.h"
 
@@ -132,9 +133,10 @@ DialogueResult dialogue() {
     std::fprintf(conOut, "\n\n          只今計算中．．．．．．．\n");
     std::fflush(conOut);
     const int I = pathParams.I;
-    if (calall(I) < MAX) break;
-    // a run overflowed the store: a new path, then fn again
-    std::fprintf(conOut, "\ndialogue() I=%d 経路長長過ぎる．設定し直し", I);
+    const int r = calall(I);
+    if (r < MAX) break;
+    // a run overflowed the store, or stopped being a number: a new path, then fn again
+    if (r != resultNotFinite) std::fprintf(conOut, "\ndialogue() I=%d 経路長長過ぎる．設定し直し", I);
     askPath = true;
   }
   setextents();

@@ -41,9 +41,13 @@ static int overflow(int I, int a, int k) {
   return MAX;
 }
 
+// prints the message of a run whose state is no longer a finite number: with
+// a finite path and sound gains that comes from an extreme fn (a loop too fast
+// for the integration step) or extreme path constants, not from the length.
 static int notnumber(int I, int a) {
-  std::fprintf(conOut, "\ncaltraj() I=%d AGV=%d 計算値が数値でない．経路設定し直し", I, a + 1);
-  return MAX;
+  std::fprintf(conOut, "\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し", I,
+               a + 1);
+  return resultNotFinite;
 }
 
 int caltraj(int a, int I) {

@@ -170,6 +170,21 @@ TEST_F(Dialogue, APathThatOverflowsTheStoreAsksForANewPath) {
                       schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
 }
 
+// At 50 Hz the gains are sound, but the loop is too fast for the integration
+// step on the rose and its state stops being a number: the message names fn
+// and the path constants, neither the batch nor the dialogue calls the path too
+// long, and the path section comes back (then fn).
+TEST_F(Dialogue, ARunThatStopsBeingANumberAsksForPathAndFnAgain) {
+  ASSERT_EQ(run("14\n1 3\n50\n"), dialogueEnd);
+  const std::string after =
+      computing + "\ncaltraj() I=14 AGV=1 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し" + oldPath +
+      "\n I=14 : 正葉線 r=A*sin(nβ) A= 1.00[m] n= 3.0000" + choose + menu + inputEnd;
+  ASSERT_GE(text.size(), after.size());
+  EXPECT_EQ(text.substr(text.size() - after.size()), after);
+  EXPECT_EQ(text.find("長過ぎる"), std::string::npos);
+  EXPECT_NE(text.find(fnEcho("50.00")), std::string::npos);
+}
+
 TEST_F(Dialogue, NumbersThatAreNoPathAndBadConstantsAskAgain) {
   ASSERT_EQ(run("10\n0\nabc\n1\n1 -2 2\n1 0 2\nnan 2 2\n\n1 2 2\n1\n"), dialogueDone);
   EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + "\n I=10  やり直し" + menu + menu + notNumber + menu +
