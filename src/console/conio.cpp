@@ -185,17 +185,29 @@ int readkey() {
   return key;
 }
 
+// Set by the first ending signal, so that a second one arriving before the
+// process has ended does not end the line again.
+static volatile sig_atomic_t ending = 0;
+
 // A signal that ends the program: the terminal back in the mode it had before
 // the key read, the console's last line ended, and the signal raised again
-// with its default action (the handler was reset on entry), so that the
-// process ends as that signal would have ended it.
+// with its default action, so that the process ends as that signal would have
+// ended it (it is delivered as soon as the handler returns).
 static void endonsignal(int sig) {
-  const int fd = keyFd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &keySaved);
-  if (!lineEnded) {
-    const ssize_t written = write(consoleFd, "\n", 1);
-    (void)written;
+  if (!ending) {
+    ending = 1;
+    const int fd = keyFd;
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &keySaved);
+    if (!lineEnded) {
+      const ssize_t written = write(consoleFd, "\n", 1);
+      (void)written;
+    }
   }
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
   raise(sig);
 }
 
@@ -211,7 +223,7 @@ void holdconsole() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = endonsignal;
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = 0;
   sigemptyset(&sa.sa_mask);
   for (int sig : endingSignals) sigaddset(&sa.sa_mask, sig);
   for (int sig : endingSignals) {
