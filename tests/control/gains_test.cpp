@@ -97,13 +97,24 @@ TEST(Gains, FnVerdicts) {
     double fn;
     FnVerdict verdict;
   } cases[] = {
-      {1.0, fnOk},           {0.2, fnOk},           {4.0, fnOk},
-      {40.0, fnOk},          {1e-100, fnOk},        {1e100, fnOk},
-      {0.0, fnNotPositive},  {-0.0, fnNotPositive}, {-1.0, fnNotPositive},
-      {-1e300, fnNotPositive}, {nan, fnNotFinite},  {inf, fnNotFinite},
-      {-inf, fnNotFinite},   {1e-300, fnGainsUnderflow},  // the cubes underflow: Kd 0, KI1 0/0
-      {1e-110, fnGainsUnderflow}, {1e102, fnGainsOverflow},  // (2 pi fn)^3 overflows
-      {1e200, fnGainsOverflow}, {1e300, fnGainsOverflow},
+      {1.0, fnOk},
+      {0.2, fnOk},
+      {4.0, fnOk},
+      {40.0, fnOk},
+      {1e-100, fnOk},
+      {1e100, fnOk},
+      {0.0, fnNotPositive},
+      {-0.0, fnNotPositive},
+      {-1.0, fnNotPositive},
+      {-1e300, fnNotPositive},
+      {nan, fnNotFinite},
+      {inf, fnNotFinite},
+      {-inf, fnNotFinite},
+      {1e-300, fnGainsUnderflow},  // the cubes underflow: Kd 0, KI1 0/0
+      {1e-110, fnGainsUnderflow},
+      {1e102, fnGainsOverflow},  // (2 pi fn)^3 overflows
+      {1e200, fnGainsOverflow},
+      {1e300, fnGainsOverflow},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fnverdict(c.fn), c.verdict) << "fn=" << c.fn;
