@@ -12,6 +12,8 @@
 // report lines) form their own part, one row per family.
 #pragma once
 
+#include <cstdio>
+
 // Languages of the console texts.
 enum Language {
   langJa = 0,  // Japanese: the program's own texts, the default
@@ -140,6 +142,19 @@ const char* pick(const Bilingual& b);
 const FamilyTexts* familytexts(int I);
 // family row k, 0 <= k < NFAMILY, in the menu's order.
 const FamilyTexts& familyrow(int k);
+
+// prints text id in the current language on out, its conversions filled from the arguments.
+inline void say(FILE* out, TextId id) { std::fputs(text(id), out); }
+template <typename... Values>
+void say(FILE* out, TextId id, Values... values) {
+  std::fprintf(out, text(id), values...);
+}
+// prints the current language's text of b on out, its conversions filled from the arguments.
+inline void say(FILE* out, const Bilingual& b) { std::fputs(pick(b), out); }
+template <typename... Values>
+void say(FILE* out, const Bilingual& b, Values... values) {
+  std::fprintf(out, pick(b), values...);
+}
 
 // the language called name ("ja" or "en"); 1 on success, 0 for any other name.
 int parselanguage(const char* name, Language& lang);
