@@ -20,7 +20,7 @@ constexpr Entry entries[] = {
     {txTitleMechanisms, {"\n・(1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV機構",
                          "\n- (1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV mechanisms"}},
     {txTitleSchemes, {"\n・(P)経路既知, (d)経路未知，(D)経路未知・曲率推定",
-                      "\n- (P)path known, (d)path unknown, (D)path unknown, curvature estimated"}},
+                      "\n- (P)path known, (d)path unknown, (D)path unknown/curvature estimated"}},
     {txTitleCombination, {"\n・これらの組み合わせの走行シミュレーション",
                           "\n- simulation of the motion in every combination of these"}},
     {txTitleChoice, {"\n\n(1) AGV機構(1:2DW1C, 2:1FDW1FS, 3:1RDW1FS)の選択は描画画面で",
@@ -30,7 +30,7 @@ constexpr Entry entries[] = {
     {txOldPath, {"\n\n(2) 旧経路 :", "\n\n(2) old path :"}},
     {txChoosePath, {"\n    下記の経路のどれかを選択", "\n    choose one of the paths below"}},
     {txSchemeNote, {"\n(3) P:経路既知・FBC，d:経路未知・FBC，D:経路未知・曲率推定・FBC",
-                    "\n(3) P:path known, FBC, d:path unknown, FBC, D:path unknown, curvature estimated, FBC"}},
+                    "\n(3) P:path known/FBC, d:path unknown/FBC, D:path unknown/curvature estimated/FBC"}},
     {txSchemeNoteWindow, {"\n    の選択は描画画面で", "\n    are chosen in the drawing window"}},
     {txFirstScheme, {"\n    初めは%cを描画するように設定している", "\n    set to draw %c first"}},
     // path menu
