@@ -16,7 +16,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-FILE* conOut = stdout;
 FILE* conIn = stdin;
 
 // Longest token kept for parsing; a longer one is no number a user types

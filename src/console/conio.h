@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-extern FILE* conOut;
+#include "base/model.h"  // conOut
+
 extern FILE* conIn;
 
 // Result of reading one field.

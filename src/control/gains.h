@@ -2,10 +2,9 @@
 // frequency. Owner of the gains: calgain.
 #pragma once
 
+#include "base/model.h"  // Lw, V1, V2
+
 // Mechanism constants (fixed; nothing changes them at run time).
-constexpr double Lw = 1.0;       // wheel base: reference axle to steered wheel or caster [m]
-constexpr double V1 = 1.0;       // nominal drive speed; the gains are designed for it [m/s]
-constexpr double V2 = 0.5;       // drive speed of runs 1 and 3 [m/s]
 constexpr double dPhiMax = 3.0;  // limit of the commanded steering rate in feedback runs [rad/s]
 constexpr double dPhiFF = 2.0;   // steering-rate budget of the motion along the path [rad/s]
 constexpr double qSwitch = 2.0;  // scheme 'D' switches to the rate budget above this q [rad/m]

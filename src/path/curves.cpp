@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-#include "path/arclength.h"
-#include "path/pathsetup.h"
+#include "path/pathparams.h"
 #include "path/trigmemo.h"
 
 namespace {

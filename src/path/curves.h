@@ -6,13 +6,8 @@
 // their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
 #pragma once
 
+#include "base/model.h"  // PI, TWO_PI, HALF_PI, DEG_PER_RAD
 #include "path/trigmemo.h"
-
-// Shared angle constants (the values the whole program uses, not M_PI).
-constexpr double PI = 3.14159265358979;
-constexpr double TWO_PI = 2.0 * PI;
-constexpr double HALF_PI = 1.5707963267948;
-constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
 
 // Each query has two forms: one with the remembered-value tables mt of the
 // computation that asks (a run's own), one on the main thread's tables
@@ -33,3 +28,6 @@ double pathderiv2(double u, int I, double d2[2]);
 // signed curvature [1/m] of path I at u, positive when the path turns left.
 double pathcurv(MemoTables& mt, double u, int I);
 double pathcurv(double u, int I);
+// |dP/du| of path I at u [m per unit parameter], the integrand of the arc length.
+double pathspeed(MemoTables& mt, double u, int I);
+double pathspeed(double u, int I);

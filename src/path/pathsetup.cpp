@@ -7,14 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/conio.h"
-#include "control/gains.h"
+#include "base/model.h"
 #include "path/arclength.h"
 #include "path/curves.h"
-#include "sim/store.h"
 
 double smax;
-PathParameters pathParams;
 PathRecord pathRecord[NPATH];
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/conio.h"
+#include "base/model.h"  // conOut
 #include "control/gains.h"
 #include "path/pathsetup.h"
 

@@ -3,11 +3,8 @@
 // times, end distances), setdisp (display set).
 #pragma once
 
+#include "base/model.h"  // dt, NSUB, MAX
 #include "control/kinematics.h"
-
-constexpr double dt = 0.05;  // sampling interval of a run [s]
-constexpr int NSUB = 10;     // integration steps per sample; h = dt / NSUB = 0.005 s
-constexpr int MAX = 3000;    // samples per run, indices 0..MAX-1
 
 struct TrajectorySample {
   double v[7];  // recorded VehicleState: s, theta, x, y, phi, kappa, u

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/model.h"  // TWO_PI
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "shell/window.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double twoPi = 2.0 * 3.14159265358979;
 constexpr double markerRadius = 0.04 * baseScale;  // 3.2 pixels at every zoom
 constexpr double cpCurveWidth = 0.03 * baseScale;  // 2.4 pixels at every zoom
 constexpr double baseCircleWidth = 0.002;          // 0.8 pixels: a thin guide
@@ -41,7 +41,7 @@ void drawBaseCircle(Point2 O) {
   const double r = view.zoom * pathParams.R16;
   Point2 prev{O.x + r, O.y};
   for (int k = 0; k <= baseCircleSegments; k++) {
-    const double a = twoPi * k / baseCircleSegments;
+    const double a = TWO_PI * k / baseCircleSegments;
     const Point2 cur{O.x + r * std::cos(a), O.y + r * std::sin(a)};
     drawThickLine(prev, cur, baseCircleWidth, red);
     prev = cur;

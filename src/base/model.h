@@ -1,0 +1,54 @@
+// The model's shared vocabulary: the vehicle state and the reference point
+// with their entries, the numbers of mechanisms and run modes, the angle
+// constants, the mechanism's fixed lengths and speeds, the sampling of a run,
+// and the console stream the computation's messages go to. Every layer above
+// (path < control < sim < {console, view} < shell) may use it; it uses nothing.
+#pragma once
+
+#include <cstdio>
+
+// --- angles (the values the whole program uses, not M_PI) ---------------------
+constexpr double PI = 3.14159265358979;
+constexpr double TWO_PI = 2.0 * PI;
+constexpr double HALF_PI = 1.5707963267948;
+constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
+
+// --- the vehicle ---------------------------------------------------------------
+constexpr double Lw = 1.0;  // wheel base: reference axle to steered wheel or caster [m]
+constexpr double V1 = 1.0;  // nominal drive speed; the gains are designed for it [m/s]
+constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
+
+constexpr int NMODE = 5;  // run modes 0..4 per mechanism
+constexpr int NAGV = 3;   // mechanisms 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
+
+// Entry indices of VehicleState (0..6) and ReferencePoint (0..7).
+enum StateEntry {
+  iS = 0,      // distance travelled / arc length [m]
+  iTH = 1,     // heading / tangent angle [rad], never wrapped
+  iX = 2,      // x of the reference point [m]
+  iY = 3,      // y [m]
+  iPHI = 4,    // steering or caster angle, positive left [rad]
+  iKAPPA = 5,  // curvature at the reference point [1/m]
+  iU = 6,      // path parameter of the reference point
+  iD = 7,      // ReferencePoint only: signed lateral deviation [m], + when path is right
+};
+
+struct VehicleState {
+  double v[7];  // s, theta, x, y, phi, kappa, u
+};
+
+struct ReferencePoint {
+  double v[8];  // s, theta, x, y, phi = atan(Lw kappa), kappa, u, d
+};
+
+// --- sampling of a run -----------------------------------------------------------
+constexpr double dt = 0.05;  // sampling interval of a run [s]
+constexpr int NSUB = 10;     // integration steps per sample; h = dt / NSUB = 0.005 s
+constexpr int MAX = 3000;    // samples per run, indices 0..MAX-1
+
+// --- console messages -------------------------------------------------------------
+// Where every console message of the program goes, the computation's own
+// (a refused path length, a run that could not be stored) among them:
+// standard output unless a program sends it elsewhere, as the exporter does
+// with standard error. Owner: the program's start-up (and tests that capture it).
+extern FILE* conOut;
