@@ -5,12 +5,13 @@
 #include <climits>
 
 #include "console/conio.h"
-#include "console/dialogue.h"
 #include "control/gains.h"
 #include "path/curves.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
+#include "sim/shown.h"
 #include "sim/store.h"
+
+double dPhiStep;
 
 // Truncation of a petal count for printing; values beyond an int print as the
 // largest int instead of overflowing the conversion.

@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
 #include "shell/window.h"

@@ -10,8 +10,7 @@
 
 #include "base/model.h"  // TWO_PI
 #include "path/pathsetup.h"
-#include "shell/selection.h"
-#include "shell/window.h"
+#include "sim/shown.h"
 #include "sim/store.h"
 #include "view/figures.h"
 #include "view/graphs.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr double markerRadius = 0.04 * baseScale;  // 3.2 pixels at every zoom
 constexpr double cpCurveWidth = 0.03 * baseScale;  // 2.4 pixels at every zoom
 constexpr double baseCircleWidth = 0.002;          // 0.8 pixels: a thin guide
 constexpr int baseCircleSegments = 100;
@@ -263,14 +261,6 @@ void putGraphLayer() {
 
 void keepFrameLayers(bool on) { layersKept = on; }
 
-Point2 sceneOf(Point2 p) {
-  return {view.zoom * (p.x + view.worldOffsetX) + view.panX, view.zoom * (p.y + view.worldOffsetY) + view.panY};
-}
-
-void drawMarker(Point2 p, const Colour& c) { drawDisc(sceneOf(p), markerRadius, c); }
-
-void drawWorldDisc(Point2 p, double r, const Colour& c) { drawDisc(sceneOf(p), r * view.zoom, c); }
-
 void display() {
   drawFrame();
   endFrame();
@@ -312,7 +302,7 @@ void drawFrame() {
   drawBackgroundAndTrail(O, lost, view.runStep + 1, width, height);
 
   const TrajectorySample& now = disp.fb[a][view.runStep];
-  drawRobotFigure(positionOf(now), now.v[iTH], now.v[iPHI], green);
+  drawRobotFigure(AGV, positionOf(now), now.v[iTH], now.v[iPHI], green);
 
   const PathRecord& path = pathRecord[pathParams.I];
   drawMarker({path.x0, path.y0}, black);

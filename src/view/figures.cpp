@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "shell/selection.h"
-#include "view/display.h"
-#include "view/viewstate.h"
+#include "base/model.h"  // HALF_PI
+#include "view/worldmap.h"
 
 namespace {
-
-constexpr double halfPi = 1.5707963267948;
 
 // Drawing dimensions of the vehicles [m]; all but the fixed-width lines scale with the zoom.
 constexpr double bodyLength = 1.2;
@@ -65,8 +62,8 @@ void rearWheels(Point2 WL, Point2 WR, double theta, const Colour& c) {
 // behind the wheel's direction, the two fork sides and the wheel itself.
 void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
   const double r = pivotRadius * view.zoom;
-  drawHalfDisc(F, r, psi - halfPi, white);
-  drawHalfCircleOutline(F, r, psi - halfPi, black);
+  drawHalfDisc(F, r, psi - HALF_PI, white);
+  drawHalfCircleOutline(F, r, psi - HALF_PI, black);
   const double w = forkHalfWidth;
   drawThickLine(at(F, w, f1, w, n1), at(F, -w, f1, w, n1), forkLine, black);
   drawThickLine(at(F, w, f1, -w, n1), at(F, -w, f1, -w, n1), forkLine, black);
@@ -75,7 +72,7 @@ void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
 
 }  // namespace
 
-void drawRobotFigure(Point2 p, double theta, double phi, const Colour& c) {
+void drawRobotFigure(int AGV, Point2 p, double theta, double phi, const Colour& c) {
   const double z = view.zoom;
   const double psi = theta + phi;  // direction of the front wheel or caster
   const Point2 P = sceneOf(p);

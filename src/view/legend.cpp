@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "path/pathsetup.h"
-#include "shell/selection.h"
+#include "sim/shown.h"
 #include "view/primitives.h"
 
 namespace {

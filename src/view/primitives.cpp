@@ -346,3 +346,13 @@ void drawDiscs(const Point2 centres[], int n, double r, const Colour& c) {
   glDisableClientState(GL_VERTEX_ARRAY);
   endShape();
 }
+
+void beginFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+}
+
+void endFrame() {
+  glFlush();
+  glutSwapBuffers();
+}
