@@ -20,11 +20,27 @@ sweep_summary() {
       END { printf "parameter sweep (%s): %d cases ran, %d refused, %d overflowed\n", dir, t["ran"], t["refused"], t["overflowed"] }'
 }
 
+# One new seed per run for the random engine cases of every build; a seed set
+# by the caller replays that run (AGVSIM_SEED=... ./test.sh).
+export AGVSIM_SEED="${AGVSIM_SEED:-$(od -An -N8 -tu8 /dev/urandom | tr -d ' ')}"
+echo "random engine cases: AGVSIM_SEED=$AGVSIM_SEED"
+
+# Adds up the shards' lines of the random engine cases and names the slow ones.
+random_summary() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  grep -h '^slow, not judged: ' "$log" 2>/dev/null || true
+  grep -h '^random: ' "$log" 2>/dev/null |
+    awk -v dir="$1" '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); t[kv[1]] += kv[2] } }
+      END { printf "random engine cases (%s): %d refused, %d overflowed, %d not finite, %d computed, %d slow\n",
+            dir, t["refused"], t["overflowed"], t["notfinite"], t["computed"], t["slow"] }'
+}
+
 echo "== optimised build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 sweep_summary build
+random_summary build
 
 echo "== install into a temporary prefix, run from there, build the Debian package =="
 ./scripts/check-install.sh build
@@ -34,6 +50,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DAGVSIM_SANITIZE=ON >/dev/nul
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 sweep_summary build-asan
+random_summary build-asan
 
 echo "== race check (ThreadSanitizer: engine and exporter tests, 8 batch workers) =="
 # ThreadSanitizer aborts with "unexpected memory mapping" on kernels with a high

@@ -7,16 +7,39 @@
 // never leave half a token behind for the next question.
 #include "console/conio.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include <signal.h>
 #include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
 FILE* conIn = stdin;
+
+// The signals that end the program from outside: the interrupt key (Ctrl-C),
+// kill, a terminal that goes away, and the quit key.
+static const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Most bytes one key sends: an escape sequence such as ESC [ 1 5 ; 5 ~ or a
+// UTF-8 character; whatever else is pending when the key is taken is dropped too.
+constexpr int keyBytesMax = 16;
+
+// Set while the terminal is in single-key mode: its descriptor (-1 otherwise)
+// and the mode to give back, so that a signal can restore it before it ends
+// the program. keySaved is complete before keyFd is set.
+static termios keySaved;
+static volatile sig_atomic_t keyFd = -1;
+
+// Set when the console's last line is already ended: the echo of an Enter key.
+// Every read clears it, since the dialogue reads right after its prompts.
+static volatile sig_atomic_t lineEnded = 0;
+
+// The console output's descriptor, for the signal handler.
+static int consoleFd = 1;
 
 // Longest token kept for parsing; a longer one is no number a user types
 // (it is read to its end and refused).
@@ -32,6 +55,7 @@ static bool isblankchar(int c) {
 // still open (the final key read discards it).
 static int readtoken(char buf[tokenMax + 1]) {
   std::fflush(conOut);
+  lineEnded = 0;
   int c = std::getc(conIn);
   while (c != EOF && isblankchar(c)) c = std::getc(conIn);
   if (c == EOF) return -1;
@@ -99,23 +123,46 @@ void discardline() {
 }
 
 // One key from a terminal: typed-ahead input is dropped (the line that ended
-// the fn answer included), then one byte is read with only canonical mode and
-// echo switched off, and the old mode is restored straight after the read.
-// Returns the byte, or -1 if the terminal gave none.
+// the fn answer included), then one read is made with only canonical mode and
+// echo switched off. Its first byte is the key; the bytes that came with it
+// (the rest of an arrow key's escape sequence or of a multi-byte character)
+// and anything else pending are discarded without waiting, so that nothing of
+// the key is left for the next answer. The old mode is restored straight after.
+// Returns the first byte, or -1 if the terminal gave none.
 static int readterminalkey(int fd) {
   __fpurge(conIn);
   tcflush(fd, TCIFLUSH);
-  termios saved;
-  if (tcgetattr(fd, &saved) != 0) return -1;
-  termios raw = saved;
+  if (tcgetattr(fd, &keySaved) != 0) return -1;
+  termios raw = keySaved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  keyFd = fd;
   tcsetattr(fd, TCSANOW, &raw);
-  unsigned char key = 0;
-  const ssize_t got = read(fd, &key, 1);
-  tcsetattr(fd, TCSANOW, &saved);
-  return got == 1 ? key : -1;
+  unsigned char bytes[keyBytesMax];
+  ssize_t got;
+  do {
+    got = read(fd, bytes, sizeof bytes);
+  } while (got < 0 && errno == EINTR);
+  tcflush(fd, TCIFLUSH);
+  tcsetattr(fd, TCSANOW, &keySaved);
+  keyFd = -1;
+  return got >= 1 ? bytes[0] : -1;
+}
+
+// The echo of the key: a printable ASCII key after a space, Enter as a space
+// and the line break, any other byte (Esc, the first byte of an escape
+// sequence or of a multi-byte character) as the space alone.
+static void echokey(int key) {
+  if (key == '\n') {
+    std::fprintf(conOut, " \n");
+  } else if (key >= 0x20 && key < 0x7f) {
+    std::fprintf(conOut, " %c", key);
+  } else {
+    std::fprintf(conOut, " ");
+  }
+  lineEnded = key == '\n';
 }
 
 int readkey() {
@@ -132,7 +179,56 @@ int readkey() {
     if (key == EOF) return 0;
     if (key != '\n') discardline();
   }
-  std::fprintf(conOut, " %c", key);
+  echokey(key);
   std::fflush(conOut);
   return key;
+}
+
+// Set by the first ending signal, so that a second one arriving before the
+// process has ended does not end the line again.
+static volatile sig_atomic_t ending = 0;
+
+// A signal that ends the program: the terminal back in the mode it had before
+// the key read, the console's last line ended, and the signal raised again
+// with its default action, so that the process ends as that signal would have
+// ended it (it is delivered as soon as the handler returns).
+static void endonsignal(int sig) {
+  if (!ending) {
+    ending = 1;
+    const int fd = keyFd;
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &keySaved);
+    if (!lineEnded) {
+      const ssize_t written = write(consoleFd, "\n", 1);
+      (void)written;
+    }
+  }
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);
+}
+
+static void endatexit() {
+  if (lineEnded) return;
+  std::fputc('\n', conOut);
+  std::fflush(conOut);
+}
+
+void holdconsole() {
+  consoleFd = fileno(conOut);
+  std::atexit(endatexit);
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = endonsignal;
+  sa.sa_flags = 0;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : endingSignals) sigaddset(&sa.sa_mask, sig);
+  for (int sig : endingSignals) {
+    // a signal the program was started to ignore (nohup, a background job) stays ignored
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }

@@ -25,6 +25,13 @@ ReadResult readint(int& value);
 ReadResult readreal(double& value);
 // discards the rest of the current input line (through its newline).
 void discardline();
-// reads the one key that ends a dialogue (raw terminal or one byte of a pipe);
-// prints it with " %c"; returns 0 at end of input of a pipe (nothing printed).
+// reads the one key that ends a dialogue (raw terminal or one byte of a pipe),
+// the whole key: the rest of a multi-byte key or of the pipe's line is dropped;
+// echoes a printable ASCII key as " %c", Enter as " \n", any other as " ";
+// returns its first byte, or 0 at end of input (nothing printed).
 int readkey();
+// for the program's life: at exit, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// end it, the console's last line is ended with a line break, and a terminal
+// caught in the key read's single-key mode gets its mode back; a signal then
+// ends the program as it would have (signals started as ignored stay ignored).
+void holdconsole();

@@ -13,6 +13,7 @@
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/shown.h"
 #include "sim/store.h"
 
@@ -66,8 +67,9 @@ static int pathsection() {
   return 1;
 }
 
-// Asks for fn [Hz] until it is a number greater than 0 (0 would make the
-// integral gain 0/0). Returns 0 at end of input.
+// Asks for fn [Hz] until it is a finite number greater than 0 whose gains
+// are all finite and positive (0 would make the integral gain 0/0, a tiny or
+// huge fn underflows or overflows the gains). Returns 0 at end of input.
 static int readfn(double& fn) {
   for (;;) {
     std::fprintf(conOut, "\n(4) FBC系の固有周波数[Hz]入力 fn(0.2Hz～4Hz)=");
@@ -77,8 +79,20 @@ static int readfn(double& fn) {
       std::fprintf(conOut, "\n 入力が数値でない．入力し直し");
       continue;
     }
-    if (fnvalid(fn)) return 1;
-    std::fprintf(conOut, "\n fn は0より大きい値を入力し直し");
+    switch (fnverdict(fn)) {
+      case fnOk:
+        return 1;
+      case fnNotFinite:
+        std::fprintf(conOut, "\n fn は有限の値を入力し直し");
+        break;
+      case fnNotPositive:
+        std::fprintf(conOut, "\n fn は0より大きい値を入力し直し");
+        break;
+      case fnGainsOverflow:
+      case fnGainsUnderflow:
+        std::fprintf(conOut, "\n fn=%g ではFBゲインが有限の正値にならない．入力し直し", fn);
+        break;
+    }
   }
 }
 
@@ -98,9 +112,10 @@ DialogueResult dialoguecompute(bool askPath) {
     std::fprintf(conOut, "\n\n          只今計算中．．．．．．．\n");
     std::fflush(conOut);
     const int I = pathParams.I;
-    if (calall(I) < MAX) break;
-    // a run overflowed the store: a new path, then fn again
-    std::fprintf(conOut, "\ndialogue() I=%d 経路長長過ぎる．設定し直し", I);
+    const int r = calall(I);
+    if (r < MAX) break;
+    // a run overflowed the store, or stopped being a number: a new path, then fn again
+    if (r != resultNotFinite) std::fprintf(conOut, "\ndialogue() I=%d 経路長長過ぎる．設定し直し", I);
     askPath = true;
   }
   std::fprintf(conOut, "\n-------------------計算終了------------------------");

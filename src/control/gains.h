@@ -11,6 +11,9 @@ constexpr double qSwitch = 2.0;  // scheme 'D' switches to the rate budget above
 constexpr double Vmax = 2.0;     // maximum drive speed, printed only [m/s]
 constexpr double Ra = 1.0;       // minimum turning radius, printed only [m]
 
+// Damping ratio the dialogue sets with every fn: critical damping.
+constexpr double designZeta = 1.0;
+
 // Loop parameters, set by the dialogue at every entry of fn.
 extern double omegaN;  // natural angular frequency 2 pi fn [rad/s]
 extern double zeta;    // damping ratio (1.0)
@@ -20,5 +23,20 @@ extern double Kd1, Kth1, KI1;  // 2DW1C: deviation, heading, integral gain of th
 extern double Kd2, Kth2, Kfi2; // 1FDW1FS: deviation, heading, steering-angle error
 extern double Kd3, Kth3, Kfi3; // 1RDW1FS: the same formulas, its own values
 
+// Verdict on an fn [Hz] typed by the user.
+enum FnVerdict {
+  fnOk = 0,            // a number above 0 whose gains are all finite and positive
+  fnNotFinite = 1,     // nan or infinite
+  fnNotPositive = 2,   // 0 or below
+  fnGainsOverflow = 3,   // with zeta = designZeta a gain overflows (fn of about 1e102 Hz or more)
+  fnGainsUnderflow = 4,  // with zeta = designZeta a gain underflows to 0 (fn of about 1e-108 Hz or less)
+};
+
 // derives all nine gains from omegaN, zeta, Lw and V1.
 void calgain();
+// verdict on fn [Hz], its gains derived with omegaN = 2 pi fn and zeta = designZeta.
+FnVerdict fnverdict(double fn);
+// 1 if fnverdict(fn) is fnOk, else 0.
+int fnvalid(double fn);
+// a short English reason for a verdict ("" for fnOk).
+const char* fnverdicttext(FnVerdict v);

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "path/curves.h"
 #include "path/pathsetup.h"
 
 namespace {
@@ -82,14 +81,6 @@ int pathconstantsvalid(int I) {
   for (int j = 0; j < pathconstantcount(I); ++j)
     if (pathconstantverdict(I, j) != constOk) return 0;
   return 1;
-}
-
-// The steered vehicles' deviation gain grows as (2 pi fn)^3: an fn so large
-// that it overflows would derive infinite gains and runs of nothing but NaN.
-int fnvalid(double fn) {
-  if (!(std::isfinite(fn) && fn > 0.0)) return 0;
-  const double W = TWO_PI * fn;
-  return std::isfinite(W * W * W) ? 1 : 0;
 }
 
 const char* verdicttext(ConstantVerdict v) {

@@ -1,5 +1,5 @@
-// Acceptance of the constants a user types for a path family, and of fn: the
-// one rule that the console dialogue and the exporter both apply.
+// Acceptance of the constants a user types for a path family: the one rule
+// that the console dialogue and the exporter both apply (fn: control/gains.h).
 #pragma once
 
 // Verdict on one typed value.
@@ -23,7 +23,5 @@ const char* pathconstantname(int I, int j);
 ConstantVerdict pathconstantverdict(int I, int j);
 // 1 if every asked constant of family I in pathParams is accepted, 0 if one is refused.
 int pathconstantsvalid(int I);
-// 1 if fn [Hz] is a finite number above 0 whose gains stay finite, else 0.
-int fnvalid(double fn);
 // a short English reason for a verdict ("" for constOk).
 const char* verdicttext(ConstantVerdict v);

@@ -249,7 +249,13 @@ int checklength(int I) {
     return 0;
   }
   rec.sf = arclength(0.0, rec.uf, I);
-  if (rec.sf > smax || !std::isfinite(rec.sf)) {
+  // A length of 0 (a zero or denormal constant) gives a run nothing to follow
+  // and divides by zero on the way; nan or inf comes from overflowing arithmetic.
+  if (!(rec.sf > 0.0 && std::isfinite(rec.sf))) {
+    std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
+    return 0;
+  }
+  if (rec.sf > smax) {
     std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
                  rec.sf, smax);
     return 0;

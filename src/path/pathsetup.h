@@ -33,5 +33,6 @@ extern PathRecord pathRecord[NPATH];
 void pathdefaults();
 // derives family I's constants and fills pathRecord[I] (calls checklength).
 void setpath(int I);
-// stores sf of path I; returns 1 if accepted, 0 after printing why it is refused.
+// stores sf of path I; returns 1 if 0 < sf <= smax, 0 after printing why it is
+// refused (an end parameter too large to measure, sf not a positive finite number, sf > smax).
 int checklength(int I);

@@ -30,6 +30,7 @@
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 #include "shell/plot.h"
 
@@ -245,9 +246,12 @@ static void explain(Failure why, int I, double fn) {
       if (!(std::fabs(pr.uf) <= ufLimit))
         std::fprintf(stderr, "agvsim-export: path %d ends at the parameter %g, beyond %g: choose fewer "
                      "turns or waves, or smaller constants, for a shorter path.\n", I, pr.uf, ufLimit);
-      else if (std::isfinite(pr.sf))
+      else if (std::isfinite(pr.sf) && pr.sf > 0.0)
         std::fprintf(stderr, "agvsim-export: path %d is %.1f m long, longer than the %g m a run can store: "
                      "choose smaller constants for a shorter path.\n", I, pr.sf, smax);
+      else if (std::isfinite(pr.sf))
+        std::fprintf(stderr, "agvsim-export: path %d has a length of %g m, nothing a run can follow: "
+                     "choose larger lengths, turns or waves.\n", I, pr.sf);
       else
         std::fprintf(stderr, "agvsim-export: the length of path %d is not a finite number: choose other "
                      "constants.\n", I);
@@ -313,29 +317,16 @@ static StudyPoint studyPoints[maxStudyValues];
 static double studyGains[maxStudyValues][9];  // Kd1 Kth1 KI1 Kd2 Kth2 Kfi2 Kd3 Kth3 Kfi3
 
 // computes the fifteen runs of path I at fn and keeps their summary and gains
-// as value v of the study; the batch's messages are relayed to standard error.
+// as value v of the study; the batch's messages go to standard error.
 // 1 on success, 0 after the messages with why set.
 static int runvalue(int I, double fn, int v, Failure& why) {
   omegaN = TWO_PI * fn;
   zeta = 1.0;
   calgain();
-  // The batch's messages are held until it ends: the kind of a failure is
-  // told by its message, the overflow's one naming MAX.
-  char* held = nullptr;
-  size_t heldLen = 0;
-  FILE* hold = open_memstream(&held, &heldLen);
-  if (hold) conOut = hold;
   const int r = calall(I);
-  conOut = stderr;
-  if (hold) {
-    std::fclose(hold);
-    std::fwrite(held, 1, heldLen, stderr);
-  }
   std::fputc('\n', stderr);
-  const bool overflowed = !held || std::strstr(held, "=MAX ");
-  std::free(held);
   if (r >= MAX) {
-    why = overflowed ? failOverflow : failNotFinite;
+    why = (r == resultNotFinite) ? failNotFinite : failOverflow;
     return 0;
   }
   StudyPoint& p = studyPoints[v];
@@ -473,11 +464,9 @@ int main(int argc, char** argv) {
   // Every value is checked before the first is computed.
   for (int v = 0; v < nfn; ++v) {
     const double fn = fnValues[v];
-    if (!fnvalid(fn)) {
-      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn,
-                   !std::isfinite(fn) ? "not a finite number"
-                   : fn <= 0.0        ? "fn must be greater than 0"
-                                      : "its feedback gains overflow");
+    const FnVerdict fv = fnverdict(fn);
+    if (fv != fnOk) {
+      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn, fnverdicttext(fv));
       return exitFail;
     }
   }

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/conio.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "agvsim: AGVSIM_THREADS=%.100s is not a whole number >= 1; using %d threads\n",
                    env, defaultthreads());
   }
+  holdconsole();
   startup();
   if (dialogue() == dialogueEnd) std::exit(1);
   openWindow(&argc, argv);

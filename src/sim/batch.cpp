@@ -90,7 +90,9 @@ int calall(int I, int threads) {
   for (int a = 0; a < NAGV; ++a) {
     r = parallel ? caltrajstore(a, I) : caltraj(a, I);
     if (r >= MAX) {
-      std::fprintf(conOut, "\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し", pathRecord[I].sf);
+      // a run that stopped being a number has said why; the path is not too long
+      if (r != resultNotFinite)
+        std::fprintf(conOut, "\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し", pathRecord[I].sf);
       return r;
     }
     if (a < NAGV - 1)

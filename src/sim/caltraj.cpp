@@ -62,10 +62,14 @@ static void overflow(RunData& rd, int I, int a, int k) {
                 k, MAX);
 }
 
+// ends a run whose state is no longer a finite number: with a finite path and
+// sound gains that comes from an extreme fn (a loop too fast for the
+// integration step) or extreme path constants, not from the length.
 static void notnumber(RunData& rd, int I, int a) {
   rd.outcome = runNotNumber;
   std::snprintf(rd.message, sizeof rd.message,
-                "\ncaltraj() I=%d AGV=%d 計算値が数値でない．経路設定し直し", I, a + 1);
+                "\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し", I,
+                a + 1);
 }
 
 void calrun(int I, int a, int m, RunData& rd) {
@@ -151,9 +155,11 @@ static int commitrun(int a, int m, const RunData& rd) {
       store.endDist[a][m] = rd.endDist;
       return rd.count;
     case runOverflow:
-    case runNotNumber:
       std::fputs(rd.message, conOut);
       return MAX;
+    case runNotNumber:
+      std::fputs(rd.message, conOut);
+      return resultNotFinite;
   }
   return MAX;
 }

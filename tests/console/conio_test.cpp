@@ -11,6 +11,14 @@
 
 namespace {
 
+// A key read from a pipe after one answer, and the read after it.
+struct KeyCase {
+  const char* input;   // an answer, then what the key read meets
+  int key;             // the byte returned, 0 at end of input
+  const char* echo;    // what is printed
+  const char* follow;  // what the next token read finds ("" = end of input)
+};
+
 // Points conIn at a script and conOut at a memory buffer for one test.
 class Conio : public ::testing::Test {
  protected:
@@ -22,6 +30,28 @@ class Conio : public ::testing::Test {
   std::string output() {
     std::fflush(out);
     return std::string(buf, len);
+  }
+  // Reads the answer, the key and what follows, on fresh streams.
+  void readKeyAfterAnAnswer(const KeyCase& c) {
+    std::fclose(out);
+    std::free(buf);
+    buf = nullptr;
+    out = open_memstream(&buf, &len);
+    conOut = out;
+    feed(c.input);
+    int answer = 0;
+    ASSERT_EQ(readint(answer), readOk);
+    EXPECT_EQ(readkey(), c.key) << "'" << c.input << "'";
+    EXPECT_EQ(output(), c.echo) << "'" << c.input << "'";
+    int next = 0;
+    if (*c.follow) {
+      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
+      EXPECT_EQ(next, std::atoi(c.follow));
+    } else {
+      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
   }
   void SetUp() override {
     out = open_memstream(&buf, &len);
@@ -183,13 +213,6 @@ TEST_F(Conio, ReadsNeverPrint) {
 }
 
 // From a pipe the key is the first byte after the line of the last answer.
-struct KeyCase {
-  const char* input;   // an answer, then what the key read meets
-  int key;             // the byte returned, 0 at end of input
-  const char* echo;    // what is printed
-  const char* follow;  // what the next token read finds ("" = end of input)
-};
-
 TEST_F(Conio, KeyFromAPipeIsTheFirstByteOfTheNextLine) {
   const KeyCase cases[] = {
       {"1\nx\n9\n", 'x', " x", "9"},
@@ -200,27 +223,22 @@ TEST_F(Conio, KeyFromAPipeIsTheFirstByteOfTheNextLine) {
       {"1", 0, "", ""},
       {"1\nk", 'k', " k", ""},
   };
-  for (const KeyCase& c : cases) {
-    std::fclose(out);
-    std::free(buf);
-    buf = nullptr;
-    out = open_memstream(&buf, &len);
-    conOut = out;
-    feed(c.input);
-    int answer = 0;
-    ASSERT_EQ(readint(answer), readOk);
-    EXPECT_EQ(readkey(), c.key) << "'" << c.input << "'";
-    EXPECT_EQ(output(), c.echo) << "'" << c.input << "'";
-    int next = 0;
-    if (*c.follow) {
-      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
-      EXPECT_EQ(next, std::atoi(c.follow));
-    } else {
-      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
-    }
-    std::fclose(in);
-    in = nullptr;
-  }
+  for (const KeyCase& c : cases) readKeyAfterAnAnswer(c);
+}
+
+// Only a printable ASCII key is echoed; Esc, a control byte or the first byte
+// of a multi-byte character shows as the space alone, and its line goes.
+TEST_F(Conio, KeyFromAPipeIsEchoedOnlyWhenPrintable) {
+  const KeyCase cases[] = {
+      {"1\n\x1b\n9\n", 27, " ", "9"},
+      {"1\n\x1b[A\n9\n", 27, " ", "9"},
+      {"1\n\xe3\x81\x82\n9\n", 0xe3, " ", "9"},
+      {"1\n\t\n9\n", '\t', " ", "9"},
+      {"1\n\x7f\n9\n", 0x7f, " ", "9"},
+      {"1\n \n9\n", ' ', "  ", "9"},
+      {"1\n~\n9\n", '~', " ~", "9"},
+  };
+  for (const KeyCase& c : cases) readKeyAfterAnAnswer(c);
 }
 
 }  // namespace

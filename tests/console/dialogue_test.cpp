@@ -39,6 +39,7 @@ std::string fnEcho(const char* fn) {
   return std::string("      固有振動数fn=") + fn + "[Hz]  減衰比はζ=1.0とする";
 }
 const std::string fnRefused = "\n fn は0より大きい値を入力し直し";
+const std::string fnNotFinite = "\n fn は有限の値を入力し直し";
 const std::string inputEnd = "\n入力が終了した．プログラムを終了する";
 
 const std::string reportHead = "\n\n/*************** 設定したAGVの経路生成条件 ************************/";
@@ -143,6 +144,15 @@ TEST_F(Dialogue, ATooLongPathIsRefusedTwiceThenTheMenuReturns) {
                       schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
 }
 
+// A denormal wavelength collapses the cosine to a length of 0: refused like a
+// path that is too long, with its own message, then the menu again.
+TEST_F(Dialogue, APathOfNoLengthIsRefusedTwiceThenTheMenuReturns) {
+  ASSERT_EQ(run("1\n1 1e-320 2\n1\n1 2 2\n1\n"), dialogueDone);
+  const std::string noLength = "\n経路番号I=1 経路長sf=0 が正の有限値でない．経路設定し直し";
+  EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt1 + noLength + noLength + choose + menu + prompt1 +
+                      schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(cosineDefaults) + computed);
+}
+
 // About 83 m is accepted, but the CP run at 0.5 m/s needs over 3300 samples:
 // three messages, then the path section with the old path, then fn again.
 TEST_F(Dialogue, APathThatOverflowsTheStoreAsksForANewPath) {
@@ -160,6 +170,21 @@ TEST_F(Dialogue, APathThatOverflowsTheStoreAsksForANewPath) {
                       schemeNote('P') + fnPrompt + fnEcho("1.00") + reportFn1(unitCircle) + computed);
 }
 
+// At 50 Hz the gains are sound, but the loop is too fast for the integration
+// step on the rose and its state stops being a number: the message names fn
+// and the path constants, neither the batch nor the dialogue calls the path too
+// long, and the path section comes back (then fn).
+TEST_F(Dialogue, ARunThatStopsBeingANumberAsksForPathAndFnAgain) {
+  ASSERT_EQ(run("14\n1 3\n50\n"), dialogueEnd);
+  const std::string after =
+      computing + "\ncaltraj() I=14 AGV=1 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し" + oldPath +
+      "\n I=14 : 正葉線 r=A*sin(nβ) A= 1.00[m] n= 3.0000" + choose + menu + inputEnd;
+  ASSERT_GE(text.size(), after.size());
+  EXPECT_EQ(text.substr(text.size() - after.size()), after);
+  EXPECT_EQ(text.find("長過ぎる"), std::string::npos);
+  EXPECT_NE(text.find(fnEcho("50.00")), std::string::npos);
+}
+
 TEST_F(Dialogue, NumbersThatAreNoPathAndBadConstantsAskAgain) {
   ASSERT_EQ(run("10\n0\nabc\n1\n1 -2 2\n1 0 2\nnan 2 2\n\n1 2 2\n1\n"), dialogueDone);
   EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + "\n I=10  やり直し" + menu + menu + notNumber + menu +
@@ -167,12 +192,34 @@ TEST_F(Dialogue, NumbersThatAreNoPathAndBadConstantsAskAgain) {
                       reportFn1(cosineDefaults) + computed);
 }
 
-// fn must be a number greater than 0; above 4 Hz is allowed.
+// fn must be a number greater than 0; above 4 Hz is allowed. nan and inf are
+// not finite, which their message says.
 TEST_F(Dialogue, FnIsAskedAgainUntilItIsGreaterThanZero) {
   ASSERT_EQ(run("1\n1 2 2\n0\n-1\nnan\ninf\nabc 1\n\n1\n"), dialogueDone);
   EXPECT_EQ(text, titleOf(1) + oldPath + choose + menu + prompt1 + schemeNote('P') + fnPrompt + fnRefused + fnPrompt +
-                      fnRefused + fnPrompt + fnRefused + fnPrompt + fnRefused + fnPrompt + notNumber + fnPrompt +
+                      fnRefused + fnPrompt + fnNotFinite + fnPrompt + fnNotFinite + fnPrompt + notNumber + fnPrompt +
                       fnEcho("1.00") + reportFn1(cosineDefaults) + computed);
+}
+
+// An fn whose gains underflow to 0 (with 0/0 for KI1) or overflow cannot close
+// a loop: refused at the prompt, naming the value; slow and fast values whose
+// gains are sound are kept.
+TEST_F(Dialogue, FnWhoseGainsAreNotFinitePositiveIsAskedAgain) {
+  ASSERT_EQ(run("1\n1 2 2\n1e-300\n1e200\n-inf\n0.05\n"), dialogueDone);
+  const std::string report =
+      reportHead + agv1Lines + schemeP +
+      "\n 単純FB制御：FB系の固有周波数と減衰比 fn= 0.050[Hz]  ζ= 1.000"
+      "\n 2DW1C機構    位置角度のFBゲイン    Kd= 0.074   Kth= 0.707  KI1= 0.105"
+      "\n 1FDW1FS機構  位置角度のFBゲイン    Kd= 0.031   Kth= 0.296  Kfi= 0.942"
+      "\n 1RDW1FS機構  位置角度のFBゲイン    Kd= 0.031   Kth= 0.296  Kfi= 0.942"
+      "\n(3) CP運動（経路既知）" +
+      cosineDefaults + reportTail + "\n";
+  const std::string head = titleOf(1) + oldPath + choose + menu + prompt1 + schemeNote('P') + fnPrompt;
+  EXPECT_EQ(text.substr(0, text.find(report)),
+            head + "\n fn=1e-300 ではFBゲインが有限の正値にならない．入力し直し" + fnPrompt +
+                "\n fn=1e+200 ではFBゲインが有限の正値にならない．入力し直し" + fnPrompt + fnNotFinite + fnPrompt +
+                fnEcho("0.05"));
+  EXPECT_NE(text.find(report), std::string::npos) << text;
 }
 
 // After 'c' the old path's line heads the path section; AGV and scheme stay.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "control/gains.h"
 #include "path/curves.h"
@@ -85,6 +86,50 @@ TEST(Gains, LoopPolynomialsHaveTheDesignedRoots) {
   }
   EXPECT_NEAR(sr, 0.0, 1e-9);
   EXPECT_NEAR(si, 0.0, 1e-9);
+}
+
+// fn must be a finite number above 0 whose nine gains are finite and positive;
+// slow and fast values outside the prompt's advice stay allowed.
+TEST(Gains, FnVerdicts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double fn;
+    FnVerdict verdict;
+  } cases[] = {
+      {1.0, fnOk},
+      {0.2, fnOk},
+      {4.0, fnOk},
+      {40.0, fnOk},
+      {1e-100, fnOk},
+      {1e100, fnOk},
+      {0.0, fnNotPositive},
+      {-0.0, fnNotPositive},
+      {-1.0, fnNotPositive},
+      {-1e300, fnNotPositive},
+      {nan, fnNotFinite},
+      {inf, fnNotFinite},
+      {-inf, fnNotFinite},
+      {1e-300, fnGainsUnderflow},  // the cubes underflow: Kd 0, KI1 0/0
+      {1e-110, fnGainsUnderflow},
+      {1e102, fnGainsOverflow},  // (2 pi fn)^3 overflows
+      {1e200, fnGainsOverflow},
+      {1e300, fnGainsOverflow},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fnverdict(c.fn), c.verdict) << "fn=" << c.fn;
+    EXPECT_EQ(fnvalid(c.fn), c.verdict == fnOk ? 1 : 0) << "fn=" << c.fn;
+  }
+}
+
+// An accepted fn derives exactly the gains that the verdict judged.
+TEST(Gains, AcceptedFnGivesFinitePositiveGains) {
+  for (double fn : {1e-100, 1e-5, 0.05, 1.0, 50.0, 1e100}) {
+    ASSERT_EQ(fnverdict(fn), fnOk) << fn;
+    setfn(fn);
+    const double g[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
+    for (int i = 0; i < 9; i++) EXPECT_TRUE(std::isfinite(g[i]) && g[i] > 0.0) << "fn=" << fn << " gain " << i;
+  }
 }
 
 }  // namespace

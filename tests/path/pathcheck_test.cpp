@@ -40,15 +40,3 @@ TEST(PathCheck, AskedConstantsFollowTheDialoguesOrder) {
   EXPECT_EQ(pathconstant(16, 0), &pathParams.A16);
   EXPECT_EQ(pathconstant(13, 1), nullptr);
 }
-
-// fn must be a number above 0 whose gains (up to (2 pi fn)^3) stay finite.
-TEST(PathCheck, FnAboveZeroWithFiniteGains) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const struct {
-    double fn;
-    int ok;
-  } cases[] = {{1.0, 1}, {0.2, 1}, {4.0, 1}, {40.0, 1}, {1e-300, 1}, {1e100, 1},
-               {0.0, 0}, {-0.0, 0}, {-1.0, 0}, {nan, 0}, {inf, 0}, {1e102, 0}, {1e300, 0}};
-  for (const auto& c : cases) EXPECT_EQ(fnvalid(c.fn), c.ok) << "fn=" << c.fn;
-}

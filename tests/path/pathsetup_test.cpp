@@ -7,6 +7,7 @@
 
 #include "console/conio.h"
 #include "path/curves.h"
+#include "path/pathcheck.h"
 #include "path/pathsetup.h"
 
 namespace {
@@ -218,18 +219,46 @@ TEST_F(PathSetup, CircleLengthLimit) {
   EXPECT_EQ(printed(), twice);  // nothing new printed
 }
 
-// A length that is not a number can never be simulated: refused like a long one.
+// A length that is not a number can never be simulated: refused with the
+// message of a length that is no positive finite number.
 TEST_F(PathSetup, NonFiniteLengthIsRefused) {
   pathParams.A1 = NAN;
   setpath(1);
   EXPECT_EQ(checklength(1), 0);
   EXPECT_EQ(printed(),
-            "\n経路番号I=1 経路長sf=    nan>150.0000=smax限界を超えている．経路設定し直し"
-            "\n経路番号I=1 経路長sf=    nan>150.0000=smax限界を超えている．経路設定し直し");
+            "\n経路番号I=1 経路長sf=nan が正の有限値でない．経路設定し直し"
+            "\n経路番号I=1 経路長sf=nan が正の有限値でない．経路設定し直し");
   pathParams.A1 = 1.0;
   pathParams.A11 = INFINITY;
   setpath(11);
   EXPECT_EQ(checklength(11), 0);
+}
+
+// Zero and denormal constants that the dialogue accepts can collapse a path
+// to a length of 0, or make nan of it; it is refused, not called too long.
+TEST_F(PathSetup, LengthThatIsNoPositiveNumberIsRefused) {
+  const struct {
+    int I;
+    double c[3];
+  } cases[] = {
+      {1, {1, 1e-320, 2}},    {1, {1, 2, 1e-320}}, {1, {1, 1e-300, 2}}, {2, {1, 1e-320}},
+      {3, {1e-320, 1e-320}},  {4, {1, 1e-320}},    {11, {1e-320, 1e-320}}, {12, {1e-320, 2}},
+      {13, {1e-320}},         {14, {1e-320, 3}},   {15, {1e-320, 1}},    {15, {1, 1e-320}},
+  };
+  for (const auto& c : cases) {
+    pathdefaults();
+    for (int j = 0; j < pathconstantcount(c.I); j++) *pathconstant(c.I, j) = c.c[j];
+    SCOPED_TRACE("I=" + std::to_string(c.I) + " " + std::to_string(c.c[0]) + " " + std::to_string(c.c[1]));
+    ASSERT_EQ(pathconstantsvalid(c.I), 1);
+    const std::string before = printed();
+    setpath(c.I);
+    EXPECT_EQ(checklength(c.I), 0);
+    const double sf = pathRecord[c.I].sf;
+    EXPECT_TRUE(sf == 0.0 || std::isnan(sf)) << sf;
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", c.I, sf);
+    EXPECT_EQ(printed().substr(before.size()), std::string(msg) + msg);
+  }
 }
 
 // An end parameter beyond the bound is refused before any integration (a tiny

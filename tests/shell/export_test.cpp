@@ -198,6 +198,8 @@ TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
       {"--path 1 --params 1,2,2 --fn 0", "fn=0"},
       {"--path 1 --params 1,2,2 --fn -1", "fn=-1"},
       {"--path 1 --params 1,2,2 --fn nan", "fn=nan"},
+      {"--path 1 --params 1,2,2 --fn 1e200", "fn=1e+200 refused: its feedback gains overflow"},
+      {"--path 1 --params 1,2,2 --fn 1e-300", "fn=1e-300 refused: its feedback gains underflow to 0"},
   };
   for (const Case& c : cases) {
     const Result r = runexport(c.args);
@@ -452,8 +454,10 @@ TEST(ExportFailure, EnglishLineFollowsTheMessage) {
        "constants for a shorter path.\n"},
       {"--path 15 --params 12,1.1 --fn 1", "経路長=82.938 長過ぎる．経路パラメータ設定し直し\n",
        "agvsim-export: a run on path 15 needs more than 3000 samples"},
-      {"--path 14 --params 1,3 --fn 50", "計算値が数値でない．経路設定し直し",
+      {"--path 14 --params 1,3 --fn 50", "計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し",
        "agvsim-export: a run on path 14 at fn=50 Hz stopped being a finite number"},
+      {"--path 1 --params 1,1e-320,2 --fn 1", "経路長sf=0 が正の有限値でない．経路設定し直し\n",
+       "agvsim-export: path 1 has a length of 0 m, nothing a run can follow"},
   };
   for (const Case& c : cases) {
     const Result r = runexport(c.args);

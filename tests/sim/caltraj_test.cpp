@@ -115,6 +115,31 @@ TEST(Calall, PathLongerThanRun1CanStoreOverflowsWithBothMessages) {
   EXPECT_EQ(store.count[1][0], 7);
 }
 
+// A loop far too fast for the integration step: the state of the first run
+// that uses the gains stops being a number. One message, which is not the
+// too-long one, and a result that the dialogue can tell from an overflow.
+TEST(Calall, RunThatStopsBeingANumberStopsTheBatchWithItsOwnMessage) {
+  const struct {
+    int I;
+    double fn;
+    const char* message;
+  } cases[] = {
+      {14, 50.0, "\ncaltraj() I=14 AGV=1 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し"},
+      {1, 1e20, "\ncaltraj() I=1 AGV=1 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.I);
+    pathdefaults();
+    setpath(c.I);
+    ASSERT_EQ(fnvalid(c.fn), 1);
+    setgains(c.fn);
+    Capture cap;
+    EXPECT_EQ(caltraj(0, c.I), resultNotFinite);
+    EXPECT_EQ(calall(c.I), resultNotFinite);
+    EXPECT_EQ(cap.text(), std::string(c.message) + c.message);
+  }
+}
+
 TEST(Caltraj, RunThatEndsOnItsEndParameterTakesTheFinalStep) {
   pathdefaults();
   setpath(1);

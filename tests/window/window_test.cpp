@@ -187,6 +187,19 @@ class WindowTest : public ::testing::Test {
     ASSERT_GE(occurrences(programOutput(s), keyHelpEnd), passes) << programOutput(s);
   }
 
+  // What a window manager sends when the user closes the window.
+  void closeWindow() {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = s.window;
+    e.xclient.message_type = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(s.dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(s.dpy, s.window, False, NoEventMask, &e);
+    XFlush(s.dpy);
+  }
+
   void TearDown() override { stopSession(s); }
 };
 
@@ -441,18 +454,42 @@ TEST_F(WindowTest, EscapeEndsWithStatusZero) {
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   start(cosineDefaults);
-  // What a window manager sends when the user closes the window.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = s.window;
-  e.xclient.message_type = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(s.dpy, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(s.dpy, s.window, False, NoEventMask, &e);
-  XFlush(s.dpy);
+  closeWindow();
   ASSERT_TRUE(waitExit(s, 20.0));
   EXPECT_EQ(s.exitStatus, 0);
+}
+
+// However the window ends the program, the console's last line, the echo of
+// the key that opened the window, ends with one line break.
+TEST_F(WindowTest, EndingFromTheWindowEndsTheLastConsoleLine) {
+  const struct {
+    const char* key;  // the line typed at the key prompt
+    bool close;       // closed by the window manager, else Esc
+    const char* tail; // the console's last bytes after the prompt
+  } cases[] = {
+      {"q\n", false, " q\n"},
+      {"q\n", true, " q\n"},
+      {"\n", false, " \n"},  // Enter ended the line already
+      {"\x1b\n", true, " \n"},
+  };
+  const std::string prompt = std::string(keyHelpEnd) + "       ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.close ? "close after " : "Esc after ") + c.key);
+    start(std::string("1\n1 2 2\n1\n") + c.key);
+    if (c.close) {
+      closeWindow();
+    } else {
+      sendKeys(s, {"Escape"});
+    }
+    ASSERT_TRUE(waitExit(s, 20.0));
+    EXPECT_EQ(s.exitStatus, 0);
+    const std::string out = programOutput(s);
+    const size_t at = out.rfind(prompt);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at + prompt.size()), c.tail);
+    stopSession(s);
+    s = Session();
+  }
 }
 
 TEST_F(WindowTest, ResizeStretchesThePictureButNotTextOrLineWidths) {
