@@ -21,6 +21,40 @@ constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
 constexpr int NMODE = 5;  // run modes 0..4 per mechanism
 constexpr int NAGV = 3;   // mechanisms 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
 
+// The mechanisms, numbered as the user chooses them (AGV); index a = AGV - 1.
+// Every branch on a mechanism is a switch without default, so that the
+// compiler (-Werror=switch) names each place a new mechanism must be handled.
+enum MechanismType {
+  mech2DW1C = 1,    // two driven rear wheels, a front caster
+  mech1FDW1FS = 2,  // one front wheel that drives and steers
+  mech1RDW1FS = 3,  // rear drive, one steered front wheel
+};
+
+// The five runs of a mechanism, numbered m = 0..4 (switches without default, too).
+enum RunMode {
+  modeCPV1 = 0,       // CP motion along the path at V1 (the reference of 'P' and 'D')
+  modeCPV2 = 1,       // CP motion at V2 (the reference of 'd')
+  modeKnown = 2,      // 'P': path known, variable speed
+  modeUnknown = 3,    // 'd': path unknown, constant speed V2
+  modeEstimated = 4,  // 'D': path unknown, curvature estimated, variable speed
+};
+
+// the mechanism of number AGV (1..3) and the run mode of number m (0..4).
+inline MechanismType mechanismof(int AGV) { return static_cast<MechanismType>(AGV); }
+inline RunMode runmodeof(int m) { return static_cast<RunMode>(m); }
+
+// true for the two CP runs, which move along the path itself; false for the feedback runs.
+inline bool iscprun(RunMode m) {
+  switch (m) {
+    case modeCPV1:
+    case modeCPV2: return true;
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated: return false;
+  }
+  return false;
+}
+
 // Entry indices of VehicleState (0..6) and ReferencePoint (0..7).
 enum StateEntry {
   iS = 0,      // distance travelled / arc length [m]

@@ -14,9 +14,10 @@
 #include <cstring>
 
 #include <signal.h>
-#include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "base/portable.h"  // dropbuffered
 
 FILE* conIn = stdin;
 
@@ -130,7 +131,7 @@ void discardline() {
 // the key is left for the next answer. The old mode is restored straight after.
 // Returns the first byte, or -1 if the terminal gave none.
 static int readterminalkey(int fd) {
-  __fpurge(conIn);
+  dropbuffered(conIn);
   tcflush(fd, TCIFLUSH);
   if (tcgetattr(fd, &keySaved) != 0) return -1;
   termios raw = keySaved;

@@ -66,15 +66,14 @@ static void reportcpline(int I) {
 
 void reportsettings() {
   std::fprintf(conOut, "\n\n/*************** 設定したAGVの経路生成条件 ************************/");
-  switch (AGV) {
-    case 1: std::fprintf(conOut, "\n(1-1) 1:2DW1Cタイプ"); break;
-    case 2: std::fprintf(conOut, "\n(1-1) 2:1FDW1FSタイプ"); break;
-    case 3: std::fprintf(conOut, "\n(1-1) 3:1RDW1FSタイプ"); break;
-    default: break;
+  bool steered = false;  // only the steered mechanisms have a steering-rate limit
+  switch (mechanismof(AGV)) {
+    case mech2DW1C: std::fprintf(conOut, "\n(1-1) 1:2DW1Cタイプ"); break;
+    case mech1FDW1FS: std::fprintf(conOut, "\n(1-1) 2:1FDW1FSタイプ"); steered = true; break;
+    case mech1RDW1FS: std::fprintf(conOut, "\n(1-1) 3:1RDW1FSタイプ"); steered = true; break;
   }
   std::fprintf(conOut, "\n(1-2) 駆動最大速度    Vmax=%5.2f[m/s]", Vmax);
-  if (AGV == 2 || AGV == 3) {
-    // only the steered mechanisms have a steering-rate limit
+  if (steered) {
     std::fprintf(conOut, "\n(1-3) ステアリング最大速度=%5.2f[rad/s]", dPhiMax);
     std::fprintf(conOut, "\n      dt=%6.4f[s]で変えられる最大角度=%7.4f[deg]", dt, dPhiStep * DEG_PER_RAD);
   }

@@ -18,10 +18,25 @@ constexpr double designZeta = 1.0;
 extern double omegaN;  // natural angular frequency 2 pi fn [rad/s]
 extern double zeta;    // damping ratio (1.0)
 
-// Gains, one set per mechanism (written by calgain).
-extern double Kd1, Kth1, KI1;  // 2DW1C: deviation, heading, integral gain of the PI law
-extern double Kd2, Kth2, Kfi2; // 1FDW1FS: deviation, heading, steering-angle error
-extern double Kd3, Kth3, Kfi3; // 1RDW1FS: the same formulas, its own values
+// The three gains of one mechanism.
+struct MechanismGains {
+  double Kd;   // deviation gain [1/m^2 or 1/(m s)]
+  double Kth;  // heading gain [1/s or 1/m]
+  double K3;   // 2DW1C: integral gain KI of the PI law [1/s]; steered: steering-angle gain Kfi [1/s]
+};
+
+// Gains, one set per mechanism index a = AGV - 1 (written by calgain).
+extern MechanismGains gains[NAGV];
+// The names the reports print, each one entry of gains.
+extern double& Kd1;  // 2DW1C: deviation, heading, integral gain of the PI law
+extern double& Kth1;
+extern double& KI1;
+extern double& Kd2;  // 1FDW1FS: deviation, heading, steering-angle error
+extern double& Kth2;
+extern double& Kfi2;
+extern double& Kd3;  // 1RDW1FS: the same formulas, its own values
+extern double& Kth3;
+extern double& Kfi3;
 
 // Verdict on an fn [Hz] typed by the user.
 enum FnVerdict {

@@ -26,7 +26,12 @@ double piyawrate(int m, const FeedbackErrors& e) {
 // q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
 // point runs along the path at speed V.
 double steerfactor(int AGV, double kslope, double c) {
-  return (AGV == 2) ? Lw * kslope * c * c * c : Lw * kslope * c * c;
+  switch (mechanismof(AGV)) {
+    case mech1FDW1FS: return Lw * kslope * c * c * c;
+    case mech2DW1C:
+    case mech1RDW1FS: return Lw * kslope * c * c;
+  }
+  return Lw * kslope * c * c;
 }
 
 void cpspeed(double q, double V0, double& V, double& ff) {
@@ -55,10 +60,13 @@ void speedD(double q, double& V, double& ff) {
 }
 
 double phidesired(int AGV, double r) {
-  if (AGV == 2) {
-    if (r > sinDesMax) r = sinDesMax;
-    if (r < -sinDesMax) r = -sinDesMax;
-    return std::asin(r);
+  switch (mechanismof(AGV)) {
+    case mech1FDW1FS:
+      if (r > sinDesMax) r = sinDesMax;
+      if (r < -sinDesMax) r = -sinDesMax;
+      return std::asin(r);
+    case mech2DW1C:
+    case mech1RDW1FS: return std::atan(r);
   }
   return std::atan(r);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/portable.h"  // AGVSIM_ALWAYS_INLINE
 #include "path/pathparams.h"
 #include "path/trigmemo.h"
 
@@ -63,7 +64,7 @@ inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, do
 
 // y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
 // Inlined into each caller, so a constant need leaves only the work asked for.
-[[gnu::always_inline]] inline void cartesian(MemoTables& mt, double x, int I, int need, double& y,
+AGVSIM_ALWAYS_INLINE void cartesian(MemoTables& mt, double x, int I, int need, double& y,
                                              double& y1, double& y2) {
   const PathParameters& p = pathParams;
   y = y1 = y2 = 0.0;
@@ -104,7 +105,7 @@ inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, do
 // r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
 // With haveBeta, sb and cb are sin(beta) and cos(beta), found by the caller
 // for the position; the ellipse and the cardioid use them instead of asking again.
-[[gnu::always_inline]] inline void polar(MemoTables& mt, double beta, int I, int need, double sb,
+AGVSIM_ALWAYS_INLINE void polar(MemoTables& mt, double beta, int I, int need, double sb,
                                          double cb, double& r, double& r1, double& r2) {
   const PathParameters& p = pathParams;
   r = r1 = r2 = 0.0;

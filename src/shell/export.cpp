@@ -272,7 +272,7 @@ static void explain(Failure why, int I, double fn) {
 static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   maxAbs = 0.0;
   rms = 0.0;
-  if (m < 2) return;
+  if (iscprun(runmodeof(m))) return;
   const int c = store.count[a][m];
   double sum = 0.0;
   for (int k = 0; k <= c; ++k) {
@@ -298,7 +298,7 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
         std::fprintf(f, "%d,%d,%d,%.10g", a + 1, m, k, t);
         const TrajectorySample& ts = store.traj[m][a][k];
         for (int j = 0; j < 7; ++j) std::fprintf(f, ",%.10g", ts.v[j]);
-        if (m >= 2) {
+        if (!iscprun(runmodeof(m))) {
           const DeviationSample& ds = store.dev[m - 2][a][k];
           for (int j = 0; j < 8; ++j) std::fprintf(f, ",%.10g", ds.v[j]);
         } else {

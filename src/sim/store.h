@@ -38,7 +38,16 @@ extern ResultStore store;
 extern DisplaySet disp;
 
 // reference run mode of a feedback mode: 'd' (3) is measured against run 1, others run 0.
-inline int refmode(int mode) { return mode == 3 ? 1 : 0; }
+inline int refmode(int mode) {
+  switch (runmodeof(mode)) {
+    case modeUnknown: return modeCPV2;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeEstimated: return modeCPV1;
+  }
+  return modeCPV1;
+}
 
 // writes the sample of state into ts and, for run modes m = 2..4, its deviation
 // from refpt into ds (which may be null for m = 0, 1).
