@@ -175,7 +175,12 @@ class WindowTest : public ::testing::Test {
     for (int i = 0; i < 100; i++) {
       sendKeys(s, batch);
       Frame after;
-      if (!waitSettled(s, now, after, 3.0)) return;
+      if (!waitSettled(s, now, after, 3.0)) {
+        // Nothing changed: both steps stand at their last samples.
+        if (after == now) return;
+        // Still drawing the keys on a loaded machine: wait until it holds still.
+        ASSERT_TRUE(waitSettled(s, now, after, 120.0)) << "the frames did not settle";
+      }
       now = after;
     }
     FAIL() << "the animation did not come to its end";
