@@ -47,11 +47,11 @@ static void reportcpline(int I) {
       std::fprintf(conOut, "\n (3-13) Cardioid r=A*(B-cosβ) A=%4.2f B=%4.2f", p.A13, p.B13);
       break;
     case 14:
-      // a whole petal number, a reciprocal one, or (0.99 <= n < 1) both
-      if (p.n14 >= 0.99)
-        std::fprintf(conOut, "\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=%d", p.A14, truncpetals(p.n14 + 0.01));
+      // a whole petal number, a reciprocal one, or (roseWholeFrom <= n < 1) both
+      if (p.n14 >= roseWholeFrom)
+        std::fprintf(conOut, "\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=%d", p.A14, truncpetals(p.n14 + rosePetalRound));
       if (p.n14 < 1.0)
-        std::fprintf(conOut, "\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=1/%d", p.A14, truncpetals(1.01 / p.n14));
+        std::fprintf(conOut, "\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=1/%d", p.A14, truncpetals(roseReciprocalRound / p.n14));
       break;
     case 15:
       std::fprintf(conOut, "\n (3-15) 円弧 r=R R=%4.2f 巻数n=%4.2f", p.R15, p.n15);

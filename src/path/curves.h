@@ -28,6 +28,14 @@ double pathderiv2(double u, int I, double d2[2]);
 // signed curvature [1/m] of path I at u, positive when the path turns left.
 double pathcurv(MemoTables& mt, double u, int I);
 double pathcurv(double u, int I);
+// Which odd multiples of pi oddmultiples counts: those t has reached (t >= edge)
+// or those it has passed (t > edge).
+enum OddMultipleCount { oddReached, oddPassed };
+// number of i in 1..N whose (2i - 1) pi t has reached or passed (rule); 0 when t
+// is not a number. The condition holds for a leading run of i only, so the count
+// comes from an estimate corrected by the very same comparisons (a loop over
+// every i would cost N steps on a rose of N petals).
+int oddmultiples(double t, int N, OddMultipleCount rule);
 // |dP/du| of path I at u [m per unit parameter], the integrand of the arc length.
 double pathspeed(MemoTables& mt, double u, int I);
 double pathspeed(double u, int I);

@@ -3,6 +3,14 @@
 // --params (typed constants), pathdefaults and setpath (defaults, derived ones).
 #pragma once
 
+// The rose's petal rule: n14 from roseWholeFrom up is read as a whole petal
+// number N14 = floor(n14 + rosePetalRound); below it as a reciprocal 1/N14 with
+// N14 = floor(roseReciprocalRound / n14). The roundings let a typed 2.999 or
+// 0.333 count as 3 or 1/3; 0.99 <= n14 < 1 is read both ways.
+constexpr double roseWholeFrom = 0.99;
+constexpr double rosePetalRound = 0.01;
+constexpr double roseReciprocalRound = 1.01;
+
 struct PathParameters {
   int I;  // chosen path number, 0 before the first choice
 

@@ -29,35 +29,23 @@ int petalcount(double v) {
   return static_cast<int>(v);
 }
 
-// Number of i in 1..N with t > (2i - 1) pi; the condition holds for a leading
-// run of i only, so an estimate is corrected by the same comparisons.
-int oddmultiplesstrict(double t, int N) {
-  double estimate = std::floor((t / PI + 1.0) / 2.0);
-  if (!(estimate > 0.0)) estimate = 0.0;
-  if (estimate > N) estimate = N;
-  int k = static_cast<int>(estimate);
-  while (k < N && t > (2.0 * k + 1.0) * PI) k++;
-  while (k > 0 && !(t > (2.0 * k - 1.0) * PI)) k--;
-  return k;
-}
-
 // Rose r = A14 sin(n14 beta): petal number N14, closing angle uf and the end
 // heading. A whole n14 closes after pi (odd N14) or 2 pi (even); 1/n14 whole
-// closes after pi/n14 or 2 pi/n14. n14 = 0.99 exactly takes the first rule.
+// closes after pi/n14 or 2 pi/n14. n14 = roseWholeFrom exactly takes the first rule.
 void setrose(PathRecord& rec) {
   PathParameters& p = pathParams;
-  if (p.n14 < 0.99) {
-    p.N14 = petalcount(1.01 / p.n14);
+  if (p.n14 < roseWholeFrom) {
+    p.N14 = petalcount(roseReciprocalRound / p.n14);
     rec.uf = (p.N14 % 2 == 1) ? PI / p.n14 : TWO_PI / p.n14;
   } else {
-    p.N14 = petalcount(p.n14 + 0.01);
+    p.N14 = petalcount(p.n14 + rosePetalRound);
     rec.uf = (p.N14 % 2 == 1) ? PI : TWO_PI;
   }
   const double uf = rec.uf;
   const double r = p.A14 * std::sin(p.n14 * uf);
   const double r1 = p.A14 * p.n14 * std::cos(p.n14 * uf);
   int k = 0;
-  if (p.n14 >= 0.99) k = oddmultiplesstrict(p.N14 * uf - roseEndEps, p.N14);
+  if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * uf - roseEndEps, p.N14, oddPassed);
   if (p.n14 < 1.0 && uf - roseEndEps > PI / p.n14) k = 1;
   rec.x0 = rec.y0 = rec.th0 = 0.0;
   rec.xe = rec.ye = 0.0;
