@@ -10,6 +10,7 @@
 #include "base/model.h"
 #include "path/arclength.h"
 #include "path/curves.h"
+#include "path/families.h"
 
 double smax;
 PathRecord pathRecord[NPATH];
@@ -163,19 +164,11 @@ void setfamily(int I, PathRecord& rec) {
 void pathdefaults() {
   PathParameters& p = pathParams;
   p.I = 0;
-  p.A1 = 1.0;
-  p.L1 = 2.0;
-  p.n1 = 2.0;
+  for (const PathFamily& f : pathFamilies)
+    for (int j = 0; j < f.count; ++j) p.*(f.c[j].field) = f.c[j].initial;
+  // the fixed and derived constants
   p.k1 = TWO_PI / p.L1;
-  p.A2 = 2.0;
-  p.L2 = 2.0;
   p.k2 = 0.0;
-  p.A3 = 1.0;
-  p.L3 = 1.0;
-  p.A4 = 1.0;
-  p.L4 = 2.0;
-  p.A11 = 2.0;
-  p.B11 = 1.0;
   p.A11sq = p.A11 * p.A11;
   p.B11sq = p.B11 * p.B11;
   p.A11B11 = p.A11 * p.B11;
@@ -183,16 +176,9 @@ void pathdefaults() {
   p.A12 = 1.0;
   p.n12 = 2.0;
   p.c12 = p.A12 / TWO_PI;
-  p.A13 = 1.0;
   p.B13 = 1.2;
-  p.A14 = 1.0;
-  p.n14 = 3.0;
   p.N14 = 0;
-  p.R15 = 1.0;
-  p.n15 = 1.0;
   p.R16 = 2.0;
-  p.A16 = 0.2;
-  p.n16 = 4.0;
   std::memset(pathRecord, 0, sizeof pathRecord);
   smax = V1 * MAX * dt;
 }

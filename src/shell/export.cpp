@@ -27,6 +27,7 @@
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
@@ -34,15 +35,11 @@
 #include "sim/store.h"
 #include "shell/plot.h"
 
-static const char usageText[] =
+static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N]\n"
-    "  --path I        path number: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic,\n"
-    "                  11 ellipse, 12 Archimedes spiral, 13 cardioid, 14 rose,\n"
-    "                  15 circular arc, 16 wavy circle\n"
-    "  --params ...    the family's constants, comma-separated, in the dialogue's order:\n"
-    "                  1: A,L,n  2: A,L  3: A,L  4: A,L  11: A,B  12: A,n  13: A\n"
-    "                  14: A,n  15: R,n  16: A,n\n"
+    "                     [--threads N]\n";
+
+static const char usageTail[] =
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
@@ -57,12 +54,61 @@ static const char usageText[] =
     "the table has a leading fn column and one block of 15 rows per value, each after\n"
     "its own '# gains' line.\n";
 
+// Width the usage text's lists of families are filled to [characters].
+static constexpr int usageWidth = 80;
+
+// prints lead, then the items of a list apart by sep, filling each line up to
+// usageWidth; a line ends with sep's non-blank part and the next one starts at
+// column indent.
+static void printfilled(FILE* f, const char* lead, int indent, const char* sep, const char* const items[],
+                        int n) {
+  const int sepLen = static_cast<int>(std::strlen(sep));
+  const int sepMark = static_cast<int>(std::strcspn(sep, " "));  // "," of ", ", nothing of "  "
+  std::fputs(lead, f);
+  int col = static_cast<int>(std::strlen(lead));
+  for (int i = 0; i < n; ++i) {
+    const int len = static_cast<int>(std::strlen(items[i]));
+    if (i > 0 && col + sepLen + len > usageWidth) {
+      std::fprintf(f, "%.*s\n%*s", sepMark, sep, indent, "");
+      col = indent;
+    } else if (i > 0) {
+      std::fputs(sep, f);
+      col += sepLen;
+    }
+    std::fputs(items[i], f);
+    col += len;
+  }
+  std::fputc('\n', f);
+}
+
+// the whole usage text, its --path and --params lines from the family table.
+static void printusage(FILE* f) {
+  constexpr int indent = 18;  // the column the options' texts start in
+  std::fputs(usageHead, f);
+  static char names[NFAMILY][64], params[NFAMILY][64];
+  const char* nameItems[NFAMILY];
+  const char* paramItems[NFAMILY];
+  for (int i = 0; i < NFAMILY; ++i) {
+    const PathFamily& fam = pathFamilies[i];
+    std::snprintf(names[i], sizeof names[i], "%d %s", fam.I, fam.name);
+    int len = std::snprintf(params[i], sizeof params[i], "%d:", fam.I);
+    for (int j = 0; j < fam.count; ++j)
+      len += std::snprintf(params[i] + len, sizeof params[i] - len, "%s%s", j ? "," : " ", fam.c[j].name);
+    nameItems[i] = names[i];
+    paramItems[i] = params[i];
+  }
+  printfilled(f, "  --path I        path number: ", indent, ", ", nameItems, NFAMILY);
+  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order:\n", f);
+  printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
+  std::fputs(usageTail, f);
+}
+
 // Exit status of every failure.
 static constexpr int exitFail = 2;
 
 static int usage(const char* problem) {
   if (problem) std::fprintf(stderr, "agvsim-export: %s\n", problem);
-  std::fputs(usageText, stderr);
+  printusage(stderr);
   return exitFail;
 }
 
@@ -384,7 +430,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
-      std::fputs(usageText, stdout);
+      printusage(stdout);
       return 0;
     }
     const char** slot = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/model.h"  // TWO_PI
+#include "path/families.h"
 #include "path/pathsetup.h"
 #include "sim/shown.h"
 #include "sim/store.h"
@@ -33,6 +34,12 @@ Point2 positionOf(const TrajectorySample& s) { return {s.v[iX], s.v[iY]}; }
 // Scene positions of the trail's markers and the ends of the red curve's segments.
 Point2 trail[MAX];
 Point2 curve[2 * MAX];
+
+// true for a family drawn over its base circle (the wavy circle's).
+bool hasbasecircle(int I) {
+  const PathFamily* f = pathfamily(I);
+  return f != nullptr && f->baseCircle;
+}
 
 // The base circle of the wavy circle (path 16), radius R16 around the world origin.
 void drawBaseCircle(Point2 O) {
@@ -152,11 +159,11 @@ void drawBackground(Point2 O, bool lost) {
   drawLegend();
   drawGrid(O, 0.0, gridHalfCount, view.zoom, view.zoom);
   if (lost) drawText(-0.5f, -0.5f, GLUT_BITMAP_HELVETICA_18, "Lost Path Sensing!");
-  if (pathParams.I == 16) drawBaseCircle(O);
+  if (hasbasecircle(pathParams.I)) drawBaseCircle(O);
 }
 
 // The line width the background leaves: the base circle's 2 pixels, else the grid's 1.
-void backgroundLineWidth() { glLineWidth(pathParams.I == 16 ? 2.0f : 1.0f); }
+void backgroundLineWidth() { glLineWidth(hasbasecircle(pathParams.I) ? 2.0f : 1.0f); }
 
 // Background and markers 0..steps-1 (scene positions in trail), from the kept copy where it serves.
 void drawBackgroundAndTrail(Point2 O, bool lost, int markers, int width, int height) {
