@@ -102,10 +102,8 @@ DialogueResult dialoguecompute(bool askPath) {
     if (askPath && !pathsection()) return inputended();
     double fn = 0.0;
     if (!readfn(fn)) return inputended();
-    omegaN = TWO_PI * fn;
-    zeta = 1.0;
+    setloop(fn);
     std::fprintf(conOut, "      固有振動数fn=%4.2f[Hz]  減衰比はζ=1.0とする", fn);
-    calgain();
     dPhiStep = dPhiMax * dt;
     reportsettings();
     std::fprintf(conOut, "\n");

@@ -58,6 +58,12 @@ bool finitepositive(double v) { return std::isfinite(v) && v > 0.0; }
 
 void calgain() { derivegains(omegaN, zeta, gains); }
 
+void setloop(double fn) {
+  omegaN = TWO_PI * fn;
+  zeta = designZeta;
+  calgain();
+}
+
 // The gains grow from fn^1 (the heading and steering gains) to fn^3 (the
 // steered vehicles' deviation gain), and the 2DW1C's integral gain is a
 // quotient of fn^3 and fn^2 terms: below about 1e-108 Hz the cubes underflow

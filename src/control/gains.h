@@ -49,6 +49,8 @@ enum FnVerdict {
 
 // derives all nine gains from omegaN, zeta, Lw and V1.
 void calgain();
+// sets the loop for fn [Hz]: omegaN = 2 pi fn, zeta = designZeta, then calgain.
+void setloop(double fn);
 // verdict on fn [Hz], its gains derived with omegaN = 2 pi fn and zeta = designZeta.
 FnVerdict fnverdict(double fn);
 // 1 if fnverdict(fn) is fnOk, else 0.

@@ -183,7 +183,7 @@ void pathdefaults() {
   smax = V1 * MAX * dt;
 }
 
-void setpath(int I) {
+void setpath(int I, LengthMessages messages) {
   if (I < 0 || I >= NPATH) return;
   PathRecord& rec = pathRecord[I];
   setfamily(I, rec);
@@ -198,7 +198,10 @@ void setpath(int I) {
   rec.startState.v[iKAPPA] = kappa0;
   rec.startState.v[iU] = 0.0;
 
-  checklength(I);
+  switch (messages) {
+    case lengthPrinted: checklength(I); break;
+    case lengthQuiet: measurelength(I); break;
+  }
 
   // The reference point at the end, where a run stops.
   const double kappae = pathcurv(rec.uf, I);
@@ -214,25 +217,33 @@ void setpath(int I) {
   rec.Um = rec.uf + 1.0;
 }
 
-int checklength(int I) {
-  if (I < 0 || I >= NPATH) return 0;
+LengthVerdict measurelength(int I) {
   PathRecord& rec = pathRecord[I];
   // Too many Simpson panels (or none that can be counted): refused unmeasured.
-  if (!(std::fabs(rec.uf) <= ufLimit)) {
-    std::fprintf(conOut, "\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し", I, rec.uf);
-    return 0;
-  }
+  if (!(std::fabs(rec.uf) <= ufLimit)) return lengthUfTooLarge;
   rec.sf = arclength(0.0, rec.uf, I);
   // A length of 0 (a zero or denormal constant) gives a run nothing to follow
   // and divides by zero on the way; nan or inf comes from overflowing arithmetic.
-  if (!(rec.sf > 0.0 && std::isfinite(rec.sf))) {
-    std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
-    return 0;
+  if (!(rec.sf > 0.0 && std::isfinite(rec.sf))) return lengthNotPositive;
+  if (rec.sf > smax) return lengthTooLong;
+  return lengthOk;
+}
+
+int checklength(int I) {
+  if (I < 0 || I >= NPATH) return 0;
+  const PathRecord& rec = pathRecord[I];
+  switch (measurelength(I)) {
+    case lengthOk: return 1;
+    case lengthUfTooLarge:
+      std::fprintf(conOut, "\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し", I, rec.uf);
+      return 0;
+    case lengthNotPositive:
+      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
+      return 0;
+    case lengthTooLong:
+      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
+                   rec.sf, smax);
+      return 0;
   }
-  if (rec.sf > smax) {
-    std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
-                 rec.sf, smax);
-    return 0;
-  }
-  return 1;
+  return 0;
 }

@@ -31,8 +31,21 @@ extern PathRecord pathRecord[NPATH];
 
 // sets every family's start-up defaults, their derived constants and smax.
 void pathdefaults();
-// derives family I's constants and fills pathRecord[I] (calls checklength).
-void setpath(int I);
-// stores sf of path I; returns 1 if 0 < sf <= smax, 0 after printing why it is
-// refused (an end parameter too large to measure, sf not a positive finite number, sf > smax).
+// Whether setpath prints why a path's length is refused.
+enum LengthMessages { lengthPrinted, lengthQuiet };
+
+// Verdict on the length of a path (measurelength).
+enum LengthVerdict {
+  lengthOk,           // 0 < sf <= smax
+  lengthUfTooLarge,   // |uf| above ufLimit (or not a number): not measured
+  lengthNotPositive,  // sf is 0, negative or not finite
+  lengthTooLong,      // sf above smax
+};
+
+// derives family I's constants and fills pathRecord[I], measuring its length
+// with checklength (lengthPrinted) or measurelength (lengthQuiet).
+void setpath(int I, LengthMessages messages = lengthPrinted);
+// stores sf of path I (0 <= I < NPATH) and returns the verdict on it, printing nothing.
+LengthVerdict measurelength(int I);
+// stores sf of path I; returns 1 if accepted, 0 after printing why it is refused.
 int checklength(int I);

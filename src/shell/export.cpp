@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/conio.h"
 #include "control/gains.h"
@@ -112,43 +113,29 @@ static int usage(const char* problem) {
   return exitFail;
 }
 
-// parses the whole of s as a double (nan and inf parse); 1 on success.
-static int parsereal(const char* s, double& v) {
-  if (*s == '\0') return 0;
-  errno = 0;
-  char* end;
-  v = std::strtod(s, &end);
-  return *end == '\0' && end != s;
-}
 
-// parses the whole of s as an int; 1 on success.
-static int parseint(const char* s, int& v) {
-  if (*s == '\0') return 0;
-  errno = 0;
-  char* end;
-  const long x = std::strtol(s, &end, 10);
-  if (*end != '\0' || errno == ERANGE || x < -2147483647L - 1 || x > 2147483647L) return 0;
-  v = static_cast<int>(x);
-  return 1;
+// reads one real of a list at p up to the separator sep or the end (the whole
+// field, as the dialogue reads a token) and advances p past both; 2 when a
+// separator followed, 1 at the end, 0 when the field is no number.
+static int parsefield(const char*& p, char sep, double& v) {
+  const char* stop = std::strchr(p, sep);
+  const std::string field = stop ? std::string(p, stop) : std::string(p);
+  if (!parsereal(field.c_str(), v)) return 0;
+  p = stop ? stop + 1 : p + field.size();
+  return stop ? 2 : 1;
 }
 
 // splits a comma-separated list into at most maxFamilyConstants reals; returns
 // their number, or -1 when a field is not a number or there are too many.
 static int parseparams(const char* s, double vals[maxFamilyConstants]) {
-  char buf[512];
-  if (std::strlen(s) >= sizeof buf) return -1;
-  std::strcpy(buf, s);
-  int n = 0;
-  char* field = buf;
-  for (;;) {
-    char* comma = std::strchr(field, ',');
-    if (comma) *comma = '\0';
-    if (n >= maxFamilyConstants || !parsereal(field, vals[n])) return -1;
-    ++n;
-    if (!comma) break;
-    field = comma + 1;
+  if (std::strlen(s) >= 512) return -1;  // no list of three numbers is that long
+  const char* p = s;
+  for (int n = 0; n < maxFamilyConstants; ++n) {
+    const int got = parsefield(p, ',', vals[n]);
+    if (got == 0) return -1;
+    if (got == 1) return n + 1;
   }
-  return n;
+  return -1;
 }
 
 static int isfamily(int I) { return pathconstantcount(I) > 0; }
@@ -163,18 +150,6 @@ constexpr double rangeSlack = 1e-9;
 
 // Results of parsefnlist below zero.
 constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
-
-// reads one real of a list at p up to the separator sep or the end and
-// advances p past both; 2 when a separator followed, 1 at the end, 0 when the
-// field is no number.
-static int parsefield(const char*& p, char sep, double& v) {
-  char* end;
-  errno = 0;
-  v = std::strtod(p, &end);
-  if (end == p || (*end != sep && *end != '\0')) return 0;
-  p = (*end == sep) ? end + 1 : end;
-  return *end == sep ? 2 : 1;
-}
 
 // parses --fn: one number, a list F1,F2,... or a range a:b:c, the values
 // a + i c for i = 0 .. floor((b - a)/c + rangeSlack); returns the number of
@@ -366,9 +341,7 @@ static double studyGains[maxStudyValues][9];  // Kd1 Kth1 KI1 Kd2 Kth2 Kfi2 Kd3 
 // as value v of the study; the batch's messages go to standard error.
 // 1 on success, 0 after the messages with why set.
 static int runvalue(int I, double fn, int v, Failure& why) {
-  omegaN = TWO_PI * fn;
-  zeta = 1.0;
-  calgain();
+  setloop(fn);
   const int r = calall(I);
   std::fputc('\n', stderr);
   if (r >= MAX) {
@@ -523,12 +496,8 @@ int main(int argc, char** argv) {
   // Everything the computation prints goes to standard error; standard output
   // carries the result only.
   conOut = stderr;
-  // setpath measures the path too; its verdict is printed once, by the check below.
-  FILE* quiet = std::fopen("/dev/null", "w");
-  if (quiet) conOut = quiet;
-  setpath(I);
-  conOut = stderr;
-  if (quiet) std::fclose(quiet);
+  // setpath measures the path quietly; its verdict is printed once, by the check below.
+  setpath(I, lengthQuiet);
   if (!checklength(I)) {
     std::fputc('\n', stderr);
     explain(failTooLong, I, fnValues[0]);
