@@ -68,6 +68,7 @@ if grep -q "WARNING: ThreadSanitizer" build-tsan/Testing/Temporary/LastTest.log;
   exit 1
 fi
 sweep_summary build-tsan
+random_summary build-tsan
 
 echo "== dialogue fuzzer (clang, libFuzzer: the corpus, then a bounded search) =="
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null

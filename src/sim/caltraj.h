@@ -37,15 +37,15 @@ struct alignas(64) RunData {
 // it belongs to (calrun), and read by the commit once that run is done.
 extern RunData runData[NAGV][NMODE];
 
-// computes run m of mechanism index a on path I into rd only (no store, no console).
-void calrun(int I, int a, int m, RunData& rd);
-// computes runs 0..4 of mechanism index a on path I into the store;
-// returns count of run 4, or MAX (3000) after printing why a run could not be stored.
-
 // caltraj's and calall's result when a run's state stopped being a finite
 // number; like an overflow it is MAX or more, but the path is not too long.
 constexpr int resultNotFinite = MAX + 1;
 
+// computes run m of mechanism index a on path I into rd only (no store, no console).
+void calrun(int I, int a, int m, RunData& rd);
+// computes runs 0..4 of mechanism index a on path I into the store; returns
+// count of run 4, MAX (3000) after printing why a run could not be stored, or
+// resultNotFinite after printing that a run stopped being a number.
 int caltraj(int a, int I);
 // writes runs 0..4 of mechanism a, computed into runData[a] by calrun, into the
 // store exactly as caltraj would, with the same messages and result.

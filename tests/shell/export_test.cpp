@@ -240,7 +240,8 @@ TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
   }
 }
 
-// One worker and the default number print the same bytes: every family with
+// One worker and the default number (one per hardware thread, whatever
+// AGVSIM_THREADS the tests run with) print the same bytes: every family with
 // its defaults, a path that overflows, runs that stop being numbers, and the
 // samples file.
 TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
@@ -254,14 +255,16 @@ TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
   };
   for (const char* args : cases) {
     const Result one = runexport(std::string(args) + " --threads 1");
-    const Result many = runexport(args);
+    const Result many = runexport(args, "env -u AGVSIM_THREADS");
     EXPECT_EQ(many.status, one.status) << args;
     EXPECT_EQ(many.out, one.out) << args;
     EXPECT_EQ(many.err, one.err) << args;
   }
   const std::string file = testing::TempDir() + "export_workers_" + std::to_string(getpid());
   ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --threads 1 --samples " + file + "_1.csv").status, 0);
-  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --samples " + file + "_n.csv").status, 0);
+  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --samples " + file + "_n.csv", "env -u AGVSIM_THREADS")
+                .status,
+            0);
   const std::string samples = slurp(file + "_1.csv");
   EXPECT_GT(samples.size(), 100000u);
   EXPECT_TRUE(samples == slurp(file + "_n.csv"));

@@ -24,7 +24,8 @@
 namespace {
 
 // Like both programs, this test program takes the batch's worker count from
-// AGVSIM_THREADS (the race check sets 8, so that even two cores interleave).
+// AGVSIM_THREADS, for every calall(I) of its tests (the race check sets 8, so
+// that even two cores interleave).
 class ThreadsFromEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (const char* env = std::getenv("AGVSIM_THREADS")) batchThreads = parsethreads(env);
@@ -32,13 +33,6 @@ class ThreadsFromEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const threadsEnvironment =
     ::testing::AddGlobalTestEnvironment(new ThreadsFromEnvironment);
-
-// The many-worker count compared with one worker: AGVSIM_THREADS, else 8.
-int manythreads() {
-  const char* env = std::getenv("AGVSIM_THREADS");
-  const int n = env ? parsethreads(env) : 0;
-  return n > 1 ? n : 8;
-}
 
 // Console output captured in memory while it lives.
 struct Capture {
@@ -185,7 +179,7 @@ TEST_P(ManyWorkers, LeaveTheStoreAndTheConsoleAsTheRunsOneAfterAnother) {
   sequential = store;
   ASSERT_NE(wantText.find(c.printed), std::string::npos) << wantText;
 
-  for (int threads : {2, manythreads(), threadsMax + 5}) {
+  for (int threads : {2, 8, threadsMax + 5}) {
     store = earlier;
     disp = dispEarlier;
     Capture cap;

@@ -26,6 +26,7 @@
 #include "shell/session.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
+#include "sim/batch.h"
 #include "sim/store.h"
 #include "shell/startup.h"
 #include "view/viewstate.h"
@@ -223,6 +224,18 @@ Verdict judge(const Case& k) {
   return v;
 }
 
+// Workers of a case's batch: AGVSIM_THREADS when set (the race check's
+// eight), else the shard's share of the hardware threads, since the shards
+// run side by side.
+int shareofworkers() {
+  if (const char* env = std::getenv("AGVSIM_THREADS")) {
+    const int n = parsethreads(env);
+    if (n > 0) return n;
+  }
+  const int share = defaultthreads() / shards;
+  return share > 1 ? share : 1;
+}
+
 // judge() in a child process, ended after caseLimit seconds; a case that
 // crashes (a sanitizer's report included) is broken.
 Verdict judgeapart(const Case& k) {
@@ -236,6 +249,7 @@ Verdict judgeapart(const Case& k) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    batchThreads = shareofworkers();
     const Verdict mine = judge(k);
     const std::string message = std::string(1, static_cast<char>('0' + mine.outcome)) + mine.problems;
     size_t done = 0;
