@@ -125,7 +125,8 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
       if (mode == modeUnknown) {
         // Simple FBC: PD on the plain heading difference, at constant speed.
         V = V2;
-        wc = -Kd1 * dr - Kth1 * (th - thRef);
+        const MechanismGains& g = gains[mech2DW1C - 1];
+        wc = -g.Kd * dr - g.Kth * (th - thRef);
       } else {
         V = V1;
         wc = piyawrate(m, errors);

@@ -20,7 +20,9 @@ double clamprate(double rate) {
 }
 
 double piyawrate(int m, const FeedbackErrors& e) {
-  return -Kd1 * e.d[m] - Kth1 * e.eth[m] - KI1 * (Kd1 * e.intd[m] + Kth1 * e.inteth[m]);
+  // read from the array itself: the names Kd1 ... are references, one load more each
+  const MechanismGains& g = gains[mech2DW1C - 1];
+  return -g.Kd * e.d[m] - g.Kth * e.eth[m] - g.K3 * (g.Kd * e.intd[m] + g.Kth * e.inteth[m]);
 }
 
 // q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
