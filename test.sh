@@ -10,6 +10,9 @@ cd "$(dirname "$0")"
 
 jobs="$(nproc)"
 
+echo "== include layers =="
+python3 scripts/check-includes.py src
+
 # Adds up the per-family lines of the parameter sweep from a build's test log.
 sweep_summary() {
   grep -h '^sweep: ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null |

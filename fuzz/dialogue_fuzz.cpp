@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "console/conio.h"
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "shell/selection.h"
 #include "shell/startup.h"
 

@@ -14,11 +14,11 @@
 #include <cstring>
 
 #include <signal.h>
-#include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
-FILE* conOut = stdout;
+#include "base/portable.h"  // dropbuffered
+
 FILE* conIn = stdin;
 
 // The signals that end the program from outside: the interrupt key (Ctrl-C),
@@ -87,18 +87,33 @@ static ReadResult readfield(char buf[tokenMax + 1]) {
   return readOk;
 }
 
+bool parseint(const char* text, int& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool parsereal(const char* text, double& value) {
+  char* end = nullptr;
+  // out of range is not refused here: overflow gives inf (refused by the
+  // callers as not finite), underflow a tiny or zero value, as a formatted read
+  const double v = std::strtod(text, &end);
+  if (end == text || *end != '\0') return false;
+  value = v;
+  return true;
+}
+
 ReadResult readint(int& value) {
   char buf[tokenMax + 1];
   const ReadResult r = readfield(buf);
   if (r != readOk) return r;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(buf, &end, 10);
-  if (end == buf || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+  if (!parseint(buf, value)) {
     discardline();
     return readNotNumber;
   }
-  value = static_cast<int>(v);
   return readOk;
 }
 
@@ -106,15 +121,10 @@ ReadResult readreal(double& value) {
   char buf[tokenMax + 1];
   const ReadResult r = readfield(buf);
   if (r != readOk) return r;
-  char* end = nullptr;
-  // out of range is not refused here: overflow gives inf (refused by the
-  // callers as not finite), underflow a tiny or zero value, as a formatted read
-  const double v = std::strtod(buf, &end);
-  if (end == buf || *end != '\0') {
+  if (!parsereal(buf, value)) {
     discardline();
     return readNotNumber;
   }
-  value = v;
   return readOk;
 }
 
@@ -131,7 +141,7 @@ void discardline() {
 // the key is left for the next answer. The old mode is restored straight after.
 // Returns the first byte, or -1 if the terminal gave none.
 static int readterminalkey(int fd) {
-  __fpurge(conIn);
+  dropbuffered(conIn);
   tcflush(fd, TCIFLUSH);
   if (tcgetattr(fd, &keySaved) != 0) return -1;
   termios raw = keySaved;

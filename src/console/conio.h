@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-extern FILE* conOut;
+#include "base/model.h"  // conOut
+
 extern FILE* conIn;
 
 // Result of reading one field.
@@ -18,6 +19,10 @@ enum ReadResult {
   readEnd = 2,       // end of input before any token
 };
 
+// The one number reader of the program: the whole of text as a decimal int
+// (fitting an int) or as a double ("nan"/"inf" parse); false, value unchanged, otherwise.
+bool parseint(const char* text, int& value);
+bool parsereal(const char* text, double& value);
 // reads one token as an int (whole token, fits an int); flushes conOut first.
 ReadResult readint(int& value);
 // reads one token as a double (whole token; "nan"/"inf" parse and are returned as such).

@@ -1,8 +1,8 @@
 // Main console dialogue: path, fn, gains, report, computation, display set, key.
 //
-// One pass sets up and computes a whole simulation; start-up runs it before the
-// window exists, the window's keys 'c' (new path) and 'f' (new fn only) run it
-// again. It returns only with all fifteen runs computed, or at end of input.
+// The console's part of one pass (shell/session.h puts the pass together): it
+// sets up and computes a whole simulation and returns only with all fifteen
+// runs computed, or at end of input; then the key help and the key.
 #include "console/dialogue.h"
 
 #include "console/conio.h"
@@ -12,16 +12,10 @@
 #include "path/curves.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
+#include "sim/shown.h"
 #include "sim/store.h"
-#include "view/viewstate.h"
-
-double dPhiStep;
-
-// (x, y) of CP run 0 of one mechanism, the input of computeExtents.
-static double extentPoints[MAX][2];
 
 static void printtitle() {
   std::fprintf(conOut, "\n\n移動ロボット(AGV)の走行のフィードバック制御");
@@ -102,31 +96,14 @@ static int readfn(double& fn) {
   }
 }
 
-// Bounds of the CP run 0 of every mechanism, which scale the graphs.
-static void setextents() {
-  for (int a = 0; a < NAGV; a++) {
-    int count = store.count[a][0];
-    if (count < 0) count = 0;
-    if (count > MAX - 1) count = MAX - 1;
-    for (int k = 0; k <= count; k++) {
-      extentPoints[k][0] = store.traj[0][a][k].v[iX];
-      extentPoints[k][1] = store.traj[0][a][k].v[iY];
-    }
-    computeExtents(count, extentPoints, view.extents[a]);
-  }
-}
-
-DialogueResult dialogue() {
+DialogueResult dialoguecompute(bool askPath) {
   printtitle();
-  bool askPath = lastKey != 'f';  // after 'f' the current path is kept
   for (;;) {
     if (askPath && !pathsection()) return inputended();
     double fn = 0.0;
     if (!readfn(fn)) return inputended();
-    omegaN = TWO_PI * fn;
-    zeta = 1.0;
+    setloop(fn);
     std::fprintf(conOut, "      固有振動数fn=%4.2f[Hz]  減衰比はζ=1.0とする", fn);
-    calgain();
     dPhiStep = dPhiMax * dt;
     reportsettings();
     std::fprintf(conOut, "\n");
@@ -139,15 +116,11 @@ DialogueResult dialogue() {
     if (r != resultNotFinite) std::fprintf(conOut, "\ndialogue() I=%d 経路長長過ぎる．設定し直し", I);
     askPath = true;
   }
-  setextents();
   std::fprintf(conOut, "\n-------------------計算終了------------------------");
-  const int m = schememode(scheme);
-  if (m != 0) shownMode = m;
-  setdisp(shownMode);
-  view.zoom = baseScale;
-  view.refStep = 0;
-  view.runStep = 0;
+  return dialogueDone;
+}
+
+void dialoguekey() {
   printkeyhelp();
   readkey();
-  return dialogueDone;
 }

@@ -1,8 +1,7 @@
-// Main console dialogue: path, fn, gains, report, computation, display set, key.
+// Main console dialogue: path, fn, gains, report, computation, key.
 #pragma once
 
-// Largest steering change within one sampling interval [rad], for the report.
-extern double dPhiStep;
+#include "console/reports.h"  // dPhiStep, which a pass sets
 
 // Result of a dialogue pass; the caller ends the process on dialogueEnd.
 enum DialogueResult {
@@ -10,5 +9,8 @@ enum DialogueResult {
   dialogueEnd = 1,   // input ended; "入力が終了した" was printed
 };
 
-// runs one pass (asks for the path unless lastKey is 'f'); returns dialogueDone or dialogueEnd.
-DialogueResult dialogue();
+// title, path section (when askPath), fn, gains, report and the computation of all
+// fifteen runs until they fit the store, then the end line; dialogueEnd at end of input.
+DialogueResult dialoguecompute(bool askPath);
+// the key help, then the one key that ends the pass (end of input ends it too).
+void dialoguekey();

@@ -3,60 +3,65 @@
 #include "control/gains.h"
 
 #include <cmath>
+#include <initializer_list>
 
-#include "path/curves.h"
+#include "base/model.h"  // TWO_PI
 
 double omegaN, zeta;
-double Kd1, Kth1, KI1;
-double Kd2, Kth2, Kfi2;
-double Kd3, Kth3, Kfi3;
+MechanismGains gains[NAGV];
+double& Kd1 = gains[mech2DW1C - 1].Kd;
+double& Kth1 = gains[mech2DW1C - 1].Kth;
+double& KI1 = gains[mech2DW1C - 1].K3;
+double& Kd2 = gains[mech1FDW1FS - 1].Kd;
+double& Kth2 = gains[mech1FDW1FS - 1].Kth;
+double& Kfi2 = gains[mech1FDW1FS - 1].K3;
+double& Kd3 = gains[mech1RDW1FS - 1].Kd;
+double& Kth3 = gains[mech1RDW1FS - 1].Kth;
+double& Kfi3 = gains[mech1RDW1FS - 1].K3;
 
 namespace {
 
-// The nine gains of one design, in the order the report prints them.
-struct GainSet {
-  double Kd1, Kth1, KI1;
-  double Kd2, Kth2, Kfi2;
-  double Kd3, Kth3, Kfi3;
-};
+// The gains of one mechanism from the loop's W = omegaN [rad/s] and Z = zeta.
+MechanismGains mechanismgains(MechanismType mech, double W, double Z) {
+  MechanismGains g{};
+  switch (mech) {
+    case mech2DW1C: {
+      // PI law on the yaw rate: the integral adds a slow real pole
+      // a = W / (4 Z); with Z = 1 the loop polynomial becomes (s + W/4)(s + W)^2.
+      const double a = W / (4.0 * Z);
+      g.Kth = 2.0 * Z * W + a;
+      const double c1 = (2.0 * Z * a + W) * W;
+      const double c0 = W * W * a;
+      g.Kd = c1 / (2.0 * V1);
+      g.K3 = c0 / (g.Kd * V1);
+      break;
+    }
+    case mech1FDW1FS:
+    case mech1RDW1FS:
+      // Steering-rate law: polynomial (s + W)(s^2 + 2 Z W s + W^2); both steered
+      // mechanisms take the same formulas, each its own values.
+      g.K3 = 2.0 * Z * W + W;
+      g.Kth = (W * W + 2.0 * Z * W * W) * Lw / V1;
+      g.Kd = W * W * W * Lw / (V1 * V1);
+      break;
+  }
+  return g;
+}
 
-void derivegains(double W, double Z, GainSet& g) {
-  // 2DW1C, PI law on the yaw rate: the integral adds a slow real pole
-  // a = W / (4 Z); with Z = 1 the loop polynomial becomes (s + W/4)(s + W)^2.
-  const double a = W / (4.0 * Z);
-  g.Kth1 = 2.0 * Z * W + a;
-  const double c1 = (2.0 * Z * a + W) * W;
-  const double c0 = W * W * a;
-  g.Kd1 = c1 / (2.0 * V1);
-  g.KI1 = c0 / (g.Kd1 * V1);
-
-  // 1FDW1FS, steering-rate law: polynomial (s + W)(s^2 + 2 Z W s + W^2).
-  g.Kfi2 = 2.0 * Z * W + W;
-  g.Kth2 = (W * W + 2.0 * Z * W * W) * Lw / V1;
-  g.Kd2 = W * W * W * Lw / (V1 * V1);
-
-  // 1RDW1FS: the same law and formulas, its own values.
-  g.Kfi3 = 2.0 * Z * W + W;
-  g.Kth3 = (W * W + 2.0 * Z * W * W) * Lw / V1;
-  g.Kd3 = W * W * W * Lw / (V1 * V1);
+void derivegains(double W, double Z, MechanismGains g[NAGV]) {
+  for (int a = 0; a < NAGV; ++a) g[a] = mechanismgains(mechanismof(a + 1), W, Z);
 }
 
 bool finitepositive(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
 
-void calgain() {
-  GainSet g;
-  derivegains(omegaN, zeta, g);
-  Kd1 = g.Kd1;
-  Kth1 = g.Kth1;
-  KI1 = g.KI1;
-  Kd2 = g.Kd2;
-  Kth2 = g.Kth2;
-  Kfi2 = g.Kfi2;
-  Kd3 = g.Kd3;
-  Kth3 = g.Kth3;
-  Kfi3 = g.Kfi3;
+void calgain() { derivegains(omegaN, zeta, gains); }
+
+void setloop(double fn) {
+  omegaN = TWO_PI * fn;
+  zeta = designZeta;
+  calgain();
 }
 
 // The gains grow from fn^1 (the heading and steering gains) to fn^3 (the
@@ -68,12 +73,12 @@ void calgain() {
 FnVerdict fnverdict(double fn) {
   if (!std::isfinite(fn)) return fnNotFinite;
   if (!(fn > 0.0)) return fnNotPositive;
-  GainSet g;
+  MechanismGains g[NAGV];
   derivegains(TWO_PI * fn, designZeta, g);
-  const double all[] = {g.Kd1, g.Kth1, g.KI1, g.Kd2, g.Kth2, g.Kfi2, g.Kd3, g.Kth3, g.Kfi3};
-  for (double v : all)
-    // the gains grow with fn: an unsound one above 1 Hz has overflowed
-    if (!finitepositive(v)) return fn >= 1.0 ? fnGainsOverflow : fnGainsUnderflow;
+  for (const MechanismGains& m : g)
+    for (double v : {m.Kd, m.Kth, m.K3})
+      // the gains grow with fn: an unsound one above 1 Hz has overflowed
+      if (!finitepositive(v)) return fn >= 1.0 ? fnGainsOverflow : fnGainsUnderflow;
   return fnOk;
 }
 

@@ -2,10 +2,9 @@
 // frequency. Owner of the gains: calgain.
 #pragma once
 
+#include "base/model.h"  // Lw, V1, V2
+
 // Mechanism constants (fixed; nothing changes them at run time).
-constexpr double Lw = 1.0;       // wheel base: reference axle to steered wheel or caster [m]
-constexpr double V1 = 1.0;       // nominal drive speed; the gains are designed for it [m/s]
-constexpr double V2 = 0.5;       // drive speed of runs 1 and 3 [m/s]
 constexpr double dPhiMax = 3.0;  // limit of the commanded steering rate in feedback runs [rad/s]
 constexpr double dPhiFF = 2.0;   // steering-rate budget of the motion along the path [rad/s]
 constexpr double qSwitch = 2.0;  // scheme 'D' switches to the rate budget above this q [rad/m]
@@ -19,10 +18,25 @@ constexpr double designZeta = 1.0;
 extern double omegaN;  // natural angular frequency 2 pi fn [rad/s]
 extern double zeta;    // damping ratio (1.0)
 
-// Gains, one set per mechanism (written by calgain).
-extern double Kd1, Kth1, KI1;  // 2DW1C: deviation, heading, integral gain of the PI law
-extern double Kd2, Kth2, Kfi2; // 1FDW1FS: deviation, heading, steering-angle error
-extern double Kd3, Kth3, Kfi3; // 1RDW1FS: the same formulas, its own values
+// The three gains of one mechanism.
+struct MechanismGains {
+  double Kd;   // deviation gain [1/m^2 or 1/(m s)]
+  double Kth;  // heading gain [1/s or 1/m]
+  double K3;   // 2DW1C: integral gain KI of the PI law [1/s]; steered: steering-angle gain Kfi [1/s]
+};
+
+// Gains, one set per mechanism index a = AGV - 1 (written by calgain).
+extern MechanismGains gains[NAGV];
+// The names the reports print, each one entry of gains.
+extern double& Kd1;  // 2DW1C: deviation, heading, integral gain of the PI law
+extern double& Kth1;
+extern double& KI1;
+extern double& Kd2;  // 1FDW1FS: deviation, heading, steering-angle error
+extern double& Kth2;
+extern double& Kfi2;
+extern double& Kd3;  // 1RDW1FS: the same formulas, its own values
+extern double& Kth3;
+extern double& Kfi3;
 
 // Verdict on an fn [Hz] typed by the user.
 enum FnVerdict {
@@ -35,6 +49,8 @@ enum FnVerdict {
 
 // derives all nine gains from omegaN, zeta, Lw and V1.
 void calgain();
+// sets the loop for fn [Hz]: omegaN = 2 pi fn, zeta = designZeta, then calgain.
+void setloop(double fn);
 // verdict on fn [Hz], its gains derived with omegaN = 2 pi fn and zeta = designZeta.
 FnVerdict fnverdict(double fn);
 // 1 if fnverdict(fn) is fnOk, else 0.

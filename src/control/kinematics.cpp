@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "base/portable.h"  // sincospair
 #include "control/gains.h"
 #include "control/laws.h"
 #include "path/pathquery.h"
@@ -31,23 +32,28 @@ static void planarmotion(MemoTables& mt, double th, double ds, double dth, doubl
 // only) and steering rate dphi (steered only), for the heading th and angle phi.
 static void kinematicmodel(MemoTables& mt, int AGV, double h, double V, double wc, double dphi,
                            double th, double phi, double der[7]) {
-  double ds, dth;
-  if (AGV == 1) {
-    ds = V;
-    dth = wc;
-    // The caster turns towards the direction of its own velocity within one step.
-    der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
-  } else if (AGV == 2) {
-    // One pair call for the sine and cosine of the steering angle.
-    double sphi, cphi;
-    ::sincos(phi, &sphi, &cphi);
-    ds = V * cphi;
-    dth = V * sphi / Lw;
-    der[iPHI] = dphi;
-  } else {
-    ds = V;
-    dth = V * std::tan(phi) / Lw;
-    der[iPHI] = dphi;
+  double ds = 0.0, dth = 0.0;
+  switch (mechanismof(AGV)) {
+    case mech2DW1C:
+      ds = V;
+      dth = wc;
+      // The caster turns towards the direction of its own velocity within one step.
+      der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
+      break;
+    case mech1FDW1FS: {
+      // One pair call for the sine and cosine of the steering angle.
+      double sphi, cphi;
+      sincospair(phi, sphi, cphi);
+      ds = V * cphi;
+      dth = V * sphi / Lw;
+      der[iPHI] = dphi;
+      break;
+    }
+    case mech1RDW1FS:
+      ds = V;
+      dth = V * std::tan(phi) / Lw;
+      der[iPHI] = dphi;
+      break;
   }
   planarmotion(mt, th, ds, dth, der);
 }
@@ -56,35 +62,40 @@ static void kinematicmodel(MemoTables& mt, int AGV, double h, double V, double w
 // mechanisms steer at the feed-forward rate, slowed where it would exceed dPhiFF.
 static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleState& st,
                      double der[7], ReferencePoint& ref) {
-  const double V0 = (m == 1) ? V2 : V1;
+  const double V0 = (runmodeof(m) == modeCPV2) ? V2 : V1;
   const double th = st.v[iTH];
   const double phi = st.v[iPHI];
   const double kappa = st.v[iKAPPA];
-  double ds, dth;
-  if (AGV == 1) {
-    ds = V0;
-    dth = V0 * kappa;
-    der[iPHI] = (matan(mt, Lw * dth / ds) - phi) / h;
-  } else {
-    // On the path phi is atan(Lw kappa) of the reference point, the same
-    // angle stage after stage where the curvature is constant.
-    // The 1FDW1FS also turns with sin phi: both from one call.
-    double s = 0.0, c;
-    if (AGV == 2) {
+  double ds = 0.0, dth = 0.0;
+  // On the path a steered mechanism's phi is atan(Lw kappa) of the reference
+  // point, the same angle stage after stage where the curvature is constant.
+  switch (mechanismof(AGV)) {
+    case mech2DW1C:
+      ds = V0;
+      dth = V0 * kappa;
+      der[iPHI] = (matan(mt, Lw * dth / ds) - phi) / h;
+      break;
+    case mech1FDW1FS: {
+      // it turns with sin phi too: both from one call
+      double s = 0.0, c;
       msincosboth(mt, phi, s, c);
-    } else {
-      c = mcos(mt, phi);
-    }
-    const double q = steerfactor(AGV, curvslope(mt, st.v[iU], I), c);
-    double V, ff;
-    cpspeed(q, V0, V, ff);
-    der[iPHI] = ff;
-    if (AGV == 2) {
+      const double q = steerfactor(AGV, curvslope(mt, st.v[iU], I), c);
+      double V, ff;
+      cpspeed(q, V0, V, ff);
+      der[iPHI] = ff;
       ds = V * c;
       dth = V * s / Lw;
-    } else {
+      break;
+    }
+    case mech1RDW1FS: {
+      const double c = mcos(mt, phi);
+      const double q = steerfactor(AGV, curvslope(mt, st.v[iU], I), c);
+      double V, ff;
+      cpspeed(q, V0, V, ff);
+      der[iPHI] = ff;
       ds = V;
       dth = V * kappa;
+      break;
     }
   }
   planarmotion(mt, th, ds, dth, der);
@@ -95,7 +106,8 @@ static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleSta
 void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
               VehicleState states[NMODE], double derivs[NMODE][7], ReferencePoint refs[NMODE],
               const FeedbackErrors& errors) {
-  if (m <= 1) {
+  const RunMode mode = runmodeof(m);
+  if (iscprun(mode)) {
     cpmotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m]);
     return;
   }
@@ -107,40 +119,51 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
   const double phiRef = rf.v[iPHI];
   const double dr = rf.v[iD];
 
-  if (AGV == 1) {
-    double V, wc;
-    if (m == 3) {
-      // Simple FBC: PD on the plain heading difference, at constant speed.
-      V = V2;
-      wc = -Kd1 * dr - Kth1 * (th - thRef);
-    } else {
-      V = V1;
-      wc = piyawrate(m, errors);
+  switch (mechanismof(AGV)) {
+    case mech2DW1C: {
+      double V, wc;
+      if (mode == modeUnknown) {
+        // Simple FBC: PD on the plain heading difference, at constant speed.
+        V = V2;
+        const MechanismGains& g = gains[mech2DW1C - 1];
+        wc = -g.Kd * dr - g.Kth * (th - thRef);
+      } else {
+        V = V1;
+        wc = piyawrate(m, errors);
+      }
+      kinematicmodel(mt, AGV, h, V, wc, 0.0, th, phi, derivs[m]);
+      return;
     }
-    kinematicmodel(mt, AGV, h, V, wc, 0.0, th, phi, derivs[m]);
-    return;
+    case mech1FDW1FS:
+    case mech1RDW1FS: break;
   }
 
-  double V, dphi;
-  if (m == 3) {
-    // Steer towards the angle that turns at the PI law's yaw rate, within one step.
-    const double phiDes = phidesired(AGV, Lw * piyawrate(m, errors) / V2);
-    dphi = clamprate((phiDes - phi) / h);
-    V = V2;
-  } else {
-    const double Kd = (AGV == 2) ? Kd2 : Kd3;
-    const double Kth = (AGV == 2) ? Kth2 : Kth3;
-    const double Kfi = (AGV == 2) ? Kfi2 : Kfi3;
-    const double uphi = -Kd * dr - Kth * (th - thRef) - Kfi * (phi - phiRef);
-    const double q = steerfactor(AGV, curvslope(mt, rf.v[iU], I), mcos(mt, phiRef));
-    if (m == 2) {
-      dphi = clamprate(uphi);
-      V = speedP(q);
-    } else {
-      double ff;
-      speedD(q, V, ff);
-      dphi = clamprate(ff + uphi);
+  double V = V1, dphi = 0.0;
+  switch (mode) {
+    case modeUnknown: {
+      // Steer towards the angle that turns at the PI law's yaw rate, within one step.
+      const double phiDes = phidesired(AGV, Lw * piyawrate(m, errors) / V2);
+      dphi = clamprate((phiDes - phi) / h);
+      V = V2;
+      break;
     }
+    case modeKnown:
+    case modeEstimated: {
+      const MechanismGains& g = gains[AGV - 1];
+      const double uphi = -g.Kd * dr - g.Kth * (th - thRef) - g.K3 * (phi - phiRef);
+      const double q = steerfactor(AGV, curvslope(mt, rf.v[iU], I), mcos(mt, phiRef));
+      if (mode == modeKnown) {
+        dphi = clamprate(uphi);
+        V = speedP(q);
+      } else {
+        double ff;
+        speedD(q, V, ff);
+        dphi = clamprate(ff + uphi);
+      }
+      break;
+    }
+    case modeCPV1:
+    case modeCPV2: break;  // moved along the path by cpmotion above
   }
   kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
 }

@@ -20,13 +20,20 @@ double clamprate(double rate) {
 }
 
 double piyawrate(int m, const FeedbackErrors& e) {
-  return -Kd1 * e.d[m] - Kth1 * e.eth[m] - KI1 * (Kd1 * e.intd[m] + Kth1 * e.inteth[m]);
+  // read from the array itself: the names Kd1 ... are references, one load more each
+  const MechanismGains& g = gains[mech2DW1C - 1];
+  return -g.Kd * e.d[m] - g.Kth * e.eth[m] - g.K3 * (g.Kd * e.intd[m] + g.Kth * e.inteth[m]);
 }
 
 // q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
 // point runs along the path at speed V.
 double steerfactor(int AGV, double kslope, double c) {
-  return (AGV == 2) ? Lw * kslope * c * c * c : Lw * kslope * c * c;
+  switch (mechanismof(AGV)) {
+    case mech1FDW1FS: return Lw * kslope * c * c * c;
+    case mech2DW1C:
+    case mech1RDW1FS: return Lw * kslope * c * c;
+  }
+  return Lw * kslope * c * c;
 }
 
 void cpspeed(double q, double V0, double& V, double& ff) {
@@ -55,10 +62,13 @@ void speedD(double q, double& V, double& ff) {
 }
 
 double phidesired(int AGV, double r) {
-  if (AGV == 2) {
-    if (r > sinDesMax) r = sinDesMax;
-    if (r < -sinDesMax) r = -sinDesMax;
-    return std::asin(r);
+  switch (mechanismof(AGV)) {
+    case mech1FDW1FS:
+      if (r > sinDesMax) r = sinDesMax;
+      if (r < -sinDesMax) r = -sinDesMax;
+      return std::asin(r);
+    case mech2DW1C:
+    case mech1RDW1FS: return std::atan(r);
   }
   return std::atan(r);
 }

@@ -2,7 +2,7 @@
 // error signals, the yaw-rate and steering-rate laws, the speed rules.
 #pragma once
 
-#include "control/kinematics.h"
+#include "control/feedback.h"
 
 // Below this |q| scheme 'P' keeps the nominal speed (and never divides by q) [rad/m].
 constexpr double qMinP = 0.001;

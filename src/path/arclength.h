@@ -2,11 +2,9 @@
 // nearly uniform 0.002 grid in the path parameter.
 #pragma once
 
+#include "path/curves.h"  // pathspeed, the integrand
 #include "path/trigmemo.h"
 
-// |dP/du| of path I at u [m per unit parameter] (defined with the curve families).
-double pathspeed(MemoTables& mt, double u, int I);
-double pathspeed(double u, int I);
 // splits a signed interval delta into n steps h close to h0 > 0 (n = 0 if |delta| < 1e-4).
 void divstep(double delta, double h0, double& h, int& n);
 // signed arc length [m] of path I from u0 to u1 (negative when u1 < u0); the

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "path/arclength.h"
-#include "path/pathsetup.h"
+#include "base/portable.h"  // AGVSIM_ALWAYS_INLINE
+#include "path/pathparams.h"
 #include "path/trigmemo.h"
 
 namespace {
@@ -64,7 +64,7 @@ inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, do
 
 // y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
 // Inlined into each caller, so a constant need leaves only the work asked for.
-[[gnu::always_inline]] inline void cartesian(MemoTables& mt, double x, int I, int need, double& y,
+AGVSIM_ALWAYS_INLINE void cartesian(MemoTables& mt, double x, int I, int need, double& y,
                                              double& y1, double& y2) {
   const PathParameters& p = pathParams;
   y = y1 = y2 = 0.0;
@@ -105,7 +105,7 @@ inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, do
 // r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
 // With haveBeta, sb and cb are sin(beta) and cos(beta), found by the caller
 // for the position; the ellipse and the cardioid use them instead of asking again.
-[[gnu::always_inline]] inline void polar(MemoTables& mt, double beta, int I, int need, double sb,
+AGVSIM_ALWAYS_INLINE void polar(MemoTables& mt, double beta, int I, int need, double sb,
                                          double cb, double& r, double& r1, double& r2) {
   const PathParameters& p = pathParams;
   r = r1 = r2 = 0.0;
@@ -167,26 +167,12 @@ inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, do
   }
 }
 
-// Number of i in 1..N with t >= (2i - 1) pi: the odd multiples of pi that t
-// has reached, at most N. The condition holds for a leading run of i only, so
-// the count is found from an estimate corrected by the very same comparisons
-// (a loop over every i would cost N steps on a rose of N petals).
-int oddmultiples(double t, int N) {
-  double estimate = std::floor((t / PI + 1.0) / 2.0);
-  if (!(estimate > 0.0)) estimate = 0.0;  // also when t is not a number
-  if (estimate > N) estimate = N;
-  int k = static_cast<int>(estimate);
-  while (k < N && t >= (2.0 * k + 1.0) * PI) k++;  // i = k + 1 reached
-  while (k > 0 && t < (2.0 * k - 1.0) * PI) k--;   // i = k not reached
-  return k;
-}
-
 // Rose branch count k at beta: where r = A14 sin(n14 beta) changes sign,
 // atan2 jumps by 2 pi; adding 2 pi k keeps the tangent angle continuous.
 int rosebranch(double beta) {
   const PathParameters& p = pathParams;
   int k = 0;
-  if (p.n14 >= 0.99) k = oddmultiples(p.N14 * beta - roseEps, p.N14);
+  if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * beta - roseEps, p.N14, oddReached);
   if (p.n14 < 1.0 && beta - roseEps > PI / p.n14) k = 1;
   return k;
 }
@@ -202,6 +188,18 @@ double polartheta(double beta, int I, double r, double r1) {
 
 
 }  // namespace
+
+int oddmultiples(double t, int N, OddMultipleCount rule) {
+  // i counts when t has reached (2i - 1) pi, or passed it for oddPassed
+  const auto counts = [t, rule](double edge) { return rule == oddPassed ? t > edge : t >= edge; };
+  double estimate = std::floor((t / PI + 1.0) / 2.0);
+  if (!(estimate > 0.0)) estimate = 0.0;  // also when t is not a number
+  if (estimate > N) estimate = N;
+  int k = static_cast<int>(estimate);
+  while (k < N && counts((2.0 * k + 1.0) * PI)) k++;   // i = k + 1 counts
+  while (k > 0 && !counts((2.0 * k - 1.0) * PI)) k--;  // i = k does not
+  return k;
+}
 
 double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   if (iscartesian(I)) {

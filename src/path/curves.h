@@ -6,13 +6,8 @@
 // their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
 #pragma once
 
+#include "base/model.h"  // PI, TWO_PI, HALF_PI, DEG_PER_RAD
 #include "path/trigmemo.h"
-
-// Shared angle constants (the values the whole program uses, not M_PI).
-constexpr double PI = 3.14159265358979;
-constexpr double TWO_PI = 2.0 * PI;
-constexpr double HALF_PI = 1.5707963267948;
-constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
 
 // Each query has two forms: one with the remembered-value tables mt of the
 // computation that asks (a run's own), one on the main thread's tables
@@ -33,3 +28,14 @@ double pathderiv2(double u, int I, double d2[2]);
 // signed curvature [1/m] of path I at u, positive when the path turns left.
 double pathcurv(MemoTables& mt, double u, int I);
 double pathcurv(double u, int I);
+// Which odd multiples of pi oddmultiples counts: those t has reached (t >= edge)
+// or those it has passed (t > edge).
+enum OddMultipleCount { oddReached, oddPassed };
+// number of i in 1..N whose (2i - 1) pi t has reached or passed (rule); 0 when t
+// is not a number. The condition holds for a leading run of i only, so the count
+// comes from an estimate corrected by the very same comparisons (a loop over
+// every i would cost N steps on a rose of N petals).
+int oddmultiples(double t, int N, OddMultipleCount rule);
+// |dP/du| of path I at u [m per unit parameter], the integrand of the arc length.
+double pathspeed(MemoTables& mt, double u, int I);
+double pathspeed(double u, int I);

@@ -7,45 +7,13 @@
 
 #include <cmath>
 
+#include "path/families.h"
 #include "path/pathsetup.h"
 
 namespace {
 
-struct FamilyConstant {
-  double PathParameters::*field;
-  const char* name;
-  bool zeroOk;
-};
-
-struct Family {
-  int I;
-  int count;
-  FamilyConstant c[maxFamilyConstants];
-};
-
-// The constants in the order the dialogue asks them.
-constexpr Family families[] = {
-    {1, 3, {{&PathParameters::A1, "A", true}, {&PathParameters::L1, "L", false},
-            {&PathParameters::n1, "n", false}}},
-    {2, 2, {{&PathParameters::A2, "A", true}, {&PathParameters::L2, "L", false}, {}}},
-    {3, 2, {{&PathParameters::A3, "A", true}, {&PathParameters::L3, "L", false}, {}}},
-    {4, 2, {{&PathParameters::A4, "A", true}, {&PathParameters::L4, "L", false}, {}}},
-    {11, 2, {{&PathParameters::A11, "A", false}, {&PathParameters::B11, "B", false}, {}}},
-    {12, 2, {{&PathParameters::A12, "A", false}, {&PathParameters::n12, "n", false}, {}}},
-    {13, 1, {{&PathParameters::A13, "A", false}, {}, {}}},
-    {14, 2, {{&PathParameters::A14, "A", false}, {&PathParameters::n14, "n", false}, {}}},
-    {15, 2, {{&PathParameters::R15, "R", false}, {&PathParameters::n15, "n", false}, {}}},
-    {16, 2, {{&PathParameters::A16, "A", true}, {&PathParameters::n16, "n", true}, {}}},
-};
-
-const Family* family(int I) {
-  for (const Family& f : families)
-    if (f.I == I) return &f;
-  return nullptr;
-}
-
 const FamilyConstant* constant(int I, int j) {
-  const Family* f = family(I);
+  const PathFamily* f = pathfamily(I);
   if (!f || j < 0 || j >= f->count) return nullptr;
   return &f->c[j];
 }
@@ -53,7 +21,7 @@ const FamilyConstant* constant(int I, int j) {
 }  // namespace
 
 int pathconstantcount(int I) {
-  const Family* f = family(I);
+  const PathFamily* f = pathfamily(I);
   return f ? f->count : 0;
 }
 

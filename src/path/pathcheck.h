@@ -2,6 +2,8 @@
 // that the console dialogue and the exporter both apply (fn: control/gains.h).
 #pragma once
 
+#include "path/families.h"  // maxFamilyConstants, the rows the rule reads
+
 // Verdict on one typed value.
 enum ConstantVerdict {
   constOk = 0,         // accepted
@@ -10,8 +12,6 @@ enum ConstantVerdict {
   constZero = 3,       // zero where it collapses or divides the path
 };
 
-// Most constants any family asks for (the cosine's A L n).
-constexpr int maxFamilyConstants = 3;
 
 // number of constants the path dialogue asks for family I (0 if I is no family).
 int pathconstantcount(int I);

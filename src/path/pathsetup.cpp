@@ -7,14 +7,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/conio.h"
-#include "control/gains.h"
+#include "base/model.h"
 #include "path/arclength.h"
 #include "path/curves.h"
-#include "sim/store.h"
+#include "path/families.h"
 
 double smax;
-PathParameters pathParams;
 PathRecord pathRecord[NPATH];
 
 namespace {
@@ -32,35 +30,23 @@ int petalcount(double v) {
   return static_cast<int>(v);
 }
 
-// Number of i in 1..N with t > (2i - 1) pi; the condition holds for a leading
-// run of i only, so an estimate is corrected by the same comparisons.
-int oddmultiplesstrict(double t, int N) {
-  double estimate = std::floor((t / PI + 1.0) / 2.0);
-  if (!(estimate > 0.0)) estimate = 0.0;
-  if (estimate > N) estimate = N;
-  int k = static_cast<int>(estimate);
-  while (k < N && t > (2.0 * k + 1.0) * PI) k++;
-  while (k > 0 && !(t > (2.0 * k - 1.0) * PI)) k--;
-  return k;
-}
-
 // Rose r = A14 sin(n14 beta): petal number N14, closing angle uf and the end
 // heading. A whole n14 closes after pi (odd N14) or 2 pi (even); 1/n14 whole
-// closes after pi/n14 or 2 pi/n14. n14 = 0.99 exactly takes the first rule.
+// closes after pi/n14 or 2 pi/n14. n14 = roseWholeFrom exactly takes the first rule.
 void setrose(PathRecord& rec) {
   PathParameters& p = pathParams;
-  if (p.n14 < 0.99) {
-    p.N14 = petalcount(1.01 / p.n14);
+  if (p.n14 < roseWholeFrom) {
+    p.N14 = petalcount(roseReciprocalRound / p.n14);
     rec.uf = (p.N14 % 2 == 1) ? PI / p.n14 : TWO_PI / p.n14;
   } else {
-    p.N14 = petalcount(p.n14 + 0.01);
+    p.N14 = petalcount(p.n14 + rosePetalRound);
     rec.uf = (p.N14 % 2 == 1) ? PI : TWO_PI;
   }
   const double uf = rec.uf;
   const double r = p.A14 * std::sin(p.n14 * uf);
   const double r1 = p.A14 * p.n14 * std::cos(p.n14 * uf);
   int k = 0;
-  if (p.n14 >= 0.99) k = oddmultiplesstrict(p.N14 * uf - roseEndEps, p.N14);
+  if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * uf - roseEndEps, p.N14, oddPassed);
   if (p.n14 < 1.0 && uf - roseEndEps > PI / p.n14) k = 1;
   rec.x0 = rec.y0 = rec.th0 = 0.0;
   rec.xe = rec.ye = 0.0;
@@ -178,19 +164,11 @@ void setfamily(int I, PathRecord& rec) {
 void pathdefaults() {
   PathParameters& p = pathParams;
   p.I = 0;
-  p.A1 = 1.0;
-  p.L1 = 2.0;
-  p.n1 = 2.0;
+  for (const PathFamily& f : pathFamilies)
+    for (int j = 0; j < f.count; ++j) p.*(f.c[j].field) = f.c[j].initial;
+  // the fixed and derived constants
   p.k1 = TWO_PI / p.L1;
-  p.A2 = 2.0;
-  p.L2 = 2.0;
   p.k2 = 0.0;
-  p.A3 = 1.0;
-  p.L3 = 1.0;
-  p.A4 = 1.0;
-  p.L4 = 2.0;
-  p.A11 = 2.0;
-  p.B11 = 1.0;
   p.A11sq = p.A11 * p.A11;
   p.B11sq = p.B11 * p.B11;
   p.A11B11 = p.A11 * p.B11;
@@ -198,21 +176,14 @@ void pathdefaults() {
   p.A12 = 1.0;
   p.n12 = 2.0;
   p.c12 = p.A12 / TWO_PI;
-  p.A13 = 1.0;
   p.B13 = 1.2;
-  p.A14 = 1.0;
-  p.n14 = 3.0;
   p.N14 = 0;
-  p.R15 = 1.0;
-  p.n15 = 1.0;
   p.R16 = 2.0;
-  p.A16 = 0.2;
-  p.n16 = 4.0;
   std::memset(pathRecord, 0, sizeof pathRecord);
   smax = V1 * MAX * dt;
 }
 
-void setpath(int I) {
+void setpath(int I, LengthMessages messages) {
   if (I < 0 || I >= NPATH) return;
   PathRecord& rec = pathRecord[I];
   setfamily(I, rec);
@@ -227,7 +198,10 @@ void setpath(int I) {
   rec.startState.v[iKAPPA] = kappa0;
   rec.startState.v[iU] = 0.0;
 
-  checklength(I);
+  switch (messages) {
+    case lengthPrinted: checklength(I); break;
+    case lengthQuiet: measurelength(I); break;
+  }
 
   // The reference point at the end, where a run stops.
   const double kappae = pathcurv(rec.uf, I);
@@ -243,25 +217,33 @@ void setpath(int I) {
   rec.Um = rec.uf + 1.0;
 }
 
-int checklength(int I) {
-  if (I < 0 || I >= NPATH) return 0;
+LengthVerdict measurelength(int I) {
   PathRecord& rec = pathRecord[I];
   // Too many Simpson panels (or none that can be counted): refused unmeasured.
-  if (!(std::fabs(rec.uf) <= ufLimit)) {
-    std::fprintf(conOut, "\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し", I, rec.uf);
-    return 0;
-  }
+  if (!(std::fabs(rec.uf) <= ufLimit)) return lengthUfTooLarge;
   rec.sf = arclength(0.0, rec.uf, I);
   // A length of 0 (a zero or denormal constant) gives a run nothing to follow
   // and divides by zero on the way; nan or inf comes from overflowing arithmetic.
-  if (!(rec.sf > 0.0 && std::isfinite(rec.sf))) {
-    std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
-    return 0;
+  if (!(rec.sf > 0.0 && std::isfinite(rec.sf))) return lengthNotPositive;
+  if (rec.sf > smax) return lengthTooLong;
+  return lengthOk;
+}
+
+int checklength(int I) {
+  if (I < 0 || I >= NPATH) return 0;
+  const PathRecord& rec = pathRecord[I];
+  switch (measurelength(I)) {
+    case lengthOk: return 1;
+    case lengthUfTooLarge:
+      std::fprintf(conOut, "\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し", I, rec.uf);
+      return 0;
+    case lengthNotPositive:
+      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
+      return 0;
+    case lengthTooLong:
+      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
+                   rec.sf, smax);
+      return 0;
   }
-  if (rec.sf > smax) {
-    std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
-                 rec.sf, smax);
-    return 0;
-  }
-  return 1;
+  return 0;
 }

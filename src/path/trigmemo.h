@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/portable.h"  // sincospair
+
 // Entries per table (a power of two): enough that the values of one stage
 // survive until the next stage asks for them.
 constexpr int trigMemoSize = 64;
@@ -99,7 +101,7 @@ inline void msincos(MemoTables& mt, double x, double& s, double& c) {
     c = mt.cos.value[i];
     return;
   }
-  ::sincos(x, &s, &c);
+  sincospair(x, s, c);
   mt.sin.key[i] = mt.cos.key[i] = b;
   mt.sin.value[i] = s;
   mt.cos.value[i] = c;
@@ -124,7 +126,7 @@ inline void msincosboth(MemoTables& mt, double x, double& s, double& c) {
     s = std::sin(x);
     c = mt.cos.value[i];
   } else {
-    ::sincos(x, &s, &c);
+    sincospair(x, s, c);
   }
   mt.sin.key[i] = mt.cos.key[i] = b;
   mt.sin.value[i] = s;
@@ -153,7 +155,7 @@ inline double mcosnew(MemoTables& mt, double x) {
 inline void msincosnew(MemoTables& mt, double x, double& s, double& c) {
   const std::uint64_t b = trigmemobits(x);
   const int i = trigmemoslot(b);
-  ::sincos(x, &s, &c);
+  sincospair(x, s, c);
   mt.sin.key[i] = mt.cos.key[i] = b;
   mt.sin.value[i] = s;
   mt.cos.value[i] = c;

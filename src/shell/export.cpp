@@ -23,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
@@ -34,15 +36,11 @@
 #include "sim/store.h"
 #include "shell/plot.h"
 
-static const char usageText[] =
+static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N]\n"
-    "  --path I        path number: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic,\n"
-    "                  11 ellipse, 12 Archimedes spiral, 13 cardioid, 14 rose,\n"
-    "                  15 circular arc, 16 wavy circle\n"
-    "  --params ...    the family's constants, comma-separated, in the dialogue's order:\n"
-    "                  1: A,L,n  2: A,L  3: A,L  4: A,L  11: A,B  12: A,n  13: A\n"
-    "                  14: A,n  15: R,n  16: A,n\n"
+    "                     [--threads N]\n";
+
+static const char usageTail[] =
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
@@ -57,52 +55,87 @@ static const char usageText[] =
     "the table has a leading fn column and one block of 15 rows per value, each after\n"
     "its own '# gains' line.\n";
 
+// Width the usage text's lists of families are filled to [characters].
+static constexpr int usageWidth = 80;
+
+// prints lead, then the items of a list apart by sep, filling each line up to
+// usageWidth; a line ends with sep's non-blank part and the next one starts at
+// column indent.
+static void printfilled(FILE* f, const char* lead, int indent, const char* sep, const char* const items[],
+                        int n) {
+  const int sepLen = static_cast<int>(std::strlen(sep));
+  const int sepMark = static_cast<int>(std::strcspn(sep, " "));  // "," of ", ", nothing of "  "
+  std::fputs(lead, f);
+  int col = static_cast<int>(std::strlen(lead));
+  for (int i = 0; i < n; ++i) {
+    const int len = static_cast<int>(std::strlen(items[i]));
+    if (i > 0 && col + sepLen + len > usageWidth) {
+      std::fprintf(f, "%.*s\n%*s", sepMark, sep, indent, "");
+      col = indent;
+    } else if (i > 0) {
+      std::fputs(sep, f);
+      col += sepLen;
+    }
+    std::fputs(items[i], f);
+    col += len;
+  }
+  std::fputc('\n', f);
+}
+
+// the whole usage text, its --path and --params lines from the family table.
+static void printusage(FILE* f) {
+  constexpr int indent = 18;  // the column the options' texts start in
+  std::fputs(usageHead, f);
+  static char names[NFAMILY][64], params[NFAMILY][64];
+  const char* nameItems[NFAMILY];
+  const char* paramItems[NFAMILY];
+  for (int i = 0; i < NFAMILY; ++i) {
+    const PathFamily& fam = pathFamilies[i];
+    std::snprintf(names[i], sizeof names[i], "%d %s", fam.I, fam.name);
+    int len = std::snprintf(params[i], sizeof params[i], "%d:", fam.I);
+    for (int j = 0; j < fam.count; ++j)
+      len += std::snprintf(params[i] + len, sizeof params[i] - len, "%s%s", j ? "," : " ", fam.c[j].name);
+    nameItems[i] = names[i];
+    paramItems[i] = params[i];
+  }
+  printfilled(f, "  --path I        path number: ", indent, ", ", nameItems, NFAMILY);
+  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order:\n", f);
+  printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
+  std::fputs(usageTail, f);
+}
+
 // Exit status of every failure.
 static constexpr int exitFail = 2;
 
 static int usage(const char* problem) {
   if (problem) std::fprintf(stderr, "agvsim-export: %s\n", problem);
-  std::fputs(usageText, stderr);
+  printusage(stderr);
   return exitFail;
 }
 
-// parses the whole of s as a double (nan and inf parse); 1 on success.
-static int parsereal(const char* s, double& v) {
-  if (*s == '\0') return 0;
-  errno = 0;
-  char* end;
-  v = std::strtod(s, &end);
-  return *end == '\0' && end != s;
-}
 
-// parses the whole of s as an int; 1 on success.
-static int parseint(const char* s, int& v) {
-  if (*s == '\0') return 0;
-  errno = 0;
-  char* end;
-  const long x = std::strtol(s, &end, 10);
-  if (*end != '\0' || errno == ERANGE || x < -2147483647L - 1 || x > 2147483647L) return 0;
-  v = static_cast<int>(x);
-  return 1;
+// reads one real of a list at p up to the separator sep or the end (the whole
+// field, as the dialogue reads a token) and advances p past both; 2 when a
+// separator followed, 1 at the end, 0 when the field is no number.
+static int parsefield(const char*& p, char sep, double& v) {
+  const char* stop = std::strchr(p, sep);
+  const std::string field = stop ? std::string(p, stop) : std::string(p);
+  if (!parsereal(field.c_str(), v)) return 0;
+  p = stop ? stop + 1 : p + field.size();
+  return stop ? 2 : 1;
 }
 
 // splits a comma-separated list into at most maxFamilyConstants reals; returns
 // their number, or -1 when a field is not a number or there are too many.
 static int parseparams(const char* s, double vals[maxFamilyConstants]) {
-  char buf[512];
-  if (std::strlen(s) >= sizeof buf) return -1;
-  std::strcpy(buf, s);
-  int n = 0;
-  char* field = buf;
-  for (;;) {
-    char* comma = std::strchr(field, ',');
-    if (comma) *comma = '\0';
-    if (n >= maxFamilyConstants || !parsereal(field, vals[n])) return -1;
-    ++n;
-    if (!comma) break;
-    field = comma + 1;
+  if (std::strlen(s) >= 512) return -1;  // no list of three numbers is that long
+  const char* p = s;
+  for (int n = 0; n < maxFamilyConstants; ++n) {
+    const int got = parsefield(p, ',', vals[n]);
+    if (got == 0) return -1;
+    if (got == 1) return n + 1;
   }
-  return n;
+  return -1;
 }
 
 static int isfamily(int I) { return pathconstantcount(I) > 0; }
@@ -117,18 +150,6 @@ constexpr double rangeSlack = 1e-9;
 
 // Results of parsefnlist below zero.
 constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
-
-// reads one real of a list at p up to the separator sep or the end and
-// advances p past both; 2 when a separator followed, 1 at the end, 0 when the
-// field is no number.
-static int parsefield(const char*& p, char sep, double& v) {
-  char* end;
-  errno = 0;
-  v = std::strtod(p, &end);
-  if (end == p || (*end != sep && *end != '\0')) return 0;
-  p = (*end == sep) ? end + 1 : end;
-  return *end == sep ? 2 : 1;
-}
 
 // parses --fn: one number, a list F1,F2,... or a range a:b:c, the values
 // a + i c for i = 0 .. floor((b - a)/c + rangeSlack); returns the number of
@@ -272,7 +293,7 @@ static void explain(Failure why, int I, double fn) {
 static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   maxAbs = 0.0;
   rms = 0.0;
-  if (m < 2) return;
+  if (iscprun(runmodeof(m))) return;
   const int c = store.count[a][m];
   double sum = 0.0;
   for (int k = 0; k <= c; ++k) {
@@ -298,7 +319,7 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
         std::fprintf(f, "%d,%d,%d,%.10g", a + 1, m, k, t);
         const TrajectorySample& ts = store.traj[m][a][k];
         for (int j = 0; j < 7; ++j) std::fprintf(f, ",%.10g", ts.v[j]);
-        if (m >= 2) {
+        if (!iscprun(runmodeof(m))) {
           const DeviationSample& ds = store.dev[m - 2][a][k];
           for (int j = 0; j < 8; ++j) std::fprintf(f, ",%.10g", ds.v[j]);
         } else {
@@ -320,9 +341,7 @@ static double studyGains[maxStudyValues][9];  // Kd1 Kth1 KI1 Kd2 Kth2 Kfi2 Kd3 
 // as value v of the study; the batch's messages go to standard error.
 // 1 on success, 0 after the messages with why set.
 static int runvalue(int I, double fn, int v, Failure& why) {
-  omegaN = TWO_PI * fn;
-  zeta = 1.0;
-  calgain();
+  setloop(fn);
   const int r = calall(I);
   std::fputc('\n', stderr);
   if (r >= MAX) {
@@ -384,7 +403,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
-      std::fputs(usageText, stdout);
+      printusage(stdout);
       return 0;
     }
     const char** slot = nullptr;
@@ -477,12 +496,8 @@ int main(int argc, char** argv) {
   // Everything the computation prints goes to standard error; standard output
   // carries the result only.
   conOut = stderr;
-  // setpath measures the path too; its verdict is printed once, by the check below.
-  FILE* quiet = std::fopen("/dev/null", "w");
-  if (quiet) conOut = quiet;
-  setpath(I);
-  conOut = stderr;
-  if (quiet) std::fclose(quiet);
+  // setpath measures the path quietly; its verdict is printed once, by the check below.
+  setpath(I, lengthQuiet);
   if (!checklength(I)) {
     std::fputc('\n', stderr);
     explain(failTooLong, I, fnValues[0]);

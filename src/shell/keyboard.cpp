@@ -7,12 +7,11 @@
 #include <cstdlib>
 
 #include "console/conio.h"
-#include "console/dialogue.h"
 #include "path/pathsetup.h"
 #include "shell/playback.h"
+#include "shell/session.h"
 #include "shell/selection.h"
 #include "shell/snapshot.h"
-#include "shell/window.h"
 #include "sim/store.h"
 #include "view/display.h"
 #include "view/viewstate.h"

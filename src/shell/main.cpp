@@ -24,7 +24,7 @@
 #include <cstdlib>
 
 #include "console/conio.h"
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
 #include "shell/window.h"

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/store.h"
@@ -44,20 +45,9 @@ const char* const agvText[NAGV] = {
 const char* const schemeText[3] = {
     "P: path known", "d: path unknown, simple FBC", "D: curvature estimated"};
 
-struct Family {
-  int I;
-  const char* name;
-};
-const Family families[] = {
-    {1, "cosine"},   {2, "cycloid"},          {3, "quadratic"}, {4, "cubic"},
-    {11, "ellipse"}, {12, "Archimedes spiral"}, {13, "cardioid"}, {14, "rose"},
-    {15, "circular arc"}, {16, "wavy circle"},
-};
-
 const char* familyname(int I) {
-  for (const Family& f : families)
-    if (f.I == I) return f.name;
-  return "path";
+  const PathFamily* f = pathfamily(I);
+  return f ? f->name : "path";
 }
 
 // --- text ----------------------------------------------------------------------

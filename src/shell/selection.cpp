@@ -1,15 +1,3 @@
 #include "shell/selection.h"
 
-int AGV = 1;
-char scheme = 'P';
-int shownMode = 2;
 char lastKey = '0';
-
-int schememode(char letter) {
-  switch (letter) {
-    case 'P': return 2;
-    case 'd': return 3;
-    case 'D': return 4;
-    default: return 0;
-  }
-}

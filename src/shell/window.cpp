@@ -73,13 +73,3 @@ void reshape(int width, int height) {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
 }
-
-void beginFrame() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-}
-
-void endFrame() {
-  glFlush();
-  glutSwapBuffers();
-}

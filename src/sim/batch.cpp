@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "console/conio.h"
+#include "base/model.h"  // conOut
 #include "path/pathsetup.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"

@@ -30,6 +30,125 @@ static double offset(MemoTables& mt, int I, double a, double b, double c, double
   return b * xy[0] - a * xy[1] + c;
 }
 
+namespace {
+
+// The bracketing step du0: a hundredth of the end parameter, but 0.02 on a
+// path whose hundredth would exceed 0.05 (a long path keeps a fine search).
+double bracketstep(double uf) {
+  const double du0 = uf / 100.0;
+  return du0 > 0.05 ? 0.02 : du0;
+}
+
+// The vehicle's lateral line, as the coefficients of the offset b X - a Y + c.
+struct LateralLine {
+  double a, b, c;
+};
+
+// Two parameters with their offsets and path points; a bracket once ga and gb
+// differ in sign.
+struct Bracket {
+  double ua, ub;        // parameters
+  double ga, gb;        // offsets there [m]
+  double pa[2], pb[2];  // path points there [m]
+};
+
+// How the bracketing ended.
+enum SearchEnd {
+  searchRoot,     // ustar and pstar hold the reference point's parameter and position
+  searchBracket,  // br brackets a sign change of the offset
+  searchPastEnd,  // the search reached the parameter limit Um: the end of the path
+};
+
+double lateraloffset(MemoTables& mt, int I, const LateralLine& l, double u, double xy[2]) {
+  return offset(mt, I, l.a, l.b, l.c, u, xy);
+}
+
+void keep(double to[2], const double from[2]) {
+  for (int i = 0; i < 2; ++i) to[i] = from[i];
+}
+
+// Bracketing: the offset at u0 and u0 + du0, then steps of du0 from the
+// smaller towards where it shrinks, until its sign changes, it vanishes, the
+// search passes Um or runs off the start of the path (whose last point stands).
+SearchEnd bracketroot(MemoTables& mt, int I, const LateralLine& l, double u0, double du0, double Um,
+                      Bracket& br, double& ustar, double pstar[2]) {
+  br.ua = br.ub = u0;
+  br.ga = br.gb = lateraloffset(mt, I, l, br.ua, br.pa);
+  if (std::fabs(br.ga) < rootTol) {
+    ustar = br.ua;
+    keep(pstar, br.pa);
+    return searchRoot;
+  }
+  br.ub = br.ua + du0;
+  br.gb = lateraloffset(mt, I, l, br.ub, br.pb);
+  if (std::fabs(br.gb) < rootTol) {
+    ustar = br.ub;
+    keep(pstar, br.pb);
+    return searchRoot;
+  }
+  if (br.ga * br.gb < 0) return searchBracket;
+  double step = -du0;
+  if (std::fabs(br.gb) < std::fabs(br.ga)) {
+    step = du0;
+    br.ua = br.ub;
+    br.ga = br.gb;
+    keep(br.pa, br.pb);
+  }
+  for (int it = 0; it < bracketMax; ++it) {
+    br.ub = br.ua + step;
+    if (br.ub >= Um) return searchPastEnd;
+    br.gb = lateraloffset(mt, I, l, br.ub, br.pb);
+    if (std::fabs(br.gb) < rootTol) break;
+    if (br.ga * br.gb < 0) return searchBracket;
+    if (step < 0 && br.ub + 2.0 * du0 < 0) break;  // ran off the start of the path
+    br.ua = br.ub;
+    br.ga = br.gb;
+    keep(br.pa, br.pb);
+  }
+  // A root, the start of the path, or the step bound: ub stands.
+  ustar = br.ub;
+  keep(pstar, br.pb);
+  return searchRoot;
+}
+
+// Secant refinement of a bracket, replacing the end with the larger offset;
+// ua stands if no new point was computed.
+void secantroot(MemoTables& mt, int I, const LateralLine& l, Bracket& br, double& ustar, double pstar[2]) {
+  ustar = br.ua;
+  keep(pstar, br.pa);
+  for (int it = 0; it < secantMax; ++it) {
+    if (br.gb == br.ga) break;
+    ustar = br.ua - (br.ub - br.ua) / (br.gb - br.ga) * br.ga;
+    const double gs = lateraloffset(mt, I, l, ustar, pstar);
+    if (std::fabs(gs) < rootTol) break;
+    if (std::fabs(br.gb) <= std::fabs(br.ga)) {
+      br.ua = ustar;
+      br.ga = gs;
+      keep(br.pa, pstar);
+    } else {
+      br.ub = ustar;
+      br.gb = gs;
+      keep(br.pb, pstar);
+    }
+  }
+}
+
+// The reference point at the end of the path, d the distance from the end
+// point; letter 'N' keeps the newer point's curvature and steering angle.
+double endreference(const PathRecord& pr, double x, double y, char letter, double newerPhi, double newerK,
+                    ReferencePoint& out) {
+  for (int i = 0; i < 7; ++i) out.v[i] = pr.endRef.v[i];
+  const double ex = x - pr.xe, ey = y - pr.ye;
+  out.v[iD] = std::sqrt(ex * ex + ey * ey);
+  if (letter == 'N') {
+    out.v[iPHI] = newerPhi;
+    out.v[iKAPPA] = newerK;
+  }
+  return out.v[iD];
+}
+
+}  // namespace
+
 double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
              const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
              char letter) {
@@ -40,114 +159,23 @@ double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
   const double newerTh = newer.v[iTH], newerK = newer.v[iKAPPA], newerPhi = newer.v[iPHI];
   const double olderS = older.v[iS], olderTh = older.v[iTH];
 
-  double du0 = pr.uf / 100.0;
-  if (du0 > 0.05) du0 = 0.02;
   double S, C;
   msincos(mt, th, S, C);
-  const double a = S, b = -C, c = x * C + y * S;
+  const LateralLine line{S, -C, x * C + y * S};
 
-  bool endCase = false;
+  // The root ustar of the offset and its path point pstar.
+  if (u0 >= pr.Um) return endreference(pr, x, y, letter, newerPhi, newerK, out);
   double ustar = 0.0;
-  double pstar[2] = {0, 0};  // position of the path point at ustar
-
-  if (u0 >= pr.Um) {
-    endCase = true;
-  } else {
-    double ua = u0, ub = u0;
-    double pa[2], pb[2];
-    double ga = offset(mt, I, a, b, c, ua, pa), gb = ga;
-    bool found = false;   // ustar and pstar are the result
-    bool bracket = false; // (ua, ub) brackets a sign change
-    if (std::fabs(ga) < rootTol) {
-      ustar = ua;
-      for (int i = 0; i < 2; ++i) pstar[i] = pa[i];
-      found = true;
-    } else {
-      ub = ua + du0;
-      gb = offset(mt, I, a, b, c, ub, pb);
-      if (std::fabs(gb) < rootTol) {
-        ustar = ub;
-        for (int i = 0; i < 2; ++i) pstar[i] = pb[i];
-        found = true;
-      } else if (ga * gb < 0) {
-        bracket = true;
-      } else {
-        double step;
-        if (std::fabs(gb) < std::fabs(ga)) {
-          step = du0;
-          ua = ub;
-          ga = gb;
-          for (int i = 0; i < 2; ++i) pa[i] = pb[i];
-        } else {
-          step = -du0;
-        }
-        for (int it = 0; it < bracketMax; ++it) {
-          ub = ua + step;
-          if (ub >= pr.Um) {
-            endCase = true;
-            break;
-          }
-          gb = offset(mt, I, a, b, c, ub, pb);
-          if (std::fabs(gb) < rootTol) {
-            found = true;
-            break;
-          }
-          if (ga * gb < 0) {
-            bracket = true;
-            break;
-          }
-          if (step < 0 && ub + 2.0 * du0 < 0) {
-            // Ran off the start of the path: the last point reached stands.
-            found = true;
-            break;
-          }
-          ua = ub;
-          ga = gb;
-          for (int i = 0; i < 2; ++i) pa[i] = pb[i];
-        }
-        if (!endCase && !bracket) {
-          // A root, the start of the path, or the step bound: ub stands.
-          found = true;
-          ustar = ub;
-          for (int i = 0; i < 2; ++i) pstar[i] = pb[i];
-        }
-      }
-    }
-    if (bracket) {
-      // Secant refinement; ua stands if no new point was computed.
-      ustar = ua;
-      for (int i = 0; i < 2; ++i) pstar[i] = pa[i];
-      for (int it = 0; it < secantMax; ++it) {
-        if (gb == ga) break;
-        ustar = ua - (ub - ua) / (gb - ga) * ga;
-        const double gs = offset(mt, I, a, b, c, ustar, pstar);
-        if (std::fabs(gs) < rootTol) break;
-        if (std::fabs(gb) <= std::fabs(ga)) {
-          ua = ustar;
-          ga = gs;
-          for (int i = 0; i < 2; ++i) pa[i] = pstar[i];
-        } else {
-          ub = ustar;
-          gb = gs;
-          for (int i = 0; i < 2; ++i) pb[i] = pstar[i];
-        }
-      }
-      found = true;
-    }
-    if (found && ustar >= pr.Um) endCase = true;
+  double pstar[2] = {0, 0};
+  Bracket br;
+  switch (bracketroot(mt, I, line, u0, bracketstep(pr.uf), pr.Um, br, ustar, pstar)) {
+    case searchRoot: break;
+    case searchBracket: secantroot(mt, I, line, br, ustar, pstar); break;
+    case searchPastEnd: return endreference(pr, x, y, letter, newerPhi, newerK, out);
   }
+  if (ustar >= pr.Um) return endreference(pr, x, y, letter, newerPhi, newerK, out);
 
-  if (endCase) {
-    for (int i = 0; i < 7; ++i) out.v[i] = pr.endRef.v[i];
-    const double ex = x - pr.xe, ey = y - pr.ye;
-    out.v[iD] = std::sqrt(ex * ex + ey * ey);
-    if (letter == 'N') {
-      out.v[iPHI] = newerPhi;
-      out.v[iKAPPA] = newerK;
-    }
-    return out.v[iD];
-  }
-
+  // Building the reference point at ustar.
   // Signed distance along the lateral line: (X*, Y*) = (x, y) + d (sin th, -cos th).
   // The cosine term, where it applies, replaces the sine term's value.
   double d = 0.0;

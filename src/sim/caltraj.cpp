@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/conio.h"
+#include "base/model.h"  // conOut
 #include "control/gains.h"
 #include "path/pathsetup.h"
 
@@ -43,7 +43,7 @@ double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOl
 // whatever the path's curvature.
 static void runstart(const PathRecord& pr, int m, VehicleState& yy, ReferencePoint& ref) {
   yy = pr.startState;
-  if (m == 3) yy.v[iPHI] = 0.0;
+  if (runmodeof(m) == modeUnknown) yy.v[iPHI] = 0.0;
   for (int i = 0; i < 7; ++i) ref.v[i] = pr.startState.v[i];
   ref.v[iD] = 0.0;
 }
@@ -92,7 +92,7 @@ void calrun(int I, int a, int m, RunData& rd) {
   runsample(rd, m, 0, yy[m], ref[m]);
 
   // End window in arc length: one step's travel at the run's base speed.
-  const double margin = ((m == 3) ? V2 : V1) * h;
+  const double margin = ((runmodeof(m) == modeUnknown) ? V2 : V1) * h;
   double uOld = 0.0, uNew = 0.0;
   int k = 0, n = 0;
   bool finalStep;
@@ -147,7 +147,7 @@ void calrun(int I, int a, int m, RunData& rd) {
 static int commitrun(int a, int m, const RunData& rd) {
   const int n = rd.saved + 1;
   std::memcpy(store.traj[m][a], rd.traj, sizeof(TrajectorySample) * n);
-  if (m >= 2) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
+  if (!iscprun(runmodeof(m))) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
   switch (rd.outcome) {
     case runEnded:
       store.count[a][m] = rd.count;

@@ -65,15 +65,20 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
           letter);
     older = &F[m];
 
-    if (AGV == 1) {
-      // The caster trails the curvature the vehicle follows: the path's at the
-      // reference point, or in the simple FBC run the vehicle's own theta'/s'.
-      const double kStar = (m == 3) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
-      o.v[iPHI] = matan(sd.memo, Lw * kStar);
+    switch (mechanismof(AGV)) {
+      case mech2DW1C: {
+        // The caster trails the curvature the vehicle follows: the path's at the
+        // reference point, or in the simple FBC run the vehicle's own theta'/s'.
+        const double kStar = (runmodeof(m) == modeUnknown) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
+        o.v[iPHI] = matan(sd.memo, Lw * kStar);
+        break;
+      }
+      case mech1FDW1FS:
+      case mech1RDW1FS: break;  // the steering angle is integrated
     }
     o.v[iKAPPA] = qr.v[iKAPPA];
     o.v[iU] = qr.v[iU];
-    if (m <= 1) {
+    if (iscprun(runmodeof(m))) {
       // The reference runs stand on their reference point after every stage.
       for (int i = 0; i < 7; ++i) o.v[i] = qr.v[i];
     }

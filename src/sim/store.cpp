@@ -9,14 +9,14 @@ DisplaySet disp;
 void recordsample(int m, const VehicleState& state, const ReferencePoint& refpt,
                   TrajectorySample& ts, DeviationSample* ds) {
   for (int j = 0; j < 7; ++j) ts.v[j] = state.v[j];
-  if (m < 2) return;
+  if (iscprun(runmodeof(m))) return;
   // Deviation of a feedback run: plain entry-by-entry differences, d copied as is.
   for (int j = 0; j < 7; ++j) ds->v[j] = ts.v[j] - refpt.v[j];
   ds->v[iD] = refpt.v[iD];
 }
 
 void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt) {
-  recordsample(m, state, refpt, store.traj[m][a][k], (m < 2) ? nullptr : &store.dev[m - 2][a][k]);
+  recordsample(m, state, refpt, store.traj[m][a][k], iscprun(runmodeof(m)) ? nullptr : &store.dev[m - 2][a][k]);
 }
 
 void setdisp(int mode) {

@@ -3,11 +3,8 @@
 // times, end distances), setdisp (display set).
 #pragma once
 
+#include "base/model.h"  // dt, NSUB, MAX
 #include "control/kinematics.h"
-
-constexpr double dt = 0.05;  // sampling interval of a run [s]
-constexpr int NSUB = 10;     // integration steps per sample; h = dt / NSUB = 0.005 s
-constexpr int MAX = 3000;    // samples per run, indices 0..MAX-1
 
 struct TrajectorySample {
   double v[7];  // recorded VehicleState: s, theta, x, y, phi, kappa, u
@@ -41,7 +38,16 @@ extern ResultStore store;
 extern DisplaySet disp;
 
 // reference run mode of a feedback mode: 'd' (3) is measured against run 1, others run 0.
-inline int refmode(int mode) { return mode == 3 ? 1 : 0; }
+inline int refmode(int mode) {
+  switch (runmodeof(mode)) {
+    case modeUnknown: return modeCPV2;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeEstimated: return modeCPV1;
+  }
+  return modeCPV1;
+}
 
 // writes the sample of state into ts and, for run modes m = 2..4, its deviation
 // from refpt into ds (which may be null for m = 0, 1).

@@ -8,9 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/model.h"  // TWO_PI
+#include "path/families.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
-#include "shell/window.h"
+#include "sim/shown.h"
 #include "sim/store.h"
 #include "view/figures.h"
 #include "view/graphs.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr double twoPi = 2.0 * 3.14159265358979;
-constexpr double markerRadius = 0.04 * baseScale;  // 3.2 pixels at every zoom
 constexpr double cpCurveWidth = 0.03 * baseScale;  // 2.4 pixels at every zoom
 constexpr double baseCircleWidth = 0.002;          // 0.8 pixels: a thin guide
 constexpr int baseCircleSegments = 100;
@@ -36,12 +35,18 @@ Point2 positionOf(const TrajectorySample& s) { return {s.v[iX], s.v[iY]}; }
 Point2 trail[MAX];
 Point2 curve[2 * MAX];
 
+// true for a family drawn over its base circle (the wavy circle's).
+bool hasbasecircle(int I) {
+  const PathFamily* f = pathfamily(I);
+  return f != nullptr && f->baseCircle;
+}
+
 // The base circle of the wavy circle (path 16), radius R16 around the world origin.
 void drawBaseCircle(Point2 O) {
   const double r = view.zoom * pathParams.R16;
   Point2 prev{O.x + r, O.y};
   for (int k = 0; k <= baseCircleSegments; k++) {
-    const double a = twoPi * k / baseCircleSegments;
+    const double a = TWO_PI * k / baseCircleSegments;
     const Point2 cur{O.x + r * std::cos(a), O.y + r * std::sin(a)};
     drawThickLine(prev, cur, baseCircleWidth, red);
     prev = cur;
@@ -154,11 +159,11 @@ void drawBackground(Point2 O, bool lost) {
   drawLegend();
   drawGrid(O, 0.0, gridHalfCount, view.zoom, view.zoom);
   if (lost) drawText(-0.5f, -0.5f, GLUT_BITMAP_HELVETICA_18, "Lost Path Sensing!");
-  if (pathParams.I == 16) drawBaseCircle(O);
+  if (hasbasecircle(pathParams.I)) drawBaseCircle(O);
 }
 
 // The line width the background leaves: the base circle's 2 pixels, else the grid's 1.
-void backgroundLineWidth() { glLineWidth(pathParams.I == 16 ? 2.0f : 1.0f); }
+void backgroundLineWidth() { glLineWidth(hasbasecircle(pathParams.I) ? 2.0f : 1.0f); }
 
 // Background and markers 0..steps-1 (scene positions in trail), from the kept copy where it serves.
 void drawBackgroundAndTrail(Point2 O, bool lost, int markers, int width, int height) {
@@ -263,14 +268,6 @@ void putGraphLayer() {
 
 void keepFrameLayers(bool on) { layersKept = on; }
 
-Point2 sceneOf(Point2 p) {
-  return {view.zoom * (p.x + view.worldOffsetX) + view.panX, view.zoom * (p.y + view.worldOffsetY) + view.panY};
-}
-
-void drawMarker(Point2 p, const Colour& c) { drawDisc(sceneOf(p), markerRadius, c); }
-
-void drawWorldDisc(Point2 p, double r, const Colour& c) { drawDisc(sceneOf(p), r * view.zoom, c); }
-
 void display() {
   drawFrame();
   endFrame();
@@ -312,7 +309,7 @@ void drawFrame() {
   drawBackgroundAndTrail(O, lost, view.runStep + 1, width, height);
 
   const TrajectorySample& now = disp.fb[a][view.runStep];
-  drawRobotFigure(positionOf(now), now.v[iTH], now.v[iPHI], green);
+  drawRobotFigure(AGV, positionOf(now), now.v[iTH], now.v[iPHI], green);
 
   const PathRecord& path = pathRecord[pathParams.I];
   drawMarker({path.x0, path.y0}, black);

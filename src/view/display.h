@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/primitives.h"
+#include "view/worldmap.h"
 
 // GLUT display callback; draws one frame and swaps. Changes no state.
 void display();
@@ -15,9 +16,3 @@ void keepFrameLayers(bool on);
 // the frame drawn last, read from the back buffer before the swap: 8-bit RGB, top
 // row first, into rgb of maxBytes; false (nothing read) when the window is larger.
 bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height);
-// scene position of world point p [m]: zoom * (p + world offset) + pan.
-Point2 sceneOf(Point2 p);
-// sample marker at world point p [m]: disc of fixed radius 0.04 * baseScale scene units.
-void drawMarker(Point2 p, const Colour& c);
-// disc at world point p [m] with radius r [m] scaled by the zoom.
-void drawWorldDisc(Point2 p, double r, const Colour& c);

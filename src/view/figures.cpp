@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "shell/selection.h"
-#include "view/display.h"
-#include "view/viewstate.h"
+#include "base/model.h"  // HALF_PI
+#include "view/worldmap.h"
 
 namespace {
-
-constexpr double halfPi = 1.5707963267948;
 
 // Drawing dimensions of the vehicles [m]; all but the fixed-width lines scale with the zoom.
 constexpr double bodyLength = 1.2;
@@ -65,8 +62,8 @@ void rearWheels(Point2 WL, Point2 WR, double theta, const Colour& c) {
 // behind the wheel's direction, the two fork sides and the wheel itself.
 void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
   const double r = pivotRadius * view.zoom;
-  drawHalfDisc(F, r, psi - halfPi, white);
-  drawHalfCircleOutline(F, r, psi - halfPi, black);
+  drawHalfDisc(F, r, psi - HALF_PI, white);
+  drawHalfCircleOutline(F, r, psi - HALF_PI, black);
   const double w = forkHalfWidth;
   drawThickLine(at(F, w, f1, w, n1), at(F, -w, f1, w, n1), forkLine, black);
   drawThickLine(at(F, w, f1, -w, n1), at(F, -w, f1, -w, n1), forkLine, black);
@@ -75,7 +72,7 @@ void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
 
 }  // namespace
 
-void drawRobotFigure(Point2 p, double theta, double phi, const Colour& c) {
+void drawRobotFigure(int AGV, Point2 p, double theta, double phi, const Colour& c) {
   const double z = view.zoom;
   const double psi = theta + phi;  // direction of the front wheel or caster
   const Point2 P = sceneOf(p);
@@ -88,39 +85,44 @@ void drawRobotFigure(Point2 p, double theta, double phi, const Colour& c) {
   const Point2 WR = at(P, 0.0, f, -halfTread, n);
   const double shaft = shaftWidth * z;
 
-  if (AGV == 1) {  // 2DW1C: two driven rear wheels with their motors, a front caster
-    body(P, theta, c);
-    rearWheels(WL, WR, theta, c);
-    drawThickLine(at(P, 0.0, f, 0.54, n), at(P, 0.0, f, 0.38, n), shaft, black);
-    whiteBox(at(P, -0.08, f, 0.22, n), theta);
-    drawThickLine(at(P, 0.0, f, -0.54, n), at(P, 0.0, f, -0.38, n), shaft, black);
-    whiteBox(at(P, -0.08, f, -0.38, n), theta);
-    whiteCapsule(at(F, -casterTrail, f1, 0.0, n1), psi);
-    const Point2 A = at(F, -casterArm, f1, 0.0, n1);
-    drawThickLine(F, A, shaft, black);
-    const double w = forkHalfWidth, s = casterForkLength;
-    drawThickLine(at(A, 0.0, f1, w, n1), at(A, -s, f1, w, n1), forkLine, black);
-    drawThickLine(at(A, 0.0, f1, w, n1), at(A, 0.0, f1, -w, n1), forkLine, black);
-    drawThickLine(at(A, -s, f1, -w, n1), at(A, 0.0, f1, -w, n1), forkLine, black);
-    drawDisc(F, pivotRadius * z, white);
-    drawCircleOutline(F, pivotRadius * z, black);
-  } else if (AGV == 2) {  // 1FDW1FS: the front wheel drives and steers, free rear wheels
-    drawThickLine(WL, WR, shaft, black);
-    body(P, theta, c);
-    rearWheels(WL, WR, theta, c);
-    steeredWheel(F, psi, f1, n1);
-    drawThickLine(at(F, 0.0, f1, 0.04, n1), at(F, 0.0, f1, 0.12, n1), shaft, black);
-    whiteBox(at(F, -0.08, f1, 0.12, n1), psi);
-  } else {  // 1RDW1FS: one driven wheel mid rear axle, a steered front wheel
-    body(P, theta, c);
-    drawThickLine(WL, WR, shaft, black);
-    rearWheels(WL, WR, theta, c);
-    whiteBox(at(P, -0.08, f, -0.08, n), theta);
-    drawThickLine(at(P, -0.08, f, -0.08, n), at(P, 0.08, f, 0.08, n), forkLine, black);
-    drawThickLine(at(P, 0.08, f, -0.08, n), at(P, -0.08, f, 0.08, n), forkLine, black);
-    drawThickLine(at(P, 0.08, f, 0.0, n), at(P, 0.16, f, 0.0, n), shaft, black);
-    whiteBox(at(P, 0.16, f, -0.08, n), theta);
-    steeredWheel(F, psi, f1, n1);
+  switch (mechanismof(AGV)) {
+    case mech2DW1C: {  // two driven rear wheels with their motors, a front caster
+      body(P, theta, c);
+      rearWheels(WL, WR, theta, c);
+      drawThickLine(at(P, 0.0, f, 0.54, n), at(P, 0.0, f, 0.38, n), shaft, black);
+      whiteBox(at(P, -0.08, f, 0.22, n), theta);
+      drawThickLine(at(P, 0.0, f, -0.54, n), at(P, 0.0, f, -0.38, n), shaft, black);
+      whiteBox(at(P, -0.08, f, -0.38, n), theta);
+      whiteCapsule(at(F, -casterTrail, f1, 0.0, n1), psi);
+      const Point2 A = at(F, -casterArm, f1, 0.0, n1);
+      drawThickLine(F, A, shaft, black);
+      const double w = forkHalfWidth, s = casterForkLength;
+      drawThickLine(at(A, 0.0, f1, w, n1), at(A, -s, f1, w, n1), forkLine, black);
+      drawThickLine(at(A, 0.0, f1, w, n1), at(A, 0.0, f1, -w, n1), forkLine, black);
+      drawThickLine(at(A, -s, f1, -w, n1), at(A, 0.0, f1, -w, n1), forkLine, black);
+      drawDisc(F, pivotRadius * z, white);
+      drawCircleOutline(F, pivotRadius * z, black);
+      break;
+    }
+    case mech1FDW1FS:  // the front wheel drives and steers, free rear wheels
+      drawThickLine(WL, WR, shaft, black);
+      body(P, theta, c);
+      rearWheels(WL, WR, theta, c);
+      steeredWheel(F, psi, f1, n1);
+      drawThickLine(at(F, 0.0, f1, 0.04, n1), at(F, 0.0, f1, 0.12, n1), shaft, black);
+      whiteBox(at(F, -0.08, f1, 0.12, n1), psi);
+      break;
+    case mech1RDW1FS:  // one driven wheel mid rear axle, a steered front wheel
+      body(P, theta, c);
+      drawThickLine(WL, WR, shaft, black);
+      rearWheels(WL, WR, theta, c);
+      whiteBox(at(P, -0.08, f, -0.08, n), theta);
+      drawThickLine(at(P, -0.08, f, -0.08, n), at(P, 0.08, f, 0.08, n), forkLine, black);
+      drawThickLine(at(P, 0.08, f, -0.08, n), at(P, -0.08, f, 0.08, n), forkLine, black);
+      drawThickLine(at(P, 0.08, f, 0.0, n), at(P, 0.16, f, 0.0, n), shaft, black);
+      whiteBox(at(P, 0.16, f, -0.08, n), theta);
+      steeredWheel(F, psi, f1, n1);
+      break;
   }
   drawWorldDisc(p, pivotRadius, white);
 }

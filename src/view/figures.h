@@ -3,6 +3,6 @@
 
 #include "view/primitives.h"
 
-// vehicle of mechanism AGV at world point p [m] (centre of the rear axle), heading
+// vehicle of mechanism AGV (1..3) at world point p [m] (centre of the rear axle), heading
 // theta and steering / caster angle phi [rad]; every dimension scales with the zoom.
-void drawRobotFigure(Point2 p, double theta, double phi, const Colour& c);
+void drawRobotFigure(int AGV, Point2 p, double theta, double phi, const Colour& c);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/selection.h"
+#include "sim/shown.h"
 #include "sim/store.h"
 #include "view/axisticks.h"
 #include "view/viewstate.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "path/pathsetup.h"
-#include "shell/selection.h"
+#include "sim/shown.h"
 #include "view/primitives.h"
 
 namespace {
@@ -18,12 +18,18 @@ void drawTitle() { drawText(-0.99f, 0.95f, GLUT_BITMAP_HELVETICA_18, "AGV Error 
 
 void drawLegend() {
   void* h18 = GLUT_BITMAP_HELVETICA_18;
-  if (AGV == 1) drawText(legendX, 0.9f, h18, "(1-1) 2DW1C AGV");
-  if (AGV == 2) drawText(legendX, 0.9f, h18, "(1-2) 1FDW1FS AGV");
-  if (AGV == 3) drawText(legendX, 0.9f, h18, "(1-3) 1RDW1FS AGV");
-  if (shownMode == 2) drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC");
-  if (shownMode == 3) drawText(legendX, 0.85f, h18, "(2-2) Path Unknown, Simple FBC");
-  if (shownMode == 4) drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation");
+  switch (mechanismof(AGV)) {
+    case mech2DW1C: drawText(legendX, 0.9f, h18, "(1-1) 2DW1C AGV"); break;
+    case mech1FDW1FS: drawText(legendX, 0.9f, h18, "(1-2) 1FDW1FS AGV"); break;
+    case mech1RDW1FS: drawText(legendX, 0.9f, h18, "(1-3) 1RDW1FS AGV"); break;
+  }
+  switch (runmodeof(shownMode)) {
+    case modeKnown: drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC"); break;
+    case modeUnknown: drawText(legendX, 0.85f, h18, "(2-2) Path Unknown, Simple FBC"); break;
+    case modeEstimated: drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation"); break;
+    case modeCPV1:
+    case modeCPV2: break;  // a CP run is never the shown scheme
+  }
   drawText(legendX, 0.8f, h18, "(3) CP motion");
   const int I = pathParams.I;
   if (I >= 1 && I <= 20) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace {
+#include "base/model.h"  // PI
 
-constexpr double pi = 3.14159265358979;
+namespace {
 
 // Shapes are drawn unlit; lighting is switched on again at the end so that the
 // raster colour of any text drawn later is the lit default material (0.04 grey).
@@ -36,13 +36,13 @@ void capsuleVertices(double L, double W) {
   const double h = L / 2.0;
   glVertex2d(-h, r);
   for (int k = 1; k < arcVertices; k++) {
-    const double a = pi / 2.0 + k * pi / arcVertices;
+    const double a = PI / 2.0 + k * PI / arcVertices;
     glVertex2d(-h + r * std::cos(a), r * std::sin(a));
   }
   glVertex2d(-h, -r);
   glVertex2d(h, -r);
   for (int k = 1; k < arcVertices; k++) {
-    const double a = -pi / 2.0 + k * pi / arcVertices;
+    const double a = -PI / 2.0 + k * PI / arcVertices;
     glVertex2d(h + r * std::cos(a), r * std::sin(a));
   }
   glVertex2d(h, r);
@@ -82,7 +82,7 @@ void drawDisc(Point2 centre, double r, const Colour& c) {
   pushTranslation(centre);
   glBegin(GL_POLYGON);
   for (int k = 0; k < arcVertices; k++) {
-    const double a = 2.0 * pi * k / arcVertices;
+    const double a = 2.0 * PI * k / arcVertices;
     glVertex2d(r * std::cos(a), r * std::sin(a));
   }
   glEnd();
@@ -95,7 +95,7 @@ void drawHalfDisc(Point2 centre, double r, double a0, const Colour& c) {
   pushTranslation(centre);
   glBegin(GL_POLYGON);
   for (int k = 0; k < arcVertices; k++) {
-    const double a = a0 - k * pi / arcVertices;
+    const double a = a0 - k * PI / arcVertices;
     glVertex2d(r * std::cos(a), r * std::sin(a));
   }
   glEnd();
@@ -109,7 +109,7 @@ void drawCircleOutline(Point2 centre, double r, const Colour& c) {
   glBegin(GL_LINE_LOOP);
   double px = r, py = 0.0;
   for (int k = 1; k < arcVertices; k++) {
-    const double a = 2.0 * pi * k / arcVertices;
+    const double a = 2.0 * PI * k / arcVertices;
     const double qx = r * std::cos(a), qy = r * std::sin(a);
     glVertex2d(px, py);
     glVertex2d(qx, qy);
@@ -127,7 +127,7 @@ void drawHalfCircleOutline(Point2 centre, double r, double a0, const Colour& c) 
   glBegin(GL_LINE_STRIP);
   double px = r * std::cos(a0), py = r * std::sin(a0);
   for (int k = 1; k < arcVertices; k++) {
-    const double a = a0 - k * pi / arcVertices;
+    const double a = a0 - k * PI / arcVertices;
     const double qx = r * std::cos(a), qy = r * std::sin(a);
     glVertex2d(px, py);
     glVertex2d(qx, qy);
@@ -307,7 +307,7 @@ void drawDiscs(const Point2 centres[], int n, double r, const Colour& c) {
   static double wx[arcVertices], wy[arcVertices];
   if (!discEarsMade) makeDiscEars();
   for (int k = 0; k < arcVertices; k++) {
-    const double a = 2.0 * pi * k / arcVertices;
+    const double a = 2.0 * PI * k / arcVertices;
     disc[k][0] = static_cast<float>(r * std::cos(a));
     disc[k][1] = static_cast<float>(r * std::sin(a));
   }
@@ -345,4 +345,14 @@ void drawDiscs(const Point2 centres[], int n, double r, const Colour& c) {
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   endShape();
+}
+
+void beginFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glLoadIdentity();
+}
+
+void endFrame() {
+  glFlush();
+  glutSwapBuffers();
 }

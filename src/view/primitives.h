@@ -62,3 +62,9 @@ void drawText(float x, float y, void* font, const char* text);
 void drawThickLines(const Point2 ends[], int n, double w, const Colour& c);
 // n discs of radius r around centres[0..n-1]: as n drawDisc calls.
 void drawDiscs(const Point2 centres[], int n, double r, const Colour& c);
+
+// The frame bracket of every drawn frame:
+// clears colour and depth buffers and loads the identity model-view matrix.
+void beginFrame();
+// flushes and swaps the buffers.
+void endFrame();

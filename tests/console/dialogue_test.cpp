@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/conio.h"
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "control/gains.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "../console/scripted.h"
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"

@@ -1,0 +1,4 @@
+// The console message stream (model.h).
+#include "base/model.h"
+
+FILE* conOut = stdout;

@@ -1,0 +1,88 @@
+// The model's shared vocabulary: the vehicle state and the reference point
+// with their entries, the numbers of mechanisms and run modes, the angle
+// constants, the mechanism's fixed lengths and speeds, the sampling of a run,
+// and the console stream the computation's messages go to. Every layer above
+// (path < control < sim < {console, view} < shell) may use it; it uses nothing.
+#pragma once
+
+#include <cstdio>
+
+// --- angles (the values the whole program uses, not M_PI) ---------------------
+constexpr double PI = 3.14159265358979;
+constexpr double TWO_PI = 2.0 * PI;
+constexpr double HALF_PI = 1.5707963267948;
+constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
+
+// --- the vehicle ---------------------------------------------------------------
+constexpr double Lw = 1.0;  // wheel base: reference axle to steered wheel or caster [m]
+constexpr double V1 = 1.0;  // nominal drive speed; the gains are designed for it [m/s]
+constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
+
+constexpr int NMODE = 5;  // run modes 0..4 per mechanism
+constexpr int NAGV = 3;   // mechanisms 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
+
+// The mechanisms, numbered as the user chooses them (AGV); index a = AGV - 1.
+// Every branch on a mechanism is a switch without default, so that the
+// compiler (-Werror=switch) names each place a new mechanism must be handled.
+enum MechanismType {
+  mech2DW1C = 1,    // two driven rear wheels, a front caster
+  mech1FDW1FS = 2,  // one front wheel that drives and steers
+  mech1RDW1FS = 3,  // rear drive, one steered front wheel
+};
+
+// The five runs of a mechanism, numbered m = 0..4 (switches without default, too).
+enum RunMode {
+  modeCPV1 = 0,       // CP motion along the path at V1 (the reference of 'P' and 'D')
+  modeCPV2 = 1,       // CP motion at V2 (the reference of 'd')
+  modeKnown = 2,      // 'P': path known, variable speed
+  modeUnknown = 3,    // 'd': path unknown, constant speed V2
+  modeEstimated = 4,  // 'D': path unknown, curvature estimated, variable speed
+};
+
+// the mechanism of number AGV (1..3) and the run mode of number m (0..4).
+inline MechanismType mechanismof(int AGV) { return static_cast<MechanismType>(AGV); }
+inline RunMode runmodeof(int m) { return static_cast<RunMode>(m); }
+
+// true for the two CP runs, which move along the path itself; false for the feedback runs.
+inline bool iscprun(RunMode m) {
+  switch (m) {
+    case modeCPV1:
+    case modeCPV2: return true;
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated: return false;
+  }
+  return false;
+}
+
+// Entry indices of VehicleState (0..6) and ReferencePoint (0..7).
+enum StateEntry {
+  iS = 0,      // distance travelled / arc length [m]
+  iTH = 1,     // heading / tangent angle [rad], never wrapped
+  iX = 2,      // x of the reference point [m]
+  iY = 3,      // y [m]
+  iPHI = 4,    // steering or caster angle, positive left [rad]
+  iKAPPA = 5,  // curvature at the reference point [1/m]
+  iU = 6,      // path parameter of the reference point
+  iD = 7,      // ReferencePoint only: signed lateral deviation [m], + when path is right
+};
+
+struct VehicleState {
+  double v[7];  // s, theta, x, y, phi, kappa, u
+};
+
+struct ReferencePoint {
+  double v[8];  // s, theta, x, y, phi = atan(Lw kappa), kappa, u, d
+};
+
+// --- sampling of a run -----------------------------------------------------------
+constexpr double dt = 0.05;  // sampling interval of a run [s]
+constexpr int NSUB = 10;     // integration steps per sample; h = dt / NSUB = 0.005 s
+constexpr int MAX = 3000;    // samples per run, indices 0..MAX-1
+
+// --- console messages -------------------------------------------------------------
+// Where every console message of the program goes, the computation's own
+// (a refused path length, a run that could not be stored) among them:
+// standard output unless a program sends it elsewhere, as the exporter does
+// with standard error. Owner: the program's start-up (and tests that capture it).
+extern FILE* conOut;

@@ -1,0 +1,4 @@
+// The curve families' constants (pathparams.h).
+#include "path/pathparams.h"
+
+PathParameters pathParams;

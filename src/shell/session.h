@@ -1,0 +1,11 @@
+// One pass of the dialogue as start-up and the window's keys 'c' (new path) and
+// 'f' (new fn only) run it: the console's questions and computation, then what
+// the window shows of the new runs.
+#pragma once
+
+#include "console/dialogue.h"
+
+// runs one pass (asks for the path unless lastKey is 'f'): dialoguecompute, the
+// graphs' extents, the display set of the shown scheme, zoom and animation steps
+// reset, dialoguekey; returns dialogueDone or dialogueEnd.
+DialogueResult dialogue();

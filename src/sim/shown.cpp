@@ -1,0 +1,15 @@
+// The shown run (shown.h).
+#include "sim/shown.h"
+
+int AGV = 1;
+char scheme = 'P';
+int shownMode = 2;
+
+int schememode(char letter) {
+  switch (letter) {
+    case 'P': return 2;
+    case 'd': return 3;
+    case 'D': return 4;
+    default: return 0;
+  }
+}

@@ -1,0 +1,12 @@
+// The shown run: which mechanism and feedback scheme the window draws and the
+// console reports, and the run mode of that scheme, whose runs the display set
+// (store.h) holds. Written by start-up, the window's keys and (shownMode) the
+// orchestration of a computation; read by the console reports and the view.
+#pragma once
+
+extern int AGV;        // shown mechanism 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
+extern char scheme;    // shown feedback scheme 'P', 'd' or 'D'
+extern int shownMode;  // run mode of the shown scheme: 'P' 2, 'd' 3, 'D' 4
+
+// run mode 2, 3 or 4 of a scheme letter; 0 for any other letter.
+int schememode(char letter);
