@@ -5,9 +5,12 @@
 // reading, prompting, validation and retry logic. Each input drives first
 // passes and re-entries as after the window keys 'c' and 'f' until the input
 // ends; every pass must either consume input or end, so a hang is a finding.
+// Inputs of odd length run in English, so that both catalogues' texts are
+// printed (their values formatted) without taking a byte of the input.
 #include <cstdint>
 #include <cstdio>
 
+#include "base/catalogue.h"
 #include "console/conio.h"
 #include "shell/session.h"
 #include "shell/selection.h"
@@ -20,6 +23,7 @@ constexpr int maxPasses = 16;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FILE* sink = std::fopen("/dev/null", "w");
   startup();
+  language = size % 2 == 1 ? langEn : langJa;
   // An empty input cannot be opened as a memory stream; read /dev/null instead.
   FILE* in = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r") : std::fopen("/dev/null", "r");
   if (in == nullptr) return 0;

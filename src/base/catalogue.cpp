@@ -136,112 +136,20 @@ constexpr Entry entries[] = {
     {txSaved, {"\n画面を保存した %s", "\nwindow saved %s"}},
 };
 
-// One row per path family, in the menu's order.
-constexpr FamilyTexts families[] = {
-    {1,
-     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) ", "\n I=1  : cosine y=A*(1-cos(2πx/L)) "},
-     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) を選択　A,L,波数nを設定 A L n=",
-      "\n I=1  : cosine y=A*(1-cos(2πx/L)) chosen  set A,L,number of waves n A L n="},
-     {"\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) A=%5.2f[m] L=%5.2f[m] 波数n=%3.1f",
-      "\n I=1  : cosine y=A*(1-cos(2πx/L)) A=%5.2f[m] L=%5.2f[m] waves n=%3.1f"},
-     {"\n (3-1)  余弦関数 y=A*(1-cos(2πx/L)) A=%4.2f L=%4.2f 波数n=%3.1f",
-      "\n (3-1)  cosine y=A*(1-cos(2πx/L)) A=%4.2f L=%4.2f waves n=%3.1f"},
-     {nullptr, nullptr}},
-    {2,
-     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) ", "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) "},
-     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) を選択 A L=",
-      "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) chosen A L="},
-     {"\n I=2  : サイクロイド関数 y=A*(x-L/2π*sin(2πx/L)) A=%5.2f[m] L=%5.2f[m]",
-      "\n I=2  : cycloid y=A*(x-L/2π*sin(2πx/L)) A=%5.2f[m] L=%5.2f[m]"},
-     {"\n (3-2)  サイクロイド y=A*(x-L/2π*sin(2πx/L)) A=%4.2f L=%4.2f",
-      "\n (3-2)  cycloid y=A*(x-L/2π*sin(2πx/L)) A=%4.2f L=%4.2f"},
-     {nullptr, nullptr}},
-    {3,
-     {"\n I=3  : 2次関数 y=A*(x/L)^2 ", "\n I=3  : quadratic y=A*(x/L)^2 "},
-     {"\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=", "\n I=3  : quadratic y=A*(x/L)^2 chosen  A L="},
-     {"\n I=3  : 2次関数 y=A*(x/L)^2 A=%5.2f[m] L=%5.2f[m]", "\n I=3  : quadratic y=A*(x/L)^2 A=%5.2f[m] L=%5.2f[m]"},
-     {"\n (3-3)  2次関数 y=A*(x/L)^2 A=%4.2f L=%4.2f", "\n (3-3)  quadratic y=A*(x/L)^2 A=%4.2f L=%4.2f"},
-     {nullptr, nullptr}},
-    {4,
-     {"\n I=4  : 3次関数 y=A*(x/L)^3 ", "\n I=4  : cubic y=A*(x/L)^3 "},
-     {"\n I=4  : 3次関数 y=A*(x/L)^3 を選択 A L=", "\n I=4  : cubic y=A*(x/L)^3 chosen A L="},
-     {"\n I=4  : 3次関数 y=A*(x/L)^3 A=%5.2f[m] L=%5.2f[m]", "\n I=4  : cubic y=A*(x/L)^3 A=%5.2f[m] L=%5.2f[m]"},
-     {"\n (3-4)  3次関数 y=A*(x/L)^3 A=%4.2f L=%4.2f", "\n (3-4)  cubic y=A*(x/L)^3 A=%4.2f L=%4.2f"},
-     {nullptr, nullptr}},
-    {11,
-     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) ", "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) "},
-     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) を選択 A B=",
-      "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) chosen A B="},
-     {"\n I=11 : 楕円 r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) A=%5.2f[m] B=%5.2f[m]",
-      "\n I=11 : ellipse r=AB/sqrt((Acosβ)^2+(Bsinβ)^2) A=%5.2f[m] B=%5.2f[m]"},
-     {"\n (3-11) 楕円 r=A*B/√{(Asinβ)^2+(Bcosβ)^2} A=%4.2f B=%4.2f",
-      "\n (3-11) ellipse r=A*B/√{(Asinβ)^2+(Bcosβ)^2} A=%4.2f B=%4.2f"},
-     {nullptr, nullptr}},
-    {12,
-     {"\n I=12 : アルキメデス螺旋 r=A*(β/2π) ", "\n I=12 : Archimedes spiral r=A*(β/2π) "},
-     {"\n I=12 : アルキメデス螺旋 r=A*(β/2π) を選択 Aと巻数(任意正数)入力 A n=",
-      "\n I=12 : Archimedes spiral r=A*(β/2π) chosen type A and the number of turns (any positive number) A n="},
-     {"\n I=12 : アルキメデス螺旋 r=A*β/2π Aと巻数 A=%5.2f[m] n=%7.4f",
-      "\n I=12 : Archimedes spiral r=A*β/2π A and turns A=%5.2f[m] n=%7.4f"},
-     {"\n (3-12) アルキメデス螺旋 r=A*(β/2π) A=%4.2f 巻数n=%4.2f",
-      "\n (3-12) Archimedes spiral r=A*(β/2π) A=%4.2f turns n=%4.2f"},
-     {nullptr, nullptr}},
-    {13,
-     {"\n I=13 : カーディオイド r=A*(B-cosβ) ", "\n I=13 : cardioid r=A*(B-cosβ) "},
-     {"\n I=13 : カーディオイド r=A(B-cosβ) を選択 A=", "\n I=13 : cardioid r=A(B-cosβ) chosen A="},
-     {"\n I=13 : カーディオイド r=A(B-cosβ) A=%5.2f[m] B=%5.2f[m]",
-      "\n I=13 : cardioid r=A(B-cosβ) A=%5.2f[m] B=%5.2f[m]"},
-     {"\n (3-13) Cardioid r=A*(B-cosβ) A=%4.2f B=%4.2f", "\n (3-13) Cardioid r=A*(B-cosβ) A=%4.2f B=%4.2f"},
-     {nullptr, nullptr}},
-    {14,
-     {"\n I=14 : 正葉線 r=A*sin(nβ) ", "\n I=14 : rose r=A*sin(nβ) "},
-     {"\n I=14 : 正葉線 r=A*sin(nβ) を選択 A n(=1,2,...,1/2,1/3,...)=",
-      "\n I=14 : rose r=A*sin(nβ) chosen A n(=1,2,...,1/2,1/3,...)="},
-     {"\n I=14 : 正葉線 r=A*sin(nβ) A=%5.2f[m] n=%7.4f", "\n I=14 : rose r=A*sin(nβ) A=%5.2f[m] n=%7.4f"},
-     {"\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=%d", "\n (3-14) rose r=A*sin(nβ) A=%4.2f n=%d"},
-     {"\n (3-14) 正葉線 r=A*sin(nβ) A=%4.2f n=1/%d", "\n (3-14) rose r=A*sin(nβ) A=%4.2f n=1/%d"}},
-    {15,
-     {"\n I=15 : 円弧   r=R ", "\n I=15 : circular arc   r=R "},
-     {"\n I=15 : 円弧 r=R を選択 R n(=任意正数)=", "\n I=15 : circular arc r=R chosen R n(=any positive number)="},
-     {"\n I=15 : 円弧 r=R R=%5.2f[m] 巻数n=%7.4f", "\n I=15 : circular arc r=R R=%5.2f[m] turns n=%7.4f"},
-     {"\n (3-15) 円弧 r=R R=%4.2f 巻数n=%4.2f", "\n (3-15) circular arc r=R R=%4.2f turns n=%4.2f"},
-     {nullptr, nullptr}},
-    {16,
-     {"\n I=16 : 波打ち円  r=R+A*cos(nβ) ", "\n I=16 : wavy circle  r=R+A*cos(nβ) "},
-     {"\n I=16 : 波打ち円 r=R+A*cos(nβ) を選択 R=2[m], A n(=任意正数)=",
-      "\n I=16 : wavy circle r=R+A*cos(nβ) chosen R=2[m], A n(=any positive number)="},
-     {"\n I=16 : 波打ち円 r=R+A*cos(nβ) R=2[m] A=%5.2f[m] 波数n=%7.4f",
-      "\n I=16 : wavy circle r=R+A*cos(nβ) R=2[m] A=%5.2f[m] waves n=%7.4f"},
-     {"\n (3-16) 波打ち円 r=R+A*cos(nβ) R=2[m] A=%4.2f 波数n=%4.2f",
-      "\n (3-16) wavy circle r=R+A*cos(nβ) R=2[m] A=%4.2f waves n=%4.2f"},
-     {nullptr, nullptr}},
-};
-
-// A pair is sound when both texts are there and not empty (or both absent, for
-// an optional line) and the English has the Japanese printf conversions.
-constexpr bool soundpair(const Bilingual& b, bool optional) {
-  if (b.ja == nullptr || b.en == nullptr) return optional && b.ja == nullptr && b.en == nullptr;
-  return b.ja[0] != '\0' && b.en[0] != '\0' && sameconversions(b.ja, b.en);
+// A pair is sound when both texts are there and not empty and the English has
+// the Japanese printf conversions.
+constexpr bool soundpair(const Bilingual& b) {
+  return b.ja != nullptr && b.en != nullptr && b.ja[0] != '\0' && b.en[0] != '\0' && sameconversions(b.ja, b.en);
 }
 
 constexpr bool catalogueok() {
   if (sizeof entries / sizeof entries[0] != NTEXT) return false;
   for (int i = 0; i < NTEXT; i++)
-    if (entries[i].id != i || !soundpair(entries[i].t, false)) return false;
-  return true;
-}
-
-constexpr bool familiesok() {
-  if (sizeof families / sizeof families[0] != NFAMILY) return false;
-  for (const FamilyTexts& f : families)
-    if (!soundpair(f.menu, false) || !soundpair(f.prompt, false) || !soundpair(f.oldPath, false) ||
-        !soundpair(f.report, false) || !soundpair(f.reportFraction, true))
-      return false;
+    if (entries[i].id != i || !soundpair(entries[i].t)) return false;
   return true;
 }
 
 static_assert(catalogueok(), "every text needs its translation, with the same printf conversions, in TextId order");
-static_assert(familiesok(), "every family text needs its translation, with the same printf conversions");
 
 }  // namespace
 
@@ -253,14 +161,6 @@ const char* textin(TextId id, Language lang) {
 const char* text(TextId id) { return textin(id, language); }
 
 const char* pick(const Bilingual& b) { return language == langEn ? b.en : b.ja; }
-
-const FamilyTexts* familytexts(int I) {
-  for (const FamilyTexts& f : families)
-    if (f.I == I) return &f;
-  return nullptr;
-}
-
-const FamilyTexts& familyrow(int k) { return families[k]; }
 
 int parselanguage(const char* name, Language& lang) {
   if (name == nullptr) return 0;

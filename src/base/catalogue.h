@@ -9,7 +9,8 @@
 // characters, only the formula symbols the Japanese uses as well (π β θ ζ ° √).
 //
 // The texts of the ten path families (menu line, prompt, old-path line and
-// report lines) form their own part, one row per family.
+// report lines) are held the same way, as Bilingual pairs in the family table
+// of the path model.
 #pragma once
 
 #include <cstdio>
@@ -45,7 +46,7 @@ enum TextId {
   txSchemeNote,       // P, d, D are chosen in the window
   txSchemeNoteWindow, // "の選択は描画画面で"
   txFirstScheme,      // %c: the scheme drawn first
-  // path menu (the family lines are in the family part)
+  // path menu (the family lines are in the family table of the path model)
   txMenuHeading,
   txMenuPositive,
   txMenuInput,        // " Input I= "
@@ -117,17 +118,6 @@ enum TextId {
   NTEXT
 };
 
-// The texts of one path family.
-struct FamilyTexts {
-  int I;                      // path number
-  Bilingual menu;             // its line of the path menu
-  Bilingual prompt;           // the prompt for its constants
-  Bilingual oldPath;          // its line under "(2) 旧経路 :"
-  Bilingual report;           // its (3-I) line of the settings report
-  Bilingual reportFraction;   // rose only: the (3-14) line for n = 1/N; both null otherwise
-};
-constexpr int NFAMILY = 10;
-
 // Language of every console text; set once by the start-up of a program,
 // before its first text, and read by every routine that prints.
 extern Language language;
@@ -138,11 +128,6 @@ const char* text(TextId id);
 const char* textin(TextId id, Language lang);
 // the text of b in the current language (null stays null).
 const char* pick(const Bilingual& b);
-// the texts of path family I; null for a number that is no path family.
-const FamilyTexts* familytexts(int I);
-// family row k, 0 <= k < NFAMILY, in the menu's order.
-const FamilyTexts& familyrow(int k);
-
 // prints text id in the current language on out, its conversions filled from the arguments.
 inline void say(FILE* out, TextId id) { std::fputs(text(id), out); }
 template <typename... Values>

@@ -4,6 +4,7 @@
 // exporter's usage and --params, the figure titles and the tests read this table.
 #pragma once
 
+#include "base/catalogue.h"
 #include "path/pathparams.h"
 
 // Most constants any family asks for (the cosine's A L n).
@@ -19,14 +20,14 @@ struct FamilyConstant {
   double initial;                 // start-up default
 };
 
-// The console's texts of a family (Japanese; the formats take the values of
-// PathFamily::shown in order).
+// The console's texts of a family, in Japanese and English (the formats take
+// the values of PathFamily::shown in order).
 struct FamilyTexts {
-  const char* menu;       // its line in the path menu
-  const char* prompt;     // the question for its constants
-  const char* oldPath;    // the old-path line before a new path is chosen
-  const char* cpLine;     // the (3-I) line of the settings report
-  const char* cpLineAlt;  // the rose only: its line for a reciprocal petal number, else nullptr
+  Bilingual menu;       // its line in the path menu
+  Bilingual prompt;     // the question for its constants
+  Bilingual oldPath;    // the old-path line before a new path is chosen
+  Bilingual cpLine;     // the (3-I) line of the settings report
+  Bilingual cpLineAlt;  // the rose only: its line for a reciprocal petal number, else both null
 };
 
 struct PathFamily {

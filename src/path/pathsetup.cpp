@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/catalogue.h"
 #include "base/model.h"
 #include "path/arclength.h"
 #include "path/curves.h"
@@ -235,13 +236,13 @@ int checklength(int I) {
   switch (measurelength(I)) {
     case lengthOk: return 1;
     case lengthUfTooLarge:
-      std::fprintf(conOut, "\n経路番号I=%d 終端パラメータuf=%g が大き過ぎる．経路設定し直し", I, rec.uf);
+      say(conOut, txUfTooLarge, I, rec.uf);
       return 0;
     case lengthNotPositive:
-      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し", I, rec.sf);
+      say(conOut, txLengthNotPositive, I, rec.sf);
       return 0;
     case lengthTooLong:
-      std::fprintf(conOut, "\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し", I,
+      say(conOut, txLengthLimit, I,
                    rec.sf, smax);
       return 0;
   }

@@ -2,7 +2,7 @@
 // window and writes the results as CSV, for a spreadsheet or plotting tool.
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
-//                 [--threads N]
+//                 [--threads N] [--lang ja|en]
 //
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample, --plot a figure
@@ -10,9 +10,10 @@
 // a:b:c; the values are computed one after another (the gains and the result
 // store are single), and every table gets a leading fn column with one block
 // per value. Progress and failure messages of the computation go to standard
-// error. Exit status: 0 on success, 2 on a wrong command line, a refused
-// value, or a path that cannot be computed (nothing is written then: files
-// are written under a temporary name and renamed once everything succeeded).
+// error, in Japanese or, with --lang en (or AGVSIM_LANG=en), in English. Exit
+// status: 0 on success, 2 on a wrong command line, a refused value, or a path
+// that cannot be computed (nothing is written then: files are written under a
+// temporary name and renamed once everything succeeded).
 // The results do not depend on the number of worker threads of each batch
 // (--threads, else AGVSIM_THREADS, else one per hardware thread, at most 15).
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/catalogue.h"
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
@@ -34,11 +36,12 @@
 #include "sim/batch.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"
+#include "shell/language.h"
 #include "shell/plot.h"
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N]\n";
+    "                     [--threads N] [--lang ja|en]\n";
 
 static const char usageTail[] =
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
@@ -49,6 +52,8 @@ static const char usageTail[] =
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
+    "  --lang L        language of the computation's messages: ja (the default) or en;\n"
+    "                  AGVSIM_LANG=L does the same, the option wins\n"
     "  --help          print this text\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
     "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
@@ -259,8 +264,10 @@ enum Failure {
   failNotFinite = 2,  // a run's state stopped being a finite number
 };
 
-// prints, after the Japanese message, one English line saying what to change.
+// prints, after the Japanese message, one English line saying what to change;
+// nothing when the messages are in English already.
 static void explain(Failure why, int I, double fn) {
+  if (language == langEn) return;
   const PathRecord& pr = pathRecord[I];
   switch (why) {
     case failTooLong:
@@ -400,6 +407,7 @@ int main(int argc, char** argv) {
   const char* samplesArg = nullptr;
   const char* plotArg = nullptr;
   const char* threadsArg = nullptr;
+  if (takelanguage(&argc, argv, "agvsim-export") != languageChosen) return exitFail;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
     if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {

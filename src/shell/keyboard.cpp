@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/catalogue.h"
 #include "console/conio.h"
 #include "path/pathsetup.h"
 #include "shell/playback.h"
@@ -67,7 +68,7 @@ void savePictureOfWindow() {
   const bool read = readFrame(rgb, sizeof rgb, width, height);
   endFrame();
   if (!read) {
-    std::fprintf(conOut, "\n画面が大きすぎて保存できない %dx%d", width, height);
+    say(conOut, txWindowTooLarge, width, height);
     std::fflush(conOut);
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/catalogue.h"
 #include "console/conio.h"
 #include "shell/selection.h"
 #include "sim/store.h"
@@ -89,6 +90,6 @@ void changePlaySpeed(double factor) {
     playback.generation++;
     scheduleTick();
   }
-  std::fprintf(conOut, "\n再生速度 %g倍", speed);
+  say(conOut, txPlaySpeed, speed);
   std::fflush(conOut);
 }

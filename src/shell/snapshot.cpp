@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/catalogue.h"
 #include "console/conio.h"
 
 namespace {
@@ -63,7 +64,7 @@ int savePicture(const char* base, const unsigned char* rgb, int width, int heigh
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    std::fprintf(conOut, "\n画面を保存できない %s : %s", name, std::strerror(errno));
+    say(conOut, txCannotSave, name, std::strerror(errno));
     std::fflush(conOut);
     return 0;
   }
@@ -72,7 +73,7 @@ int savePicture(const char* base, const unsigned char* rgb, int width, int heigh
     const int why = errno;
     close(fd);
     unlink(name);
-    std::fprintf(conOut, "\n画面を保存できない %s : %s", name, std::strerror(why));
+    say(conOut, txCannotSave, name, std::strerror(why));
     std::fflush(conOut);
     return 0;
   }
@@ -87,11 +88,11 @@ int savePicture(const char* base, const unsigned char* rgb, int width, int heigh
     unlink(name);
     // The system's reason (a full disk) says more than the library's "Write Error".
     const char* reason = why != 0 ? std::strerror(why) : (pngError[0] != '\0' ? pngError : std::strerror(EIO));
-    std::fprintf(conOut, "\n画面を保存できない %s : %s", name, reason);
+    say(conOut, txCannotSave, name, reason);
     std::fflush(conOut);
     return 0;
   }
-  std::fprintf(conOut, "\n画面を保存した %s", name);
+  say(conOut, txSaved, name);
   std::fflush(conOut);
   return 1;
 }

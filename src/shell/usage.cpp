@@ -5,11 +5,13 @@
 namespace {
 
 const char usageText[] =
-    "usage: agvsim [--help] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
+    "usage: agvsim [--help] [--lang ja|en] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
     "Simulates path-following feedback control of three vehicle mechanisms under\n"
     "three feedback schemes and shows the runs in a window.\n"
     "  --help, -h   print this text and exit\n"
-    "Console dialogue (Japanese; numbers end with Enter):\n"
+    "  --lang L     language of the console dialogue and the window title: ja (the\n"
+    "               default) or en; AGVSIM_LANG=L does the same, the option wins\n"
+    "Console dialogue (Japanese, or English with --lang en; numbers end with Enter):\n"
     "  Input I=     path: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic, 11 ellipse,\n"
     "               12 Archimedes spiral, 13 cardioid, 14 rose, 15 circular arc,\n"
     "               16 wavy circle; then the family's constants\n"

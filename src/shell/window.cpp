@@ -11,16 +11,13 @@
 
 #include <cstring>
 
+#include "base/catalogue.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "shell/usage.h"
 #include "view/display.h"
 
 namespace {
-
-// The key summary shown as the window title.
-const char* const windowTitle =
-    "1,2,3:機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，x,X,y,Y:画面移動，0:初期へ，s:継続";
 
 // GLUT hands the title to X as Latin-1 text; set it again as UTF-8 so that window
 // managers (_NET_WM_NAME) and the classic WM_NAME both carry the Japanese text intact.
@@ -50,8 +47,9 @@ void openWindow(int* argc, char** argv) {
   glutInit(argc, argv);
   warnUnknownArgs(*argc, argv);  // what GLUT's initialisation has left is no option of either
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutCreateWindow(windowTitle);
-  setUtf8Title(windowTitle);
+  // the key summary, in the language of the console
+  glutCreateWindow(text(txWindowTitle));
+  setUtf8Title(text(txWindowTitle));
   glutDisplayFunc(display);
   glutReshapeFunc(reshape);
   glutKeyboardFunc(keyboard);

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "path/pathsetup.h"
 #include "sim/caltraj.h"
@@ -92,11 +93,11 @@ int calall(int I, int threads) {
     if (r >= MAX) {
       // a run that stopped being a number has said why; the path is not too long
       if (r != resultNotFinite)
-        std::fprintf(conOut, "\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し", pathRecord[I].sf);
+        say(conOut, txBatchTooLong, pathRecord[I].sf);
       return r;
     }
     if (a < NAGV - 1)
-      std::fprintf(conOut, "\n\n          AGV=%d 計算終わり 次はAGV=%dを計算\n", a + 1, a + 2);
+      say(conOut, txProgress, a + 1, a + 2);
   }
   return r;
 }

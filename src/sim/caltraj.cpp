@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "control/gains.h"
 #include "path/pathsetup.h"
@@ -57,9 +58,7 @@ static void runsample(RunData& rd, int m, int k, const VehicleState& st, const R
 // ends a run that cannot be stored, with the message of the overflow at index k.
 static void overflow(RunData& rd, int I, int a, int k) {
   rd.outcome = runOverflow;
-  std::snprintf(rd.message, sizeof rd.message,
-                "\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し", I, a + 1,
-                k, MAX);
+  std::snprintf(rd.message, sizeof rd.message, text(txOverflow), I, a + 1, k, MAX);
 }
 
 // ends a run whose state is no longer a finite number: with a finite path and
@@ -67,9 +66,7 @@ static void overflow(RunData& rd, int I, int a, int k) {
 // integration step) or extreme path constants, not from the length.
 static void notnumber(RunData& rd, int I, int a) {
   rd.outcome = runNotNumber;
-  std::snprintf(rd.message, sizeof rd.message,
-                "\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し", I,
-                a + 1);
+  std::snprintf(rd.message, sizeof rd.message, text(txRunNotNumber), I, a + 1);
 }
 
 void calrun(int I, int a, int m, RunData& rd) {

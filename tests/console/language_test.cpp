@@ -5,14 +5,14 @@
 
 #include "scripted.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "base/catalogue.h"
 #include "console/conio.h"
-#include "console/dialogue.h"
+#include "shell/session.h"
 #include "control/gains.h"
+#include "path/families.h"
 #include "shell/startup.h"
 
 namespace {
@@ -25,20 +25,14 @@ class Transcript {
   explicit Transcript(Language lang) : lang_(lang) {}
 
   std::string t(TextId id) const { return textin(id, lang_); }
-  std::string f(TextId id, ...) const {
-    va_list ap;
-    va_start(ap, id);
-    const std::string s = vformat(textin(id, lang_), ap);
-    va_end(ap);
-    return s;
+  template <typename... Values>
+  std::string f(TextId id, Values... values) const {
+    return format(textin(id, lang_), values...);
   }
   std::string of(const Bilingual& b) const { return lang_ == langEn ? b.en : b.ja; }
-  std::string fof(const Bilingual& b, ...) const {
-    va_list ap;
-    va_start(ap, b);
-    const std::string s = vformat(lang_ == langEn ? b.en : b.ja, ap);
-    va_end(ap);
-    return s;
+  template <typename... Values>
+  std::string fof(const Bilingual& b, Values... values) const {
+    return format(lang_ == langEn ? b.en : b.ja, values...);
   }
 
   std::string title(int agv) const {
@@ -47,10 +41,10 @@ class Transcript {
   }
   std::string menu() const {
     std::string s = t(txMenuHeading) + t(txMenuPositive);
-    for (int k = 0; k < NFAMILY; k++) s += of(familyrow(k).menu);
+    for (const PathFamily& fam : pathFamilies) s += of(fam.texts.menu);
     return s + t(txMenuInput);
   }
-  std::string prompt(int I) const { return of(familytexts(I)->prompt); }
+  std::string prompt(int I) const { return of(pathfamily(I)->texts.prompt); }
   std::string schemeNote(char c) const { return t(txSchemeNote) + t(txSchemeNoteWindow) + f(txFirstScheme, c); }
   std::string fn(double value) const { return t(txFnPrompt) + f(txFnEcho, value); }
   // the settings report of AGV 1 under scheme 'P' with fn = 1 Hz, then the dialogue's "\n"
@@ -63,10 +57,10 @@ class Transcript {
            "\n/***********************************************************************/\n" + "\n";
   }
   std::string cosineDefaults() const {
-    return fof(familytexts(1)->report, 1.0, 2.0, 2.0) + f(txReportLength, 9.21964) + f(txReportXf, 4.0);
+    return fof(pathfamily(1)->texts.cpLine, 1.0, 2.0, 2.0) + f(txReportLength, 9.21964) + f(txReportXf, 4.0);
   }
   std::string unitCircle() const {
-    return fof(familytexts(15)->report, 1.0, 1.0) + f(txReportLength, 2 * pi) + f(txReportThetaf, 360.0);
+    return fof(pathfamily(15)->texts.cpLine, 1.0, 1.0) + f(txReportLength, 2 * pi) + f(txReportThetaf, 360.0);
   }
   std::string computed() const {
     return t(txComputing) + f(txProgress, 1, 2) + f(txProgress, 2, 3) + t(txFinished) + t(txHelpRed) +
@@ -77,9 +71,10 @@ class Transcript {
   std::string head() const { return title(1) + t(txOldPath) + t(txChoosePath) + menu(); }
 
  private:
-  static std::string vformat(const char* format, va_list ap) {
+  template <typename... Values>
+  static std::string format(const char* text, Values... values) {
     char buf[1024];
-    std::vsnprintf(buf, sizeof buf, format, ap);
+    std::snprintf(buf, sizeof buf, text, values...);
     return buf;
   }
   Language lang_;
@@ -120,11 +115,11 @@ TEST_P(DialogueIn, APathThatOverflowsTheStoreAsksForANewPath) {
   ASSERT_EQ(run("15\n12 1.1\n1\n15\n1 1\n1\n"), dialogueDone);
   const double sf = 12 * 2 * pi * 1.1;
   const std::string circle12 =
-      x.fof(familytexts(15)->report, 12.0, 1.1) + x.f(txReportLength, sf) + x.f(txReportThetaf, 396.0);
+      x.fof(pathfamily(15)->texts.cpLine, 12.0, 1.1) + x.f(txReportLength, sf) + x.f(txReportThetaf, 396.0);
   const std::string overflow =
       x.f(txOverflow, 15, 1, 3000, 3000) + x.f(txBatchTooLong, sf) + x.f(txDialogueTooLong, 15);
   EXPECT_EQ(printed, x.head() + x.prompt(15) + x.schemeNote('P') + x.fn(1.0) + x.report(circle12) +
-                         x.t(txComputing) + overflow + x.t(txOldPath) + x.fof(familytexts(15)->oldPath, 12.0, 1.1) +
+                         x.t(txComputing) + overflow + x.t(txOldPath) + x.fof(pathfamily(15)->texts.oldPath, 12.0, 1.1) +
                          x.t(txChoosePath) + x.menu() + x.prompt(15) + x.schemeNote('P') + x.fn(1.0) +
                          x.report(x.unitCircle()) + x.computed());
 }
@@ -150,7 +145,7 @@ TEST_P(DialogueIn, EndOfInputEndsTheDialogueWithItsMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogueIn, ::testing::Values(langJa),
+INSTANTIATE_TEST_SUITE_P(Languages, DialogueIn, ::testing::Values(langJa, langEn),
                          [](const ::testing::TestParamInfo<Language>& info) {
                            return std::string(info.param == langEn ? "English" : "Japanese");
                          });

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../base/textcheck.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
@@ -32,13 +33,30 @@ TEST(Families, EveryRowIsWholeAndItsTextsCarryItsNumber) {
     // "\n I=1  : ..." and "\n I=11 : ..." in the menu, the prompt and the old-path line
     char lead[16];
     std::snprintf(lead, sizeof lead, "\n I=%-2d :", f.I);
-    EXPECT_TRUE(startswith(f.texts.menu, lead)) << f.texts.menu;
-    EXPECT_TRUE(startswith(f.texts.prompt, lead)) << f.texts.prompt;
-    EXPECT_TRUE(startswith(f.texts.oldPath, lead)) << f.texts.oldPath;
+    for (const Bilingual* t : {&f.texts.menu, &f.texts.prompt, &f.texts.oldPath})
+      for (const char* text : {t->ja, t->en}) EXPECT_TRUE(startswith(text, lead)) << text;
     std::snprintf(lead, sizeof lead, "\n (3-%d)", f.I);
-    EXPECT_TRUE(startswith(f.texts.cpLine, lead)) << f.texts.cpLine;
+    for (const char* text : {f.texts.cpLine.ja, f.texts.cpLine.en}) EXPECT_TRUE(startswith(text, lead)) << text;
   }
   for (int I : {-1, 0, 5, 10, 17}) EXPECT_EQ(pathfamily(I), nullptr) << I;
+}
+
+// Every text of every row in both languages, as the catalogue's are checked;
+// only the rose has a second report line.
+TEST(Families, EveryTextHasASoundTranslation) {
+  for (const PathFamily& f : pathFamilies) {
+    const std::string I = "I=" + std::to_string(f.I);
+    expectsoundpair(I + " menu", f.texts.menu);
+    expectsoundpair(I + " prompt", f.texts.prompt);
+    expectsoundpair(I + " old path", f.texts.oldPath);
+    expectsoundpair(I + " report", f.texts.cpLine);
+    if (f.I == 14) {
+      expectsoundpair(I + " report n=1/N", f.texts.cpLineAlt);
+    } else {
+      EXPECT_EQ(f.texts.cpLineAlt.ja, nullptr) << I;
+      EXPECT_EQ(f.texts.cpLineAlt.en, nullptr) << I;
+    }
+  }
 }
 
 TEST(Families, DefaultsAreAcceptedAndGiveAStorablePath) {

@@ -240,8 +240,7 @@ TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
   }
 }
 
-// One worker and the default number (one per hardware thread, whatever
-// AGVSIM_THREADS the tests run with) print the same bytes: every family with
+// One worker and the default number print the same bytes: every family with
 // its defaults, a path that overflows, runs that stop being numbers, and the
 // samples file.
 TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
@@ -255,16 +254,14 @@ TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
   };
   for (const char* args : cases) {
     const Result one = runexport(std::string(args) + " --threads 1");
-    const Result many = runexport(args, "env -u AGVSIM_THREADS");
+    const Result many = runexport(args);
     EXPECT_EQ(many.status, one.status) << args;
     EXPECT_EQ(many.out, one.out) << args;
     EXPECT_EQ(many.err, one.err) << args;
   }
   const std::string file = testing::TempDir() + "export_workers_" + std::to_string(getpid());
   ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --threads 1 --samples " + file + "_1.csv").status, 0);
-  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --samples " + file + "_n.csv", "env -u AGVSIM_THREADS")
-                .status,
-            0);
+  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 2 --samples " + file + "_n.csv").status, 0);
   const std::string samples = slurp(file + "_1.csv");
   EXPECT_GT(samples.size(), 100000u);
   EXPECT_TRUE(samples == slurp(file + "_n.csv"));
@@ -298,11 +295,63 @@ TEST(Export, WorkerCountMustBeAWholeNumberFromOne) {
   EXPECT_EQ(runexport(path, "AGVSIM_THREADS=64").out, base.out);
 }
 
+// --lang en (or AGVSIM_LANG=en): the computation's messages in English, the
+// extra English line of the Japanese messages left out, the tables the same.
+TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
+  struct Case {
+    const char* args;
+    const char* japanese;  // the message in Japanese, followed by the extra line
+    const char* english;   // the same message in English, alone
+  } cases[] = {
+      {"--path 15 --params 20,1.2 --fn 1",
+       "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し\n"
+       "agvsim-export: path 15 is 150.8 m long",
+       "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit. set the path again\n"},
+      {"--path 15 --params 12,1.1 --fn 1",
+       "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 15 needs more than 3000 samples",
+       "\ncaltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX path too long. set the path again"
+       "\npath length=82.938 too long. set the path parameters again\n"},
+  };
+  for (const Case& c : cases) {
+    const Result ja = runexport(c.args);
+    EXPECT_EQ(ja.status, 2) << c.args;
+    EXPECT_NE(ja.err.find(c.japanese), std::string::npos) << ja.err;
+    for (const char* env : {"", "AGVSIM_LANG=en"}) {
+      const Result en = runexport(std::string(c.args) + (*env ? "" : " --lang en"), env);
+      EXPECT_EQ(en.status, 2) << c.args;
+      EXPECT_EQ(en.out, "") << c.args;
+      // the English message ends the output: no extra line after it
+      ASSERT_GE(en.err.size(), std::string(c.english).size()) << en.err;
+      EXPECT_EQ(en.err.substr(en.err.size() - std::string(c.english).size()), c.english) << en.err;
+      EXPECT_EQ(en.err.find("agvsim-export:"), std::string::npos) << en.err;
+    }
+  }
+  const Result ja = runexport("--path 1 --params 1,2,2 --fn 1");
+  const Result en = runexport("--path 1 --params 1,2,2 --fn 1 --lang en");
+  EXPECT_EQ(en.status, 0);
+  EXPECT_EQ(en.out, ja.out);
+  EXPECT_NE(en.err.find("AGV=1 finished, next AGV=2 is computed"), std::string::npos) << en.err;
+  // the exporter's own English lines stay as they are
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 0 --lang en").err, runexport("--path 1 --params 1,2,2 --fn 0").err);
+}
+
+TEST(Export, UnknownLanguageExitsWithStatusTwo) {
+  const Result r = runexport("--path 1 --params 1,2,2 --fn 1 --lang fr");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "agvsim-export: --lang fr is no language; the languages are: ja en\n");
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1", "AGVSIM_LANG=xx").status, 2);
+}
+
 TEST(Export, HelpPrintsUsageOnStandardOutput) {
   const Result r = runexport("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: agvsim-export --path I --params a[,b[,c]] --fn F", 0), 0u);
   EXPECT_EQ(r.err, "");
+}
+
+TEST(Export, HelpNamesTheLanguageOption) {
+  EXPECT_NE(runexport("--help").out.find("--lang L"), std::string::npos);
 }
 
 }  // namespace

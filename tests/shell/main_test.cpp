@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@ namespace {
 
 struct Result {
   std::string out, err;
+  int status;
 };
 
 std::string slurp(const std::string& path) {
@@ -27,17 +29,19 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// runs agvsim on the dialogue answers in input with AGVSIM_THREADS set to threads.
-Result runagvsim(const std::string& input, const std::string& threads) {
+// runs agvsim on the dialogue answers in input with AGVSIM_THREADS set to
+// threads, the arguments args and the further variables env (VAR=value ...).
+Result runagvsim(const std::string& input, const std::string& threads, const std::string& args = "",
+                 const std::string& env = "") {
   static int calls = 0;
   const std::string base = testing::TempDir() + "agvsim_" + std::to_string(getpid()) + "_" +
                            std::to_string(calls++);
   const std::string in = base + "_in.txt", out = base + "_out.txt", err = base + "_err.txt";
   std::ofstream(in) << input;
-  const std::string cmd = "env -u DISPLAY AGVSIM_THREADS='" + threads + "' " + AGVSIM_BIN + " <" + in +
-                          " >" + out + " 2>" + err;
-  std::system(cmd.c_str());
-  Result r{slurp(out), slurp(err)};
+  const std::string cmd = "env -u DISPLAY -u AGVSIM_LANG AGVSIM_THREADS='" + threads + "' " + env + " " +
+                          AGVSIM_BIN + " " + args + " <" + in + " >" + out + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  Result r{slurp(out), slurp(err), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
   std::remove(in.c_str());
   std::remove(out.c_str());
   std::remove(err.c_str());
@@ -71,6 +75,70 @@ TEST(Main, WorkerCountThatIsNoWholeNumberIsReportedAndTheDefaultUsed) {
     EXPECT_EQ(r.out, one.out) << "'" << bad << "'";
     const std::string message = std::string("agvsim: AGVSIM_THREADS=") + bad + " is not a whole number >= 1";
     EXPECT_EQ(r.err.rfind(message, 0), 0u) << "'" << bad << "': " << r.err;
+  }
+}
+
+// The first byte of a kana, kanji or full-width character in UTF-8
+// (U+3000..U+9FFF and U+FF00..U+FFEF); npos when there is none.
+size_t firstJapanese(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); i++) {
+    const unsigned char c = text[i], d = text[i + 1];
+    if ((c >= 0xE3 && c <= 0xE9) || (c == 0xEF && d >= 0xBC && d <= 0xBF)) return i;
+  }
+  return std::string::npos;
+}
+
+// A first pass (up to where the window would open) in the language the option
+// or else the variable names; Japanese output is the default's, byte for byte.
+TEST(Main, LanguageFromTheOptionElseTheVariable) {
+  const char* const input = "1\n1 2 2\n1\n";
+  const Result japanese = runagvsim(input, "1");
+  ASSERT_EQ(japanese.out.rfind("\n\n移動ロボット(AGV)の走行のフィードバック制御", 0), 0u) << japanese.out;
+  struct Case {
+    const char* args;
+    const char* env;
+    bool english;
+  } cases[] = {
+      {"--lang en", "", true},
+      {"--lang=en", "", true},
+      {"", "AGVSIM_LANG=en", true},
+      {"--lang en", "AGVSIM_LANG=ja", true},
+      {"--lang ja", "AGVSIM_LANG=en", false},
+      {"", "AGVSIM_LANG=ja", false},
+      {"", "AGVSIM_LANG=", false},
+  };
+  const Result english = runagvsim(input, "1", "--lang en");
+  EXPECT_EQ(english.out.rfind("\n\nFeedback control of the motion of mobile robots (AGV)", 0), 0u) << english.out;
+  const size_t at = firstJapanese(english.out);
+  EXPECT_EQ(at, std::string::npos) << english.out.substr(at == std::string::npos ? 0 : at, 80);
+  // the same lines: the same count of line breaks
+  EXPECT_EQ(std::count(english.out.begin(), english.out.end(), '\n'),
+            std::count(japanese.out.begin(), japanese.out.end(), '\n'));
+  for (const Case& c : cases) {
+    const Result r = runagvsim(input, "1", c.args, c.env);
+    const std::string what = std::string(c.args) + " " + c.env;
+    EXPECT_EQ(r.out, c.english ? english.out : japanese.out) << what;
+    EXPECT_EQ(r.err, japanese.err) << what;
+  }
+}
+
+TEST(Main, UnknownLanguageEndsWithStatusTwoBeforeTheDialogue) {
+  struct Case {
+    const char* args;
+    const char* env;
+    const char* message;
+  } cases[] = {
+      {"--lang fr", "", "agvsim: --lang fr is no language; the languages are: ja en\n"},
+      {"--lang=de", "AGVSIM_LANG=en", "agvsim: --lang de is no language; the languages are: ja en\n"},
+      {"", "AGVSIM_LANG=fr", "agvsim: AGVSIM_LANG=fr is no language; the languages are: ja en\n"},
+      {"--lang", "", "agvsim: --lang needs a language: ja en\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runagvsim("1\n1 2 2\n1\n", "1", c.args, c.env);
+    const std::string what = std::string(c.args) + " " + c.env;
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(r.err, c.message) << what;
   }
 }
 

@@ -42,4 +42,10 @@ TEST(Usage, HelpPrintsTheOptionsAndEveryKeyWithoutDialogue) {
   }
 }
 
+TEST(Usage, HelpNamesTheLanguageOptionAndItsVariable) {
+  const Outcome r = runAgvsim("--help");
+  for (const char* part : {"--lang ja|en", "--lang L", "AGVSIM_LANG", "English with --lang en"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
 }  // namespace

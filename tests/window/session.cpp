@@ -74,7 +74,7 @@ bool findWindow(Session& s) {
   unsigned int n = 0;
   if (!XQueryTree(s.dpy, DefaultRootWindow(s.dpy), &root, &parent, &children, &n)) return false;
   for (unsigned int i = 0; i < n; i++)
-    if (propertyText(s.dpy, children[i], "_NET_WM_NAME") == agvsimTitle) s.window = children[i];
+    if (propertyText(s.dpy, children[i], "_NET_WM_NAME") == s.title) s.window = children[i];
   if (children != nullptr) XFree(children);
   return s.window != 0;
 }

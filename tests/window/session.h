@@ -45,6 +45,7 @@ struct Session {
   int exitStatus = -1;      // once the program has ended: its exit code, or 128 + signal
   std::string workDir;      // the program's working directory (empty: the test's own)
   std::vector<std::string> extraArgs;  // after "-geometry 800x800+0+0"
+  std::string title = agvsimTitle;     // the title the program's window is found by
 };
 
 // starts a private Xvfb and connects to it (s.display, s.dpy); false (with a message) on failure.
