@@ -21,6 +21,8 @@
 #include "sim/batch.h"
 #include "sim/store.h"
 
+#include "capture.h"
+
 namespace {
 
 // Like both programs, this test program takes the batch's worker count from
@@ -34,22 +36,6 @@ class ThreadsFromEnvironment : public ::testing::Environment {
 ::testing::Environment* const threadsEnvironment =
     ::testing::AddGlobalTestEnvironment(new ThreadsFromEnvironment);
 
-// Console output captured in memory while it lives.
-struct Capture {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* saved;
-  Capture() : saved(conOut) { conOut = open_memstream(&buf, &len); }
-  std::string text() {
-    std::fflush(conOut);
-    return std::string(buf, len);
-  }
-  ~Capture() {
-    std::fclose(conOut);
-    std::free(buf);
-    conOut = saved;
-  }
-};
 
 // Stores too large for the stack: the earlier contents both batches start
 // from, and what the runs one after another leave.

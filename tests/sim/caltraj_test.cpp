@@ -15,24 +15,10 @@
 #include "sim/caltraj.h"
 #include "sim/store.h"
 
+#include "capture.h"
+
 namespace {
 
-// Console output captured in memory for the length of one test.
-struct Capture {
-  char* buf = nullptr;
-  size_t len = 0;
-  FILE* saved;
-  Capture() : saved(conOut) { conOut = open_memstream(&buf, &len); }
-  std::string text() {
-    std::fflush(conOut);
-    return std::string(buf, len);
-  }
-  ~Capture() {
-    std::fclose(conOut);
-    std::free(buf);
-    conOut = saved;
-  }
-};
 
 void setgains(double fn) {
   omegaN = TWO_PI * fn;
