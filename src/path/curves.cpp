@@ -1,10 +1,13 @@
 // Curve families of the path.
 //
 // Cartesian paths y = f(x) use the parameter u = x; polar paths r = f(beta)
-// about the origin use u = beta. Every evaluation reads the family constants
-// of pathParams and writes only its output array.
+// about the origin use u = beta. Each family is written once, as its function
+// with the first two derivatives (its shape) and its ends; the queries below
+// turn a shape into positions, tangents and curvatures. Sines and cosines are
+// looked up in the remembered-value tables at one place only, shapeat.
 #include "path/curves.h"
 
+#include <climits>
 #include <cmath>
 
 #include "base/portable.h"  // AGVSIM_ALWAYS_INLINE
@@ -13,9 +16,14 @@
 
 namespace {
 
+using P = PathParameters;
+
 // Tolerance of the rose branch count: a parameter a hair short of an odd
 // multiple of pi still counts as the old branch.
 constexpr double roseEps = 1e-8;
+// Tolerance of the end heading's rose branch count: the end parameter is an
+// exact multiple of pi / n14, so it must not count the branch it closes on.
+constexpr double roseEndEps = 0.01;
 
 // Below this Q = r^2 + r'^2 the polar point sits at the origin with no speed
 // and its curvature is taken a little further along the curve.
@@ -25,155 +33,132 @@ constexpr double polarKappaMax = 50.0;  // cap of the look-ahead curvature [1/m]
 
 bool iscartesian(int I) { return I <= 10; }
 
-// Which of f, f' and f'' a caller wants: each family evaluates only those,
-// and every sine and cosine of its argument once (remembered, trigmemo.h).
-// needNew marks a parameter value that was surely not evaluated before.
-// haveBeta marks a polar query whose caller already holds sin and cos of beta.
-enum Need { needF = 1, needF1 = 2, needF2 = 4, needAll = 7, needNew = 8, haveBeta = 16 };
+// A family's function and its first two derivatives in its own parameter:
+// y, dy/dx, d2y/dx2 of y = f(x), or r, dr/dbeta, d2r/dbeta2 of r = f(beta).
+struct Shape {
+  double f, f1, f2;
+};
 
-inline double fsin(MemoTables& mt, double x, int need) {
-  return (need & needNew) ? msinnew(mt, x) : msin(mt, x);
+// The sine and cosine of a family's trigonometric argument (k1 x of the
+// cosine, n14 beta of the rose, beta itself of the ellipse ...): the only
+// transcendental values a shape reads.
+struct Trig {
+  double s, c;
+};
+
+// --- the shapes, one per family -------------------------------------------------
+
+// I = 1, cosine waves y = A1 (1 - cos k1x); t of k1 x.
+Shape cosinewave(const P& p, Trig t) {
+  return {p.A1 * (1.0 - t.c), p.A1 * p.k1 * t.s, p.A1 * p.k1 * p.k1 * t.c};
 }
-inline double fcos(MemoTables& mt, double x, int need) {
-  return (need & needNew) ? mcosnew(mt, x) : mcos(mt, x);
+// I = 2, cycloid y = A2 (x/L2 - sin(k2 x)/(2 pi)): rises by A2 over L2, level at both ends; t of k2 x.
+Shape cycloid(const P& p, double x, Trig t) {
+  return {p.A2 * (x / p.L2 - t.s / TWO_PI), p.A2 * (1.0 - t.c) / p.L2, (p.A2 * p.k2 / p.L2) * t.s};
 }
-inline void fsincos(MemoTables& mt, double x, int need, double& s, double& c) {
-  if (need & needNew) {
-    msincosnew(mt, x, s, c);
-  } else {
-    msincos(mt, x, s, c);
+// I = 3, quadratic y = A3 (x/L3)^2.
+Shape quadratic(const P& p, double x) {
+  return {p.A3 * (x / p.L3) * (x / p.L3), 2.0 * p.A3 * x / (p.L3 * p.L3), 2.0 * p.A3 / (p.L3 * p.L3)};
+}
+// I = 4, cubic y = A4 (x/L4)^3.
+Shape cubic(const P& p, double x) {
+  return {p.A4 * (x / p.L4) * (x / p.L4) * (x / p.L4), 3.0 * p.A4 * x * x / (p.L4 * p.L4 * p.L4),
+          (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4)};
+}
+// I = 11, ellipse r = A B / sqrt(D), D = A^2 sin^2 beta + B^2 cos^2 beta,
+// semi-axis A11 along x, B11 along y; t of beta.
+Shape ellipse(const P& p, Trig t) {
+  const double S = t.s, C = t.c;
+  const double D = p.A11sq * S * S + p.B11sq * C * C;
+  const double DsqrtD = D * std::sqrt(D);
+  return {p.A11B11 / std::sqrt(D), -p.A11B11 * p.A11sqmB11sq * C * S / DsqrtD,
+          p.A11B11 * p.A11sqmB11sq / DsqrtD * ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D)};
+}
+// I = 12, Archimedes spiral r = c12 beta.
+Shape spiral(const P& p, double beta) { return {p.c12 * beta, p.c12, 0.0}; }
+// I = 13, cardioid r = A13 (B13 - cos beta); t of beta.
+Shape cardioid(const P& p, Trig t) { return {p.A13 * (p.B13 - t.c), p.A13 * t.s, p.A13 * t.c}; }
+// I = 14, rose r = A14 sin(n14 beta); t of n14 beta.
+Shape rose(const P& p, Trig t) {
+  const double r = p.A14 * t.s;
+  return {r, p.A14 * p.n14 * t.c, -p.n14 * p.n14 * r};
+}
+// I = 15, circular arc r = R15.
+Shape arc(const P& p) { return {p.R15, 0.0, 0.0}; }
+// I = 16, wavy circle r = R16 + A16 cos(n16 beta); t of n16 beta.
+Shape wavycircle(const P& p, Trig t) {
+  return {p.R16 + p.A16 * t.c, -p.A16 * p.n16 * t.s, -p.A16 * p.n16 * p.n16 * t.c};
+}
+
+// --- the one place sines and cosines are looked up --------------------------------
+
+// The derivative orders a query reads (f, f', f''), and per family which of
+// those orders read the sine and which the cosine of its argument.
+struct Orders {
+  bool f, f1, f2;
+};
+constexpr Orders justF{true, false, false}, justF1{false, true, false}, justF2{false, false, true},
+    fF1{true, true, false}, fF2{true, false, true}, f1F2{false, true, true}, allOrders{true, true, true};
+
+// Whether an argument may be in the tables already, or is surely new (the
+// points of a root search, which are never asked for twice).
+enum Lookup { remembered, fresh };
+
+bool reads(Orders asked, Orders by) { return (asked.f && by.f) || (asked.f1 && by.f1) || (asked.f2 && by.f2); }
+
+// The sine and cosine of x that the asked orders read (the other one stays 0):
+// both from one lookup, or one pair call, when both are read.
+AGVSIM_ALWAYS_INLINE Trig lookup(MemoTables& mt, double x, Orders asked, Orders sinBy, Orders cosBy,
+                                 Lookup how) {
+  const bool wantS = reads(asked, sinBy), wantC = reads(asked, cosBy);
+  Trig t{0.0, 0.0};
+  switch (how) {
+    case remembered:
+      if (wantS && wantC) msincosboth(mt, x, t.s, t.c);
+      else if (wantS) t.s = msin(mt, x);
+      else if (wantC) t.c = mcos(mt, x);
+      break;
+    case fresh:
+      if (wantS && wantC) msincosnew(mt, x, t.s, t.c);
+      else if (wantS) t.s = msinnew(mt, x);
+      else if (wantC) t.c = mcosnew(mt, x);
+      break;
   }
+  return t;
 }
 
-// The sine s (when wantS) and the cosine c (when wantC) of x: both from one
-// lookup, or one pair call, when both are wanted.
-inline void ftrig(MemoTables& mt, double x, int need, bool wantS, bool wantC, double& s,
-                  double& c) {
-  if (wantS && wantC) {
-    if (need & needNew) {
-      msincosnew(mt, x, s, c);
-    } else {
-      msincosboth(mt, x, s, c);
-    }
-  } else if (wantS) {
-    s = fsin(mt, x, need);
-  } else if (wantC) {
-    c = fcos(mt, x, need);
-  }
-}
-
-// y, dy/dx and d2y/dx2 of Cartesian path I at x (those asked for; others 0).
-// Inlined into each caller, so a constant need leaves only the work asked for.
-AGVSIM_ALWAYS_INLINE void cartesian(MemoTables& mt, double x, int I, int need, double& y,
-                                             double& y1, double& y2) {
-  const PathParameters& p = pathParams;
-  y = y1 = y2 = 0.0;
+// The shape of family I at u; any I that is no family gives the x axis or the
+// origin (all 0). Only the asked orders are meaningful. atU holds sin and cos
+// of u when the caller has them already (a polar position needs them), for
+// the families whose argument is beta itself. Inlined into each query, so a
+// constant `asked` leaves only the work asked for.
+AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked, Lookup how,
+                                   const Trig* atU = nullptr) {
+  const P& p = pathParams;
   switch (I) {
-    case 1: {  // cosine waves
-      const double kx = p.k1 * x;
-      double s = 0.0, c = 0.0;
-      ftrig(mt, kx, need, need & needF1, need & (needF | needF2), s, c);
-      if (need & needF) y = p.A1 * (1.0 - c);
-      if (need & needF1) y1 = p.A1 * p.k1 * s;
-      if (need & needF2) y2 = p.A1 * p.k1 * p.k1 * c;
-      break;
-    }
-    case 2: {  // cycloid: rises by A2 over L2, level at both ends
-      const double kx = p.k2 * x;
-      double s = 0.0, c = 0.0;
-      ftrig(mt, kx, need, need & (needF | needF2), need & needF1, s, c);
-      if (need & needF) y = p.A2 * (x / p.L2 - s / TWO_PI);
-      if (need & needF1) y1 = p.A2 * (1.0 - c) / p.L2;
-      if (need & needF2) y2 = (p.A2 * p.k2 / p.L2) * s;
-      break;
-    }
-    case 3:  // quadratic
-      y = p.A3 * (x / p.L3) * (x / p.L3);
-      y1 = 2.0 * p.A3 * x / (p.L3 * p.L3);
-      y2 = 2.0 * p.A3 / (p.L3 * p.L3);
-      break;
-    case 4:  // cubic
-      y = p.A4 * (x / p.L4) * (x / p.L4) * (x / p.L4);
-      y1 = 3.0 * p.A4 * x * x / (p.L4 * p.L4 * p.L4);
-      y2 = (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4);
-      break;
-    default:  // not a family: the x axis
-      break;
-  }
-}
-
-// r, dr/dbeta and d2r/dbeta2 of polar path I at beta (those asked for; others 0).
-// With haveBeta, sb and cb are sin(beta) and cos(beta), found by the caller
-// for the position; the ellipse and the cardioid use them instead of asking again.
-AGVSIM_ALWAYS_INLINE void polar(MemoTables& mt, double beta, int I, int need, double sb,
-                                         double cb, double& r, double& r1, double& r2) {
-  const PathParameters& p = pathParams;
-  r = r1 = r2 = 0.0;
-  switch (I) {
-    case 11: {  // ellipse, semi-axis A11 along x, B11 along y
-      double S = sb, C = cb;
-      if (!(need & haveBeta)) fsincos(mt, beta, need, S, C);
-      const double D = p.A11sq * S * S + p.B11sq * C * C;
-      const double DsqrtD = D * std::sqrt(D);
-      if (need & needF) r = p.A11B11 / std::sqrt(D);
-      if (need & needF1) r1 = -p.A11B11 * p.A11sqmB11sq * C * S / DsqrtD;
-      if (need & needF2)
-        r2 = p.A11B11 * p.A11sqmB11sq / DsqrtD *
-             ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D);
-      break;
-    }
-    case 12:  // Archimedes spiral
-      r = p.c12 * beta;
-      r1 = p.c12;
-      r2 = 0.0;
-      break;
-    case 13: {  // cardioid
-      double s = sb, c = cb;
-      if (!(need & haveBeta)) ftrig(mt, beta, need, need & needF1, need & (needF | needF2), s, c);
-      if (need & (needF | needF2)) {
-        r = p.A13 * (p.B13 - c);
-        r2 = p.A13 * c;
-      }
-      if (need & needF1) r1 = p.A13 * s;
-      break;
-    }
-    case 14: {  // rose
-      const double nb = p.n14 * beta;
-      double s = 0.0, c = 0.0;
-      ftrig(mt, nb, need, need & (needF | needF2), need & needF1, s, c);
-      if (need & (needF | needF2)) r = p.A14 * s;
-      if (need & needF1) r1 = p.A14 * p.n14 * c;
-      if (need & needF2) r2 = -p.n14 * p.n14 * r;
-      break;
-    }
-    case 15:  // circular arc
-      r = p.R15;
-      r1 = 0.0;
-      r2 = 0.0;
-      break;
-    case 16: {  // wavy circle
-      const double nb = p.n16 * beta;
-      double s = 0.0, c = 0.0;
-      ftrig(mt, nb, need, need & needF1, need & (needF | needF2), s, c);
-      if (need & (needF | needF2)) {
-        r = p.R16 + p.A16 * c;
-        r2 = -p.A16 * p.n16 * p.n16 * c;
-      }
-      if (need & needF1) r1 = -p.A16 * p.n16 * s;
-      break;
-    }
-    default:  // not a family: the origin
-      break;
+    //           family                   argument     orders reading: sin      cos
+    case 1: return cosinewave(p, lookup(mt, p.k1 * u, asked, justF1, fF2, how));
+    case 2: return cycloid(p, u, lookup(mt, p.k2 * u, asked, fF2, justF1, how));
+    case 3: return quadratic(p, u);
+    case 4: return cubic(p, u);
+    case 11: return ellipse(p, atU ? *atU : lookup(mt, u, asked, allOrders, allOrders, how));
+    case 12: return spiral(p, u);
+    case 13: return cardioid(p, atU ? *atU : lookup(mt, u, asked, justF1, fF2, how));
+    case 14: return rose(p, lookup(mt, p.n14 * u, asked, fF2, justF1, how));
+    case 15: return arc(p);
+    case 16: return wavycircle(p, lookup(mt, p.n16 * u, asked, justF1, fF2, how));
+    default: return {0.0, 0.0, 0.0};  // not a family
   }
 }
 
 // Rose branch count k at beta: where r = A14 sin(n14 beta) changes sign,
 // atan2 jumps by 2 pi; adding 2 pi k keeps the tangent angle continuous.
-int rosebranch(double beta) {
-  const PathParameters& p = pathParams;
+// eps keeps a parameter a little short of the odd multiple on the old branch.
+int rosebranch(double beta, double eps, OddMultipleCount rule) {
+  const P& p = pathParams;
   int k = 0;
-  if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * beta - roseEps, p.N14, oddReached);
-  if (p.n14 < 1.0 && beta - roseEps > PI / p.n14) k = 1;
+  if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * beta - eps, p.N14, rule);
+  if (p.n14 < 1.0 && beta - eps > PI / p.n14) k = 1;
   return k;
 }
 
@@ -182,10 +167,48 @@ int rosebranch(double beta) {
 double polartheta(double beta, int I, double r, double r1) {
   if (I == 15) return beta + HALF_PI;
   const double psi = std::atan2(r, r1);
-  const int k = I == 14 ? rosebranch(beta) : 0;
+  const int k = I == 14 ? rosebranch(beta, roseEps, oddReached) : 0;
   return beta + psi + TWO_PI * k;
 }
 
+// The curvature of a polar shape is P / Q^1.5 with Q = r^2 + r'^2, the squared
+// speed ds/dbeta, and P = r^2 + 2 r'^2 - r r''.
+struct PolarCurvature {
+  double Q, P;
+};
+PolarCurvature polarcurvature(Shape r) {
+  return {r.f * r.f + r.f1 * r.f1, r.f * r.f + 2.0 * r.f1 * r.f1 - r.f * r.f2};
+}
+
+// Whole part of a petal count v >= 0, kept inside an int (n14 = 0 or a
+// huge n14 gives an infinite or oversized count; such roses are refused by
+// the length check through their end parameter or length).
+int petalcount(double v) {
+  if (!(v >= 1.0)) return 0;  // also when v is not a number
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+// Rose r = A14 sin(n14 beta): petal number N14, closing angle uf and the end
+// heading. A whole n14 closes after pi (odd N14) or 2 pi (even); 1/n14 whole
+// closes after pi/n14 or 2 pi/n14. n14 = roseWholeFrom exactly takes the first rule.
+void roseends(PathEnds& e) {
+  P& p = pathParams;
+  if (p.n14 < roseWholeFrom) {
+    p.N14 = petalcount(roseReciprocalRound / p.n14);
+    e.uf = (p.N14 % 2 == 1) ? PI / p.n14 : TWO_PI / p.n14;
+  } else {
+    p.N14 = petalcount(p.n14 + rosePetalRound);
+    e.uf = (p.N14 % 2 == 1) ? PI : TWO_PI;
+  }
+  const double uf = e.uf;
+  const double r = p.A14 * std::sin(p.n14 * uf);
+  const double r1 = p.A14 * p.n14 * std::cos(p.n14 * uf);
+  const int k = rosebranch(uf, roseEndEps, oddPassed);
+  e.x0 = e.y0 = e.th0 = 0.0;
+  e.xe = e.ye = 0.0;
+  e.the = std::atan2(r, r1) + uf + TWO_PI * k;
+}
 
 }  // namespace
 
@@ -201,112 +224,203 @@ int oddmultiples(double t, int N, OddMultipleCount rule) {
   return k;
 }
 
+void familyends(int I, PathEnds& e) {
+  P& p = pathParams;
+  switch (I) {
+    case 1:  // cosine, n1 waves of length L1
+      p.k1 = TWO_PI / p.L1;
+      e.x0 = e.y0 = e.th0 = 0.0;
+      e.uf = p.n1 * p.L1;
+      if (std::floor(p.n1) == p.n1) {  // whole waves end level on the x axis
+        e.xe = p.n1 * p.L1;
+        e.ye = 0.0;
+        e.the = 0.0;
+      } else {  // a part wave ends wherever the curve does
+        double pose[3];
+        pathpoint(e.uf, 1, pose);
+        e.xe = pose[0];
+        e.ye = pose[1];
+        e.the = pose[2];
+      }
+      break;
+    case 2:  // cycloid
+      p.k2 = TWO_PI / p.L2;
+      e.x0 = e.y0 = e.th0 = 0.0;
+      e.xe = p.L2;
+      e.ye = p.A2;
+      e.the = 0.0;
+      e.uf = p.L2;
+      break;
+    case 3:  // quadratic
+      e.x0 = e.y0 = e.th0 = 0.0;
+      e.xe = p.L3;
+      e.ye = p.A3;
+      e.the = std::atan(2.0 * p.A3 / p.L3);
+      e.uf = p.L3;
+      break;
+    case 4:  // cubic
+      e.x0 = e.y0 = e.th0 = 0.0;
+      e.xe = p.L4;
+      e.ye = p.A4;
+      e.the = std::atan(3.0 * p.A4 / p.L4);
+      e.uf = p.L4;
+      break;
+    case 11:  // ellipse: once round, ending where it starts
+      p.A11sq = p.A11 * p.A11;
+      p.B11sq = p.B11 * p.B11;
+      p.A11B11 = p.A11 * p.B11;
+      p.A11sqmB11sq = p.A11sq - p.B11sq;
+      e.x0 = p.A11;
+      e.y0 = 0.0;
+      e.th0 = HALF_PI;
+      e.xe = e.x0;
+      e.ye = e.y0;
+      e.the = e.th0;
+      e.uf = TWO_PI;
+      break;
+    case 12: {  // Archimedes spiral, n12 turns
+      p.c12 = p.A12 / TWO_PI;
+      const double betae = TWO_PI * p.n12;
+      const double r = p.c12 * betae;
+      e.x0 = e.y0 = e.th0 = 0.0;
+      e.xe = r * std::cos(betae);
+      e.ye = r * std::sin(betae);
+      e.the = std::atan2(r, p.c12) + betae;
+      e.uf = betae;
+      break;
+    }
+    case 13:  // cardioid: once round, ending where it starts
+      e.x0 = (p.B13 - 1.0) * p.A13;
+      e.y0 = 0.0;
+      e.th0 = HALF_PI;
+      e.xe = e.x0;
+      e.ye = e.y0;
+      e.the = e.th0;
+      e.uf = TWO_PI;
+      break;
+    case 14:
+      roseends(e);
+      break;
+    case 15: {  // circular arc, n15 turns
+      const double betae = TWO_PI * p.n15;
+      e.x0 = p.R15;
+      e.y0 = 0.0;
+      e.th0 = HALF_PI;
+      e.xe = p.R15 * std::cos(betae);
+      e.ye = p.R15 * std::sin(betae);
+      e.the = betae + HALF_PI;
+      e.uf = betae;
+      break;
+    }
+    case 16: {  // wavy circle, once round
+      const double r = p.R16 + p.A16 * std::cos(TWO_PI * p.n16);
+      const double r1 = -p.A16 * p.n16 * std::sin(TWO_PI * p.n16);
+      e.x0 = p.R16 + p.A16;
+      e.y0 = 0.0;
+      e.th0 = HALF_PI;
+      e.xe = r;
+      e.ye = 0.0;
+      e.the = std::atan2(r, r1) + TWO_PI;
+      e.uf = TWO_PI;
+      break;
+    }
+    default:  // not a family: nothing changes
+      break;
+  }
+}
+
+// --- the queries --------------------------------------------------------------------
+
 double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   if (iscartesian(I)) {
-    double y, y1, y2;
-    cartesian(mt, u, I, needF | needF1, y, y1, y2);
+    const Shape y = shapeat(mt, u, I, fF1, remembered);
     pose[0] = u;
-    pose[1] = y;
-    pose[2] = std::atan(y1);
-    return y;
+    pose[1] = y.f;
+    pose[2] = std::atan(y.f1);
+    return y.f;
   }
   // sin and cos of beta place the point; the family may use them too.
-  double su, cu;
-  msincosboth(mt, u, su, cu);
-  double r, r1, r2;
-  polar(mt, u, I, ((I == 15) ? needF : needF | needF1) | haveBeta, su, cu, r, r1, r2);
-  pose[0] = r * cu;
-  pose[1] = r * su;
-  pose[2] = polartheta(u, I, r, r1);
-  return r;
+  Trig b;
+  msincosboth(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, (I == 15) ? justF : fF1, remembered, &b);
+  pose[0] = r.f * b.c;
+  pose[1] = r.f * b.s;
+  pose[2] = polartheta(u, I, r.f, r.f1);
+  return r.f;
 }
 
 void pathxy(MemoTables& mt, double u, int I, double xy[2]) {
   if (iscartesian(I)) {
-    double y, y1, y2;
-    cartesian(mt, u, I, needF | needNew, y, y1, y2);
+    const Shape y = shapeat(mt, u, I, justF, fresh);
     xy[0] = u;
-    xy[1] = y;
+    xy[1] = y.f;
     return;
   }
   // A search point: sin and cos of beta are surely new.
-  double su, cu;
-  msincosnew(mt, u, su, cu);
-  double r, r1, r2;
-  polar(mt, u, I, needF | needNew | haveBeta, su, cu, r, r1, r2);
-  xy[0] = r * cu;
-  xy[1] = r * su;
+  Trig b;
+  msincosnew(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, justF, fresh, &b);
+  xy[0] = r.f * b.c;
+  xy[1] = r.f * b.s;
 }
 
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
-    double y, y1, y2;
-    cartesian(mt, u, I, needF1, y, y1, y2);
+    const Shape y = shapeat(mt, u, I, justF1, remembered);
     d1[0] = 1.0;
-    d1[1] = y1;
-    d1[2] = std::atan2(y1, 1.0);
-    return y1;
+    d1[1] = y.f1;
+    d1[2] = std::atan2(y.f1, 1.0);
+    return y.f1;
   }
-  double su, cu;
-  msincosboth(mt, u, su, cu);
-  double r, r1, r2;
-  polar(mt, u, I, needF | needF1 | haveBeta, su, cu, r, r1, r2);
-  d1[0] = r1 * cu - r * su;
-  d1[1] = r1 * su + r * cu;
-  d1[2] = polartheta(u, I, r, r1);
-  return r1;
+  Trig b;
+  msincosboth(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, fF1, remembered, &b);
+  d1[0] = r.f1 * b.c - r.f * b.s;
+  d1[1] = r.f1 * b.s + r.f * b.c;
+  d1[2] = polartheta(u, I, r.f, r.f1);
+  return r.f1;
 }
 
 double pathderiv2(MemoTables& mt, double u, int I, double d2[2]) {
   if (iscartesian(I)) {
-    double y, y1, y2;
-    cartesian(mt, u, I, needF2, y, y1, y2);
+    const Shape y = shapeat(mt, u, I, justF2, remembered);
     d2[0] = 0.0;
-    d2[1] = y2;
-    return y2;
+    d2[1] = y.f2;
+    return y.f2;
   }
-  double su, cu;
-  msincosboth(mt, u, su, cu);
-  double r, r1, r2;
-  polar(mt, u, I, needAll | haveBeta, su, cu, r, r1, r2);
-  d2[0] = (r2 - r) * cu - 2.0 * r1 * su;
-  d2[1] = (r2 - r) * su + 2.0 * r1 * cu;
-  return r2;
+  Trig b;
+  msincosboth(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, allOrders, remembered, &b);
+  d2[0] = (r.f2 - r.f) * b.c - 2.0 * r.f1 * b.s;
+  d2[1] = (r.f2 - r.f) * b.s + 2.0 * r.f1 * b.c;
+  return r.f2;
 }
 
 // |dP/du| from y' (or r, r') alone, without the pose's trigonometry.
 double pathspeed(MemoTables& mt, double u, int I) {
-  double f, f1, f2;
   if (iscartesian(I)) {  // ds/dx = sqrt(1 + y'^2)
-    cartesian(mt, u, I, needF1, f, f1, f2);
-    return std::sqrt(1.0 + f1 * f1);
+    const double y1 = shapeat(mt, u, I, justF1, remembered).f1;
+    return std::sqrt(1.0 + y1 * y1);
   }
   // ds/dbeta = sqrt(r^2 + r'^2)
-  polar(mt, u, I, needF | needF1, 0.0, 0.0, f, f1, f2);
-  return std::sqrt(f * f + f1 * f1);
+  const Shape r = shapeat(mt, u, I, fF1, remembered);
+  return std::sqrt(r.f * r.f + r.f1 * r.f1);
 }
 
 // Curvature from y', y'' (or r, r', r''): the values pathpoint, pathderiv1 and
 // pathderiv2 return at u, taken straight from the family.
 double pathcurv(MemoTables& mt, double u, int I) {
   if (iscartesian(I)) {
-    double y, y1, y2;
-    cartesian(mt, u, I, needF1 | needF2, y, y1, y2);
-    return y2 / mpow15(mt, 1.0 + y1 * y1);
+    const Shape y = shapeat(mt, u, I, f1F2, remembered);
+    return y.f2 / mpow15(mt, 1.0 + y.f1 * y.f1);
   }
-  double r, r1, r2;
-  polar(mt, u, I, needAll, 0.0, 0.0, r, r1, r2);
-  double Q = r * r + r1 * r1;
-  double P = r * r + 2.0 * r1 * r1 - r * r2;
-  if (std::fabs(Q) > polarQmin) return P / mpow15(mt, Q);
+  PolarCurvature k = polarcurvature(shapeat(mt, u, I, allOrders, remembered));
+  if (std::fabs(k.Q) > polarQmin) return k.P / mpow15(mt, k.Q);
 
   // At the origin with zero speed: the curvature just beyond, capped.
-  const double u2 = u + polarStep;
-  polar(mt, u2, I, needAll, 0.0, 0.0, r, r1, r2);
-  Q = r * r + r1 * r1;
-  P = r * r + 2.0 * r1 * r1 - r * r2;
-  double kappa = P / mpow15(mt, Q);
-  if (kappa > polarKappaMax) kappa = polarKappaMax * P / std::fabs(P);
+  k = polarcurvature(shapeat(mt, u + polarStep, I, allOrders, remembered));
+  double kappa = k.P / mpow15(mt, k.Q);
+  if (kappa > polarKappaMax) kappa = polarKappaMax * k.P / std::fabs(k.P);
   return kappa;
 }
 

@@ -2,8 +2,10 @@
 //
 // Four Cartesian curves y = f(x) (I = 1..4, parameter u = x) and six polar
 // curves r = f(beta) about the origin (I = 11..16, parameter u = beta).
-// The functions read the constants of pathParams (pathsetup.h) and write only
+// The queries read the constants of pathParams (pathparams.h) and write only
 // their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
+// A family is written in curves.cpp only: its shape (the function with its
+// first two derivatives), the sines and cosines that shape reads, and its ends.
 #pragma once
 
 #include "base/model.h"  // PI, TWO_PI, HALF_PI, DEG_PER_RAD
@@ -39,3 +41,13 @@ int oddmultiples(double t, int N, OddMultipleCount rule);
 // |dP/du| of path I at u [m per unit parameter], the integrand of the arc length.
 double pathspeed(MemoTables& mt, double u, int I);
 double pathspeed(double u, int I);
+
+// Where a family's path starts and ends, and its end parameter.
+struct PathEnds {
+  double x0, y0, th0;  // start pose at u = 0 [m, m, rad]
+  double xe, ye, the;  // end pose at u = uf
+  double uf;           // end parameter (x [m] or beta [rad])
+};
+// derives family I's constants from the typed ones (k1, N14, ...) into pathParams
+// and writes its ends into e; an I that is no family leaves both unchanged.
+void familyends(int I, PathEnds& e);
