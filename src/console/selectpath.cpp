@@ -4,7 +4,6 @@
 #include "base/catalogue.h"
 #include "console/conio.h"
 #include "path/families.h"
-#include "path/curves.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 
@@ -31,10 +30,7 @@ static int readconstants(const PathFamily& f) {
     }
     // all read: they replace the old ones, and a refused set is read anew
     for (int j = 0; j < count; j++) *pathconstant(f.I, j) = c[j];
-    if (pathconstantsvalid(f.I)) {
-      if (f.I == 2) pathParams.k2 = TWO_PI / pathParams.L2;
-      return 1;
-    }
+    if (pathconstantsvalid(f.I)) return 1;  // setpath derives the rest
   }
 }
 

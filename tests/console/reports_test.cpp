@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/conio.h"
 #include "console/dialogue.h"
 #include "console/reports.h"
 #include "control/gains.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "shell/startup.h"
@@ -138,20 +140,37 @@ const char* const schemeAndGainsP =
     "\n 1RDW1FS機構  位置角度のFBゲイン    Kd=248.050   Kth=118.435  Kfi=18.850"
     "\n(3) CP運動（経路既知）";
 
+// The cases of path I in pathCases (the rose has one per petal rule).
+std::vector<const PathCase*> casesof(int I) {
+  std::vector<const PathCase*> rows;
+  for (const PathCase& c : pathCases)
+    if (c.I == I) rows.push_back(&c);
+  return rows;
+}
+
 TEST_F(Reports, SettingsReportPrintsEveryFamilysLineLengthAndEndParameter) {
-  for (const PathCase& c : pathCases) {
-    c.set();
-    const std::string expected =
-        std::string(reportHead) + settingsAGV1 + schemeAndGainsP + c.settingsLines + reportTail;
-    EXPECT_EQ(capture(reportsettings), expected) << "I = " << c.I;
+  for (const PathFamily& f : pathFamilies) {
+    const std::vector<const PathCase*> rows = casesof(f.I);
+    ASSERT_FALSE(rows.empty()) << "path " << f.I << " has no report case: add one";
+    for (const PathCase* c : rows) {
+      c->set();
+      const std::string expected =
+          std::string(reportHead) + settingsAGV1 + schemeAndGainsP + c->settingsLines + reportTail;
+      EXPECT_EQ(capture(reportsettings), expected) << "I = " << c->I;
+    }
   }
 }
 
 TEST_F(Reports, PathReportPrintsOneLinePerFamily) {
-  for (const PathCase& c : pathCases) {
-    c.set();
-    EXPECT_EQ(capture([&] { reportpath(c.I); }), c.pathLine) << "I = " << c.I;
+  for (const PathFamily& f : pathFamilies) {
+    const std::vector<const PathCase*> rows = casesof(f.I);
+    ASSERT_FALSE(rows.empty()) << "path " << f.I << " has no report case: add one";
+    for (const PathCase* c : rows) {
+      c->set();
+      EXPECT_EQ(capture([&] { reportpath(c->I); }), c->pathLine) << "I = " << c->I;
+    }
   }
+  for (const PathCase& c : pathCases) EXPECT_NE(pathfamily(c.I), nullptr) << "a case for path " << c.I << ", which is no family";
 }
 
 TEST_F(Reports, PathReportPrintsNothingForANumberThatIsNoPath) {

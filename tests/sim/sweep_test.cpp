@@ -14,6 +14,7 @@
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
@@ -30,31 +31,31 @@ constexpr bool reduced = true;
 constexpr bool reduced = false;
 #endif
 
-struct Family {
-  int I;
-  std::vector<std::vector<double>> constants;  // in the dialogue's order
-};
-
-std::vector<Family> families() {
-  std::vector<Family> f = {
-      {1, {{1, 2, 2}, {0, 2, 2}, {0.001, 0.01, 1}, {3, 10, 5}, {1, 2, 1.5}, {5, 0.5, 2}}},
-      {2, {{2, 2}, {0, 2}, {0.001, 0.01}, {20, 50}, {1e-6, 100}}},
-      {3, {{1, 1}, {0, 1}, {0.001, 0.001}, {30, 40}}},
-      {4, {{1, 2}, {0, 2}, {0.001, 0.001}, {30, 40}}},
-      {11, {{2, 1}, {0.01, 0.01}, {20, 10}, {1, 1}, {5, 0.1}}},
-      {12, {{1, 2}, {0.001, 1}, {3, 5}, {1, 0.1}}},
-      {13, {{1}, {0.001}, {10}, {3}}},
-      {14, {}},
-      {15, {{1, 1}, {0.001, 1}, {20, 1.19}, {20, 1.2}, {10, 1.1}, {1, 0.01}}},
-      {16, {{0.2, 4}, {0, 0}, {0, 4}, {0.001, 100}, {2, 4}, {1.9, 10}}},
-  };
-  const double petals[] = {0.2, 0.25, 1.0 / 3.0, 0.5, 0.99, 0.995, 1, 2, 3, 4, 5, 7};
-  const double lengths[] = {1, 0.01, 5};
-  for (double A : lengths) {
-    if (reduced && A != 1) continue;
-    for (double n : petals) f[7].constants.push_back({A, n});
+// The constants swept for path I, in the dialogue's order; none for a number
+// the table below has no row for (every family of the path table needs one).
+std::vector<std::vector<double>> sweptconstants(int I) {
+  switch (I) {
+    case 1: return {{1, 2, 2}, {0, 2, 2}, {0.001, 0.01, 1}, {3, 10, 5}, {1, 2, 1.5}, {5, 0.5, 2}};
+    case 2: return {{2, 2}, {0, 2}, {0.001, 0.01}, {20, 50}, {1e-6, 100}};
+    case 3: return {{1, 1}, {0, 1}, {0.001, 0.001}, {30, 40}};
+    case 4: return {{1, 2}, {0, 2}, {0.001, 0.001}, {30, 40}};
+    case 11: return {{2, 1}, {0.01, 0.01}, {20, 10}, {1, 1}, {5, 0.1}};
+    case 12: return {{1, 2}, {0.001, 1}, {3, 5}, {1, 0.1}};
+    case 13: return {{1}, {0.001}, {10}, {3}};
+    case 14: {  // every petal rule: reciprocal, both near 1, whole
+      std::vector<std::vector<double>> c;
+      const double petals[] = {0.2, 0.25, 1.0 / 3.0, 0.5, 0.99, 0.995, 1, 2, 3, 4, 5, 7};
+      const double lengths[] = {1, 0.01, 5};
+      for (double A : lengths) {
+        if (reduced && A != 1) continue;
+        for (double n : petals) c.push_back({A, n});
+      }
+      return c;
+    }
+    case 15: return {{1, 1}, {0.001, 1}, {20, 1.19}, {20, 1.2}, {10, 1.1}, {1, 0.01}};
+    case 16: return {{0.2, 4}, {0, 0}, {0, 4}, {0.001, 100}, {2, 4}, {1.9, 10}};
+    default: return {};
   }
-  return f;
 }
 
 std::vector<double> frequencies() {
@@ -124,14 +125,17 @@ std::string slurp(FILE* f) {
 class Sweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(Sweep, EveryCaseIsRefusedWithItsMessageOrComputedSoundly) {
-  const Family fam = families()[GetParam()];
-  const int I = fam.I;
+  const PathFamily& family = pathFamilies[GetParam()];
+  const int I = family.I;
+  const std::vector<std::vector<double>> swept = sweptconstants(I);
+  ASSERT_FALSE(swept.empty()) << "path " << I << " (" << family.name << ") has no swept constants: add them";
   Tally tally;
   FILE* messages = std::tmpfile();
   ASSERT_NE(messages, nullptr);
   FILE* const savedOut = conOut;
 
-  for (const std::vector<double>& cs : fam.constants) {
+  for (const std::vector<double>& cs : swept) {
+    ASSERT_EQ(static_cast<int>(cs.size()), family.count) << "I=" << I;
     for (double fn : frequencies()) {
       pathdefaults();
       pathParams.I = I;
@@ -182,9 +186,10 @@ TEST_P(Sweep, EveryCaseIsRefusedWithItsMessageOrComputedSoundly) {
   std::printf("sweep: I=%d ran=%d refused=%d overflowed=%d\n", I, tally.ran, tally.refused, tally.overflowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFamilies, Sweep, ::testing::Range(0, 10),
+// One case per row of the path table.
+INSTANTIATE_TEST_SUITE_P(AllFamilies, Sweep, ::testing::Range(0, NFAMILY),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return "I" + std::to_string(families()[info.param].I);
+                           return "I" + std::to_string(pathFamilies[info.param].I);
                          });
 
 }  // namespace
