@@ -4,6 +4,7 @@
 
 #include "path/arclength.h"
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 
 namespace {
@@ -74,7 +75,8 @@ TEST_F(ArcLength, CloseLimitsGiveZero) {
 }
 
 TEST_F(ArcLength, ReversedLimitsGiveTheNegative) {
-  for (int I : {1, 2, 3, 4, 11, 12, 13, 14, 15, 16}) {
+  for (const PathFamily& f : pathFamilies) {
+    const int I = f.I;
     SCOPED_TRACE(I);
     setpath(I);
     for (double d : {3e-5, 0.0015, 0.0173, 0.9}) {

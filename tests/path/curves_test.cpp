@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 
 namespace {
@@ -169,9 +170,9 @@ TEST_F(Curves, DerivativesAndCurvatureAgreeWithThePose) {
   setpath(2);
   pathParams.n14 = 3.0;
   setpath(14);
-  const int families[] = {1, 2, 3, 4, 11, 12, 13, 14, 15, 16};
   const double h = 1e-5;
-  for (int I : families) {
+  for (const PathFamily& f : pathFamilies) {
+    const int I = f.I;
     for (double u : {0.05, 0.37, 0.8, 1.3, 1.9, 2.6, 3.05}) {
       SCOPED_TRACE(testing::Message() << "I=" << I << " u=" << u);
       double pm[3], pp[3], pose[3], d1[3], d1m[3], d1p[3], d2[2];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 #include "path/trigmemo.h"
 
@@ -37,8 +38,8 @@ TEST(Trigmemo, RememberedValuesAreTheLibrarysBitForBit) {
 }
 
 TEST(Trigmemo, PathXyIsThePositionOfPathpointForEveryFamily) {
-  const int families[] = {1, 2, 3, 4, 11, 12, 13, 14, 15, 16};
-  for (int I : families) {
+  for (const PathFamily& f : pathFamilies) {
+    const int I = f.I;
     pathdefaults();
     setpath(I);
     for (int i = -20; i <= 700; ++i) {

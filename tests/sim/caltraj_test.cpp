@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
@@ -77,7 +79,14 @@ TEST_P(EveryFamily, RunsStayOnThePathOrWithinCentimetres) {
             std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Defaults, EveryFamily, ::testing::Values(1, 2, 3, 4, 11, 12, 13, 14, 15, 16));
+// The path numbers of the family table.
+static std::vector<int> familynumbers() {
+  std::vector<int> numbers;
+  for (const PathFamily& f : pathFamilies) numbers.push_back(f.I);
+  return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, EveryFamily, ::testing::ValuesIn(familynumbers()));
 
 TEST(Calall, PathLongerThanRun1CanStoreOverflowsWithBothMessages) {
   // About 83 m: run 1 at 0.5 m/s needs more than 3000 samples.

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "../console/scripted.h"
+#include "path/families.h"
 #include "shell/session.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
@@ -50,7 +51,6 @@ constexpr int casesPerShard = 40;
 constexpr double shardBudget = 30.0;  // [s] of wall time after which no case is started
 constexpr double caseLimit = 20.0;    // [s] of wall time a case may take
 
-constexpr int familyNumbers[] = {1, 2, 3, 4, 11, 12, 13, 14, 15, 16};
 constexpr double constantLow = 1e-3, constantHigh = 1e3;  // [m], turns, waves, petals
 constexpr double fnLow = 0.05, fnHigh = 50.0;             // [Hz]
 
@@ -78,7 +78,7 @@ struct Case {
 
 Case draw(std::mt19937_64& rng) {
   Case k;
-  k.I = familyNumbers[rng() % (sizeof familyNumbers / sizeof familyNumbers[0])];
+  k.I = pathFamilies[rng() % NFAMILY].I;
   k.count = pathconstantcount(k.I);
   for (int j = 0; j < k.count; j++) k.c[j] = loguniform(rng, constantLow, constantHigh);
   k.fn = loguniform(rng, fnLow, fnHigh);
