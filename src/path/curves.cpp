@@ -47,27 +47,29 @@ struct Trig {
 };
 
 // --- the shapes, one per family -------------------------------------------------
+// Each is inlined into the query that asks, so that only the orders it reads
+// are computed.
 
 // I = 1, cosine waves y = A1 (1 - cos k1x); t of k1 x.
-Shape cosinewave(const P& p, Trig t) {
+AGVSIM_ALWAYS_INLINE Shape cosinewave(const P& p, Trig t) {
   return {p.A1 * (1.0 - t.c), p.A1 * p.k1 * t.s, p.A1 * p.k1 * p.k1 * t.c};
 }
 // I = 2, cycloid y = A2 (x/L2 - sin(k2 x)/(2 pi)): rises by A2 over L2, level at both ends; t of k2 x.
-Shape cycloid(const P& p, double x, Trig t) {
+AGVSIM_ALWAYS_INLINE Shape cycloid(const P& p, double x, Trig t) {
   return {p.A2 * (x / p.L2 - t.s / TWO_PI), p.A2 * (1.0 - t.c) / p.L2, (p.A2 * p.k2 / p.L2) * t.s};
 }
 // I = 3, quadratic y = A3 (x/L3)^2.
-Shape quadratic(const P& p, double x) {
+AGVSIM_ALWAYS_INLINE Shape quadratic(const P& p, double x) {
   return {p.A3 * (x / p.L3) * (x / p.L3), 2.0 * p.A3 * x / (p.L3 * p.L3), 2.0 * p.A3 / (p.L3 * p.L3)};
 }
 // I = 4, cubic y = A4 (x/L4)^3.
-Shape cubic(const P& p, double x) {
+AGVSIM_ALWAYS_INLINE Shape cubic(const P& p, double x) {
   return {p.A4 * (x / p.L4) * (x / p.L4) * (x / p.L4), 3.0 * p.A4 * x * x / (p.L4 * p.L4 * p.L4),
           (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4)};
 }
 // I = 11, ellipse r = A B / sqrt(D), D = A^2 sin^2 beta + B^2 cos^2 beta,
 // semi-axis A11 along x, B11 along y; t of beta.
-Shape ellipse(const P& p, Trig t) {
+AGVSIM_ALWAYS_INLINE Shape ellipse(const P& p, Trig t) {
   const double S = t.s, C = t.c;
   const double D = p.A11sq * S * S + p.B11sq * C * C;
   const double DsqrtD = D * std::sqrt(D);
@@ -75,18 +77,18 @@ Shape ellipse(const P& p, Trig t) {
           p.A11B11 * p.A11sqmB11sq / DsqrtD * ((S * S - C * C) + 3.0 * p.A11sqmB11sq * C * C * S * S / D)};
 }
 // I = 12, Archimedes spiral r = c12 beta.
-Shape spiral(const P& p, double beta) { return {p.c12 * beta, p.c12, 0.0}; }
+AGVSIM_ALWAYS_INLINE Shape spiral(const P& p, double beta) { return {p.c12 * beta, p.c12, 0.0}; }
 // I = 13, cardioid r = A13 (B13 - cos beta); t of beta.
-Shape cardioid(const P& p, Trig t) { return {p.A13 * (p.B13 - t.c), p.A13 * t.s, p.A13 * t.c}; }
+AGVSIM_ALWAYS_INLINE Shape cardioid(const P& p, Trig t) { return {p.A13 * (p.B13 - t.c), p.A13 * t.s, p.A13 * t.c}; }
 // I = 14, rose r = A14 sin(n14 beta); t of n14 beta.
-Shape rose(const P& p, Trig t) {
+AGVSIM_ALWAYS_INLINE Shape rose(const P& p, Trig t) {
   const double r = p.A14 * t.s;
   return {r, p.A14 * p.n14 * t.c, -p.n14 * p.n14 * r};
 }
 // I = 15, circular arc r = R15.
-Shape arc(const P& p) { return {p.R15, 0.0, 0.0}; }
+AGVSIM_ALWAYS_INLINE Shape arc(const P& p) { return {p.R15, 0.0, 0.0}; }
 // I = 16, wavy circle r = R16 + A16 cos(n16 beta); t of n16 beta.
-Shape wavycircle(const P& p, Trig t) {
+AGVSIM_ALWAYS_INLINE Shape wavycircle(const P& p, Trig t) {
   return {p.R16 + p.A16 * t.c, -p.A16 * p.n16 * t.s, -p.A16 * p.n16 * p.n16 * t.c};
 }
 
