@@ -50,7 +50,7 @@ struct Trig {
 // Each is inlined into the query that asks, so that only the orders it reads
 // are computed.
 
-// I = 1, cosine waves y = A1 (1 - cos k1x); t of k1 x.
+// I = 1, cosine waves y = A1 (1 - cos(k1 x)); t of k1 x.
 AGVSIM_ALWAYS_INLINE Shape cosinewave(const P& p, Trig t) {
   return {p.A1 * (1.0 - t.c), p.A1 * p.k1 * t.s, p.A1 * p.k1 * p.k1 * t.c};
 }
@@ -138,7 +138,8 @@ AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked
                                    const Trig* atU = nullptr) {
   const P& p = pathParams;
   switch (I) {
-    //           family                   argument     orders reading: sin      cos
+    // each family: its shape of (the sine and cosine of) its argument, and the
+    // orders that read the argument's sine, then those that read its cosine
     case 1: return cosinewave(p, lookup(mt, p.k1 * u, asked, justF1, fF2, how));
     case 2: return cycloid(p, u, lookup(mt, p.k2 * u, asked, fF2, justF1, how));
     case 3: return quadratic(p, u);
