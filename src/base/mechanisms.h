@@ -63,8 +63,9 @@ inline const MechanismTexts& mechanismrow(int AGV) { return mechanismTable[AGV -
 
 // --- the mechanisms listed in a text, composed at compile time ------------------
 
-// Longest text composed from the table, its end included [bytes]: the window
-// title in Japanese takes about 190 of them with three mechanisms.
+// Longest text composed from the table, its end included [bytes]: now the
+// window title in Japanese, 172 of them; a list grows by its separator, the
+// number and the name of each further mechanism.
 constexpr int composedMax = 320;
 
 struct ComposedText {
