@@ -3,9 +3,32 @@
 
 #include <cstring>
 
+#include "base/mechanisms.h"
+
 Language language = langJa;
 
 namespace {
+
+// The texts that list the mechanisms, composed from the mechanism table.
+constexpr ComposedText titleMechanismsJa = composelist("\n・", numberedNames, " AGV機構");
+constexpr ComposedText titleMechanismsEn = composelist("\n- ", numberedNames, " AGV mechanisms");
+constexpr ComposedText titleChoiceJa = composelist("\n\n(1) AGV機構(", keyedNames, ")の選択は描画画面で");
+constexpr ComposedText titleChoiceEn =
+    composelist("\n\n(1) the AGV mechanism (", keyedNames, ") is chosen in the drawing window");
+constexpr ComposedText helpKeysJa = composelist("\n(1-1) ", quotedKeys, " : AGVのタイプ選択，そのまま描画画面で");
+constexpr ComposedText helpKeysEn =
+    composelist("\n(1-1) ", quotedKeys, " : choice of the AGV type, staying in the drawing window");
+constexpr ComposedText windowTitleJa =
+    composelist("", keysByComma,
+                ":機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，"
+                "x,X,y,Y:画面移動，0:初期へ，s:継続");
+constexpr ComposedText windowTitleEn =
+    composelist("", keysByComma,
+                ":mechanism, c:path change, f:fn change, P,d,D:path known/unknown/unknown estimated, "
+                "W,w:zoom in/out, x,X,y,Y:move view, 0:to start, s:continue");
+constexpr const ComposedText* composedTexts[] = {&titleMechanismsJa, &titleMechanismsEn, &titleChoiceJa,
+                                                 &titleChoiceEn,     &helpKeysJa,        &helpKeysEn,
+                                                 &windowTitleJa,     &windowTitleEn};
 
 struct Entry {
   TextId id;  // the entry's own id, so that the order is checked
@@ -17,14 +40,12 @@ constexpr Entry entries[] = {
     // title block
     {txTitle, {"\n\n移動ロボット(AGV)の走行のフィードバック制御",
                "\n\nFeedback control of the motion of mobile robots (AGV)"}},
-    {txTitleMechanisms, {"\n・(1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV機構",
-                         "\n- (1)2DW1C, (2)1FDW1FS, (3)1RDW1FS AGV mechanisms"}},
+    {txTitleMechanisms, {titleMechanismsJa.s, titleMechanismsEn.s}},
     {txTitleSchemes, {"\n・(P)経路既知, (d)経路未知，(D)経路未知・曲率推定",
                       "\n- (P)path known, (d)path unknown, (D)path unknown/curvature estimated"}},
     {txTitleCombination, {"\n・これらの組み合わせの走行シミュレーション",
                           "\n- simulation of the motion in every combination of these"}},
-    {txTitleChoice, {"\n\n(1) AGV機構(1:2DW1C, 2:1FDW1FS, 3:1RDW1FS)の選択は描画画面で",
-                     "\n\n(1) the AGV mechanism (1:2DW1C, 2:1FDW1FS, 3:1RDW1FS) is chosen in the drawing window"}},
+    {txTitleChoice, {titleChoiceJa.s, titleChoiceEn.s}},
     {txFirstMechanism, {"\n    初めは%dを描画するように設定している", "\n    set to draw %d first"}},
     // path section
     {txOldPath, {"\n\n(2) 旧経路 :", "\n\n(2) old path :"}},
@@ -52,9 +73,9 @@ constexpr Entry entries[] = {
     // settings report
     {txReportHeading, {"\n\n/*************** 設定したAGVの経路生成条件 ************************/",
                        "\n\n/*************** conditions of the AGV motion as set ************************/"}},
-    {txReportAgv1, {"\n(1-1) 1:2DW1Cタイプ", "\n(1-1) 1:2DW1C type"}},
-    {txReportAgv2, {"\n(1-1) 2:1FDW1FSタイプ", "\n(1-1) 2:1FDW1FS type"}},
-    {txReportAgv3, {"\n(1-1) 3:1RDW1FSタイプ", "\n(1-1) 3:1RDW1FS type"}},
+    {txReportAgv1, mechanismTable[0].typeLine},
+    {txReportAgv2, mechanismTable[1].typeLine},
+    {txReportAgv3, mechanismTable[2].typeLine},
     {txReportVmax, {"\n(1-2) 駆動最大速度    Vmax=%5.2f[m/s]", "\n(1-2) maximum drive speed    Vmax=%5.2f[m/s]"}},
     {txReportSteerRate, {"\n(1-3) ステアリング最大速度=%5.2f[rad/s]", "\n(1-3) maximum steering rate=%5.2f[rad/s]"}},
     {txReportSteerStep, {"\n      dt=%6.4f[s]で変えられる最大角度=%7.4f[deg]",
@@ -70,12 +91,9 @@ constexpr Entry entries[] = {
                        "heading error)"}},
     {txReportLoop, {"\n 単純FB制御：FB系の固有周波数と減衰比 fn=%6.3f[Hz]  ζ=%6.3f",
                     "\n simple FB control: natural frequency and damping ratio of the FB loop fn=%6.3f[Hz]  ζ=%6.3f"}},
-    {txReportGains1, {"\n 2DW1C機構    位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f",
-                      "\n 2DW1C mechanism    FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f"}},
-    {txReportGains2, {"\n 1FDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
-                      "\n 1FDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"}},
-    {txReportGains3, {"\n 1RDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
-                      "\n 1RDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"}},
+    {txReportGains1, mechanismTable[0].gainsLine},
+    {txReportGains2, mechanismTable[1].gainsLine},
+    {txReportGains3, mechanismTable[2].gainsLine},
     {txReportCp, {"\n(3) CP運動（経路既知）", "\n(3) CP motion (path known)"}},
     {txReportLength, {"\n        経路長 sf=%7.4f[m]", "\n        path length sf=%7.4f[m]"}},
     {txReportXf, {" xf=%6.3f[m]", " xf=%6.3f[m]"}},
@@ -107,8 +125,7 @@ constexpr Entry entries[] = {
     {txHelpBlue, {"\n(2) FBありのAGV走行軌道（青）", "\n(2) AGV trajectory with FB (blue)"}},
     {txHelpKeysChange, {"\n・経路，終点位置姿勢の変更はキーで選択", "\n- the path and the end pose are changed by keys"}},
     {txHelpKeys, {"\n(1) 描画画面上でキーによる操作選択", "\n(1) operations chosen by keys in the drawing window"}},
-    {txHelpKey1, {"\n(1-1) '1' '2' '3' : AGVのタイプ選択，そのまま描画画面で",
-                  "\n(1-1) '1' '2' '3' : choice of the AGV type, staying in the drawing window"}},
+    {txHelpKey1, {helpKeysJa.s, helpKeysEn.s}},
     {txHelpKeyc, {"\n(1-2) 'c'         : 経路変更のために文字画面へ",
                   "\n(1-2) 'c'         : to the text screen to change the path"}},
     {txHelpKeyP, {"\n(1-3) 'P' 'd' 'D' : 経路既知・経路未知・経路未知+経路推定 の選択，そのまま描画画面で",
@@ -126,10 +143,7 @@ constexpr Entry entries[] = {
     {txAnyKey, {"\n\n任意キーで描画画面へ       ", "\n\nany key to the drawing window       "}},
     {txInputEnded, {"\n入力が終了した．プログラムを終了する", "\ninput has ended. the program ends"}},
     // the window
-    {txWindowTitle, {"1,2,3:機構選択, c:経路変更，f:系のfn変更，P,d,D:経路既知･未知･未知推定，W,w:画面拡大縮小，"
-                     "x,X,y,Y:画面移動，0:初期へ，s:継続",
-                     "1,2,3:mechanism, c:path change, f:fn change, P,d,D:path known/unknown/unknown estimated, "
-                     "W,w:zoom in/out, x,X,y,Y:move view, 0:to start, s:continue"}},
+    {txWindowTitle, {windowTitleJa.s, windowTitleEn.s}},
     {txPlaySpeed, {"\n再生速度 %g倍", "\nplayback speed %gx"}},
     {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
     {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
@@ -149,7 +163,19 @@ constexpr bool catalogueok() {
   return true;
 }
 
+// The report prints every mechanism's own lines, so every row's pair is checked
+// as the catalogue's entries are; the composed lists must have fitted.
+constexpr bool mechanismtextsok() {
+  for (const MechanismTexts& row : mechanismTable)
+    if (!soundpair(row.typeLine) || !soundpair(row.gainsLine)) return false;
+  for (const ComposedText* t : composedTexts)
+    if (!t->complete) return false;
+  return true;
+}
+
 static_assert(catalogueok(), "every text needs its translation, with the same printf conversions, in TextId order");
+static_assert(mechanismtextsok(), "every mechanism's report lines need their translation, with the same printf "
+                                  "conversions, and the lists of the mechanisms must fit composedMax");
 
 }  // namespace
 

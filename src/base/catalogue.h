@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "base/bilingual.h"
+
 // Languages of the console texts.
 enum Language {
   langJa = 0,  // Japanese: the program's own texts, the default
@@ -25,20 +27,14 @@ constexpr int NLANG = 2;
 // The list of language names as the error message and --help give it.
 constexpr const char* languageList = "ja en";
 
-// One text in both languages.
-struct Bilingual {
-  const char* ja;
-  const char* en;
-};
-
 // The catalogue's texts, in the order the dialogue meets them.
 enum TextId {
   // title block of the main dialogue
   txTitle,            // "移動ロボット(AGV)の走行のフィードバック制御"
-  txTitleMechanisms,  // the three mechanisms
+  txTitleMechanisms,  // every mechanism, listed from the mechanism table
   txTitleSchemes,     // the three schemes
   txTitleCombination, // "simulation of every combination"
-  txTitleChoice,      // the mechanism is chosen in the window
+  txTitleChoice,      // the mechanism is chosen in the window (the table's list)
   txFirstMechanism,   // %d: the mechanism drawn first
   // path section
   txOldPath,          // "(2) 旧経路 :"
@@ -60,6 +56,8 @@ enum TextId {
   txFnEcho,           // %4.2f: fn
   // settings report
   txReportHeading,
+  // the type lines of mechanisms 1, 2, 3: the texts of their rows of the
+  // mechanism table (base/mechanisms.h), where the report reads every row's own
   txReportAgv1,
   txReportAgv2,
   txReportAgv3,
@@ -72,7 +70,7 @@ enum TextId {
   txReportSchemed,
   txReportSchemeD,
   txReportLoop,       // %6.3f %6.3f
-  txReportGains1,     // %6.3f x3
+  txReportGains1,     // %6.3f x3; the gains lines of mechanisms 1, 2, 3, their rows' texts too
   txReportGains2,
   txReportGains3,
   txReportCp,
@@ -97,7 +95,7 @@ enum TextId {
   txHelpBlue,
   txHelpKeysChange,
   txHelpKeys,
-  txHelpKey1,
+  txHelpKey1,         // the mechanisms' keys, from the table
   txHelpKeyc,
   txHelpKeyP,
   txHelpKeyf,
@@ -110,7 +108,7 @@ enum TextId {
   txAnyKey,
   txInputEnded,
   // the window: its title and the console lines of its extra keys
-  txWindowTitle,
+  txWindowTitle,      // begins with the mechanisms' keys, from the table
   txPlaySpeed,        // %g
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s

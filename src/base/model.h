@@ -1,11 +1,14 @@
 // The model's shared vocabulary: the vehicle state and the reference point
-// with their entries, the numbers of mechanisms and run modes, the angle
-// constants, the mechanism's fixed lengths and speeds, the sampling of a run,
-// and the console stream the computation's messages go to. Every layer above
-// (path < control < sim < {console, view} < shell) may use it; it uses nothing.
+// with their entries, the mechanisms (base/mechanisms.h) and the run modes, the
+// angle constants, the mechanism's fixed lengths and speeds, the sampling of a
+// run, and the console stream the computation's messages go to. Every layer
+// above (path < control < sim < {console, view} < shell) may use it; it uses
+// nothing but the mechanism table.
 #pragma once
 
 #include <cstdio>
+
+#include "base/mechanisms.h"  // MechanismType, NAGV, mechanismof
 
 // --- angles (the values the whole program uses, not M_PI) ---------------------
 constexpr double PI = 3.14159265358979;
@@ -19,16 +22,6 @@ constexpr double V1 = 1.0;  // nominal drive speed; the gains are designed for i
 constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
 
 constexpr int NMODE = 5;  // run modes 0..4 per mechanism
-constexpr int NAGV = 3;   // mechanisms 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
-
-// The mechanisms, numbered as the user chooses them (AGV); index a = AGV - 1.
-// Every branch on a mechanism is a switch without default, so that the
-// compiler (-Werror=switch) names each place a new mechanism must be handled.
-enum MechanismType {
-  mech2DW1C = 1,    // two driven rear wheels, a front caster
-  mech1FDW1FS = 2,  // one front wheel that drives and steers
-  mech1RDW1FS = 3,  // rear drive, one steered front wheel
-};
 
 // The five runs of a mechanism, numbered m = 0..4 (switches without default, too).
 enum RunMode {
@@ -39,8 +32,7 @@ enum RunMode {
   modeEstimated = 4,  // 'D': path unknown, curvature estimated, variable speed
 };
 
-// the mechanism of number AGV (1..3) and the run mode of number m (0..4).
-inline MechanismType mechanismof(int AGV) { return static_cast<MechanismType>(AGV); }
+// the run mode of number m (0..4).
 inline RunMode runmodeof(int m) { return static_cast<RunMode>(m); }
 
 // true for the two CP runs, which move along the path itself; false for the feedback runs.

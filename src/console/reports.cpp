@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "base/catalogue.h"
+#include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
@@ -44,14 +45,10 @@ static void reportcpline(int I) {
 
 void reportsettings() {
   say(conOut, txReportHeading);
-  bool steered = false;  // only the steered mechanisms have a steering-rate limit
-  switch (mechanismof(AGV)) {
-    case mech2DW1C: say(conOut, txReportAgv1); break;
-    case mech1FDW1FS: say(conOut, txReportAgv2); steered = true; break;
-    case mech1RDW1FS: say(conOut, txReportAgv3); steered = true; break;
-  }
+  const MechanismTexts& shown = mechanismrow(AGV);
+  say(conOut, shown.typeLine);
   say(conOut, txReportVmax, Vmax);
-  if (steered) {
+  if (shown.steered) {  // only a steered wheel has a steering-rate limit
     say(conOut, txReportSteerRate, dPhiMax);
     say(conOut, txReportSteerStep, dt, dPhiStep * DEG_PER_RAD);
   }
@@ -64,9 +61,7 @@ void reportsettings() {
     default: break;
   }
   say(conOut, txReportLoop, omegaN / TWO_PI, zeta);
-  say(conOut, txReportGains1, Kd1, Kth1, KI1);
-  say(conOut, txReportGains2, Kd2, Kth2, Kfi2);
-  say(conOut, txReportGains3, Kd3, Kth3, Kfi3);
+  for (int a = 0; a < NAGV; a++) say(conOut, mechanismTable[a].gainsLine, gains[a].Kd, gains[a].Kth, gains[a].K3);
   say(conOut, txReportCp);
   const int I = pathParams.I;
   reportcpline(I);

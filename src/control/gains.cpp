@@ -68,7 +68,7 @@ void setloop(double fn) {
 // steered vehicles' deviation gain), and the 2DW1C's integral gain is a
 // quotient of fn^3 and fn^2 terms: below about 1e-108 Hz the cubes underflow
 // to zero (a loop that does not feed back, and 0/0 for KI1), above about
-// 1e102 Hz they overflow. Only a design with nine finite, positive gains
+// 1e102 Hz they overflow. Only a design with every gain finite and positive
 // closes a loop.
 FnVerdict fnverdict(double fn) {
   if (!std::isfinite(fn)) return fnNotFinite;

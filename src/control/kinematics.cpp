@@ -168,6 +168,20 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
   kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
 }
 
+void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kappaRef, double& phi) {
+  switch (mechanismof(AGV)) {
+    case mech2DW1C: {
+      // The caster trails the curvature the vehicle follows: the path's at the
+      // reference point, or in the simple FBC run the vehicle's own theta'/s'.
+      const double kStar = (runmodeof(m) == modeUnknown) ? der[iTH] / der[iS] : kappaRef;
+      phi = matan(mt, Lw * kStar);
+      break;
+    }
+    case mech1FDW1FS:
+    case mech1RDW1FS: break;  // the steering angle is integrated
+  }
+}
+
 void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
               double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors) {
   calderiv(mainMemo, t, h, I, AGV, m, states, derivs, refs, errors);

@@ -16,3 +16,8 @@ void calderiv(MemoTables& mt, double t, double h, int I, int AGV, int m,
 // the same on the main thread's tables (mainMemo).
 void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
               double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors);
+// sets phi [rad], the steering or caster angle a stage of run mode m of mechanism AGV
+// ends with, from that stage's derivative der and the curvature kappaRef [1/m] of its
+// new reference point: an angle the mechanism integrates stays as it is; one that
+// follows the motion (a caster) is set from it, through the memo tables mt.
+void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kappaRef, double& phi);

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "base/catalogue.h"
+#include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
@@ -342,7 +343,7 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
 // Results of every value of the study, written by main's study loop and read
 // by the table and the figure once all values are computed.
 static StudyPoint studyPoints[maxStudyValues];
-static double studyGains[maxStudyValues][9];  // Kd1 Kth1 KI1 Kd2 Kth2 Kfi2 Kd3 Kth3 Kfi3
+static MechanismGains studyGains[maxStudyValues][NAGV];  // [v][a]
 
 // computes the fifteen runs of path I at fn and keeps their summary and gains
 // as value v of the study; the batch's messages go to standard error.
@@ -366,8 +367,7 @@ static int runvalue(int I, double fn, int v, Failure& why) {
       deviationstats(a, m, rs.maxAbsD, rs.rmsD);
     }
   }
-  const double g[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
-  std::memcpy(studyGains[v], g, sizeof g);
+  for (int a = 0; a < NAGV; ++a) studyGains[v][a] = gains[a];
   return 1;
 }
 
@@ -377,10 +377,13 @@ static int runvalue(int I, double fn, int v, Failure& why) {
 static void printtable(int n) {
   const char* const row = "%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n";
   for (int v = 0; v < n; ++v) {
-    const double* g = studyGains[v];
-    std::printf("# gains Kd1=%.10g Kth1=%.10g KI1=%.10g Kd2=%.10g Kth2=%.10g Kfi2=%.10g Kd3=%.10g "
-                "Kth3=%.10g Kfi3=%.10g\n",
-                g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8]);
+    std::fputs("# gains", stdout);
+    for (int a = 0; a < NAGV; ++a) {
+      const MechanismGains& g = studyGains[v][a];
+      const char* const* name = mechanismTable[a].gainNames;
+      std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
+    }
+    std::fputc('\n', stdout);
     if (v == 0) std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d\n", n > 1 ? "fn," : "");
     const StudyPoint& p = studyPoints[v];
     for (int a = 0; a < NAGV; ++a) {

@@ -1,4 +1,4 @@
-// Keys: 1 2 3 mechanism; P d D scheme; s step; Space play / stop; + - playback
+// Keys: 1 .. NAGV mechanism; P d D scheme; s step; Space play / stop; + - playback
 // speed; 0 back to the start; x X y Y pan; w W zoom; a fit the shown runs;
 // Ctrl+S save a picture; c new path and fn; f new fn; Esc quit.
 #include "shell/keyboard.h"
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/catalogue.h"
+#include "base/mechanisms.h"
 #include "console/conio.h"
 #include "path/pathsetup.h"
 #include "shell/playback.h"
@@ -18,6 +19,9 @@
 #include "view/viewstate.h"
 
 namespace {
+
+// The mechanisms are chosen by the digits '1' .. '0' + NAGV; '0' is taken.
+static_assert(NAGV <= 9, "one digit key per mechanism");
 
 // Every key that puts the steps back to 0 also ends a playback.
 void resetSteps() {
@@ -77,6 +81,14 @@ void savePictureOfWindow() {
   savePicture(base, rgb, width, height, name);
 }
 
+// 1 if key is the digit of a mechanism, which it then shows from the start.
+int chooseMechanism(unsigned char key) {
+  if (key < '1' || key > '0' + NAGV) return 0;
+  AGV = key - '0';
+  resetSteps();
+  return 1;
+}
+
 // 'c' and 'f' hand the console back to the user; the window stays as it is until
 // the next redraw. At end of input there is nobody left to talk to.
 void runDialogue() {
@@ -89,11 +101,8 @@ void runDialogue() {
 void keyboard(unsigned char key, int, int) {
   lastKey = static_cast<char>(key);
   switch (key) {
-    case '1':
-    case '2':
-    case '3':
-      AGV = key - '0';
-      resetSteps();
+    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      if (!chooseMechanism(key)) return;  // a digit of no mechanism: only remembered as lastKey
       break;
     case 'c':
     case 'f':

@@ -11,7 +11,7 @@
 // used; the default is one per hardware thread).
 //
 // Window keys:
-//   1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS
+//   1 .. NAGV    show mechanism 1, 2, ... of the table in base/mechanisms.h
 //   P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)
 //   s            advance the animation (2 samples, 3 on paths over 20 m)
 //   Space        play the motion in real time, or stop it;  + -  playback speed x2, /2

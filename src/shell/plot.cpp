@@ -12,6 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/mechanisms.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -37,11 +38,6 @@ constexpr double leftW = 196.0;
 constexpr double rightX = 318.0;     // room between the panels for the right y labels
 constexpr double rightW = plotWidth - rightX - 10.0;
 
-const char* const agvText[NAGV] = {
-    "2DW1C (differential drive, front caster)",
-    "1FDW1FS (front wheel drives and steers)",
-    "1RDW1FS (rear wheel drives, front steers)",
-};
 const char* const schemeText[3] = {
     "P: path known", "d: path unknown, simple FBC", "D: curvature estimated"};
 
@@ -503,7 +499,7 @@ void heading(cairo_t* cr, const char* title, const LegendItem* items, int n) {
 
 void rowtitles(cairo_t* cr, const PlotLayout& l, int a, const char* right) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  text(cr, l.left[a].x, l.left[a].y - 5.0, agvText[a], 0.0, 0.0, labelFont, true);
+  text(cr, l.left[a].x, l.left[a].y - 5.0, mechanismTable[a].caption, 0.0, 0.0, labelFont, true);
   text(cr, l.right[a].x, l.right[a].y - 5.0, right, 0.0, 0.0, labelFont, false);
 }
 

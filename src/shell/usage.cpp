@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "base/mechanisms.h"
+
 namespace {
 
-const char usageText[] =
+// The usage before and after the line of the mechanisms' keys, which lists the
+// mechanism table: "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS".
+const char usageHead[] =
     "usage: agvsim [--help] [--lang ja|en] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
     "Simulates path-following feedback control of three vehicle mechanisms under\n"
     "three feedback schemes and shows the runs in a window.\n"
@@ -17,8 +21,11 @@ const char usageText[] =
     "               16 wavy circle; then the family's constants\n"
     "  fn=          natural frequency of the feedback loop [Hz], above 0\n"
     "  any key      opens the window (after 'c' or 'f': back to the window)\n"
-    "Window keys:\n"
-    "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS\n"
+    "Window keys:\n";
+constexpr ComposedText mechanismKeys = composelist("", keysBySpace, "");
+constexpr ComposedText mechanismNames = composelist("", namesOnly, "");
+static_assert(mechanismKeys.complete && mechanismNames.complete, "the usage's list of mechanisms must fit");
+const char usageTail[] =
     "  P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)\n"
     "  s            advance the animation (2 samples, 3 on paths over 20 m)\n"
     "  Space        play the motion in real time, or stop it (from the start once ended)\n"
@@ -43,7 +50,12 @@ bool wantsUsage(int argc, char** argv) {
   return false;
 }
 
-void printUsage(FILE* out) { std::fputs(usageText, out); }
+void printUsage(FILE* out) {
+  std::fputs(usageHead, out);
+  // the keys in the column of the other keys, their texts from column 15 on
+  std::fprintf(out, "  %-12s show the %s\n", mechanismKeys.s, mechanismNames.s);
+  std::fputs(usageTail, out);
+}
 
 void warnUnknownArgs(int argc, char** argv) {
   if (argc <= 1) return;

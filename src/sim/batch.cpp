@@ -26,10 +26,35 @@ int batchThreads = 0;
 // The runs, numbered a * NMODE + m in the order of the commit.
 static constexpr int runCount = NAGV * NMODE;
 
-// The order in which the workers take the runs: runs 1 and 3 drive at V2, half
-// the nominal speed, and take about twice the steps, so they start first and no
-// long run is left to start last.
-static constexpr int takeOrder[runCount] = {1, 6, 11, 3, 8, 13, 0, 5, 10, 2, 7, 12, 4, 9, 14};
+// The order in which the workers take the runs, mode by mode over every
+// mechanism: runs 1 and 3 drive at V2, half the nominal speed, and take about
+// twice the steps, so they start first and no long run is left to start last.
+static constexpr RunMode takeModes[NMODE] = {modeCPV2, modeUnknown, modeCPV1, modeKnown, modeEstimated};
+
+struct RunOrder {
+  int run[runCount];  // run numbers a * NMODE + m in the order they are taken
+};
+
+static constexpr RunOrder takeorder() {
+  RunOrder o{};
+  int i = 0;
+  for (const RunMode m : takeModes)
+    for (int a = 0; a < NAGV; ++a) o.run[i++] = a * NMODE + m;
+  return o;
+}
+
+// every run exactly once
+static constexpr bool takesevery(const RunOrder& o) {
+  for (int run = 0; run < runCount; ++run) {
+    int n = 0;
+    for (const int r : o.run) n += (r == run) ? 1 : 0;
+    if (n != 1) return false;
+  }
+  return true;
+}
+
+static constexpr RunOrder takeOrder = takeorder();
+static_assert(takesevery(takeOrder), "the workers must take every run once");
 
 int defaultthreads() {
   const unsigned hw = std::thread::hardware_concurrency();  // 0 when not known
@@ -59,7 +84,7 @@ static void computeruns(int I, int threads) {
     for (;;) {
       const int i = next.fetch_add(1, std::memory_order_relaxed);
       if (i >= runCount) return;
-      const int run = takeOrder[i];
+      const int run = takeOrder.run[i];
       if (run > firstFailed.load(std::memory_order_relaxed)) continue;
       RunData& rd = runData[run / NMODE][run % NMODE];
       calrun(I, run / NMODE, run % NMODE, rd);

@@ -65,17 +65,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
           letter);
     older = &F[m];
 
-    switch (mechanismof(AGV)) {
-      case mech2DW1C: {
-        // The caster trails the curvature the vehicle follows: the path's at the
-        // reference point, or in the simple FBC run the vehicle's own theta'/s'.
-        const double kStar = (runmodeof(m) == modeUnknown) ? deriv[3][iTH] / deriv[3][iS] : qr.v[iKAPPA];
-        o.v[iPHI] = matan(sd.memo, Lw * kStar);
-        break;
-      }
-      case mech1FDW1FS:
-      case mech1RDW1FS: break;  // the steering angle is integrated
-    }
+    stageangle(sd.memo, AGV, m, deriv[m], qr.v[iKAPPA], o.v[iPHI]);
     o.v[iKAPPA] = qr.v[iKAPPA];
     o.v[iU] = qr.v[iU];
     if (iscprun(runmodeof(m))) {

@@ -4,7 +4,7 @@
 // orchestration of a computation; read by the console reports and the view.
 #pragma once
 
-extern int AGV;        // shown mechanism 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS
+extern int AGV;        // shown mechanism 1..NAGV (base/mechanisms.h)
 extern char scheme;    // shown feedback scheme 'P', 'd' or 'D'
 extern int shownMode;  // run mode of the shown scheme: 'P' 2, 'd' 3, 'D' 4
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/mechanisms.h"
 #include "path/pathsetup.h"
 #include "sim/shown.h"
 #include "view/primitives.h"
@@ -18,11 +19,7 @@ void drawTitle() { drawText(-0.99f, 0.95f, GLUT_BITMAP_HELVETICA_18, "AGV Error 
 
 void drawLegend() {
   void* h18 = GLUT_BITMAP_HELVETICA_18;
-  switch (mechanismof(AGV)) {
-    case mech2DW1C: drawText(legendX, 0.9f, h18, "(1-1) 2DW1C AGV"); break;
-    case mech1FDW1FS: drawText(legendX, 0.9f, h18, "(1-2) 1FDW1FS AGV"); break;
-    case mech1RDW1FS: drawText(legendX, 0.9f, h18, "(1-3) 1RDW1FS AGV"); break;
-  }
+  drawText(legendX, 0.9f, h18, mechanismrow(AGV).legend);
   switch (runmodeof(shownMode)) {
     case modeKnown: drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC"); break;
     case modeUnknown: drawText(legendX, 0.85f, h18, "(2-2) Path Unknown, Simple FBC"); break;

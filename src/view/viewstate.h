@@ -3,6 +3,8 @@
 // dialogue (zoom reset, steps reset, extents), the keyboard (zoom, pan, steps).
 #pragma once
 
+#include "base/mechanisms.h"  // NAGV
+
 constexpr double baseScale = 0.2;       // zoom after every dialogue pass [scene units per m]
 constexpr double graphWidth = 0.5;      // width of each graph [scene units]
 constexpr double graphHalfHeight = 0.3; // half height of each graph [scene units]
@@ -35,7 +37,7 @@ struct ViewState {
   double worldOffsetX, worldOffsetY;  // metres added before scaling (-2.0, -0.5)
   int refStep;                        // animation step into the reference trajectory
   int runStep;                        // animation step into the shown feedback run
-  TrajectoryExtents extents[3];       // per mechanism, of CP run 0 (computeExtents)
+  TrajectoryExtents extents[NAGV];    // per mechanism, of CP run 0 (computeExtents)
 };
 
 extern ViewState view;

@@ -175,4 +175,32 @@ TEST_F(Calderiv, SimpleFbcOfSteeredVehiclesAimsAtTheAngleOfThePiYawRate) {
   }
 }
 
+// After every stage the 2DW1C's caster points along the motion: along the
+// path's curvature at the new reference point, or in the simple FBC run along
+// the vehicle's own turn theta'/s'. A steered wheel keeps the angle the
+// integrator gave it, in every run mode.
+TEST(StageAngle, TheCasterFollowsTheMotionAndASteeredWheelKeepsItsAngle) {
+  const double der[7] = {0.5, 0.25, 0.0, 0.0, 7.0, 0.0, 0.0};  // s' = 0.5, theta' = 0.25: own kappa 0.5
+  const double kappaRef = -0.8, phiBefore = 0.3;
+  const double alongPath = std::atan(Lw * kappaRef), alongOwnTurn = std::atan(Lw * 0.5);
+  struct Case {
+    int AGV;
+    int m;
+    double phi;  // expected after the stage
+  };
+  const Case cases[] = {
+      {1, modeCPV1, alongPath},     {1, modeCPV2, alongPath},      {1, modeKnown, alongPath},
+      {1, modeUnknown, alongOwnTurn}, {1, modeEstimated, alongPath}, {2, modeCPV1, phiBefore},
+      {2, modeKnown, phiBefore},    {2, modeUnknown, phiBefore},   {2, modeEstimated, phiBefore},
+      {3, modeCPV2, phiBefore},     {3, modeKnown, phiBefore},     {3, modeUnknown, phiBefore},
+      {3, modeEstimated, phiBefore},
+  };
+  for (const Case& c : cases) {
+    MemoTables mt = memofilled();
+    double phi = phiBefore;
+    stageangle(mt, c.AGV, c.m, der, kappaRef, phi);
+    EXPECT_DOUBLE_EQ(phi, c.phi) << "AGV=" << c.AGV << " m=" << c.m;
+  }
+}
+
 }  // namespace

@@ -48,4 +48,15 @@ TEST(Usage, HelpNamesTheLanguageOptionAndItsVariable) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
+// The line of the mechanism keys stands in the column of the other keys, between
+// the heading and the scheme keys, and lists every mechanism.
+TEST(Usage, TheMechanismKeysLineListsEveryMechanismInTheKeyColumn) {
+  const Outcome r = runAgvsim("--help");
+  EXPECT_NE(r.out.find("Window keys:\n"
+                       "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS\n"
+                       "  P d D        show scheme P"),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace

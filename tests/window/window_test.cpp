@@ -345,6 +345,20 @@ TEST_F(WindowTest, LegendNamesTheShownMechanismAndScheme) {
   EXPECT_TRUE(sameRegion(first, now, 0, 0, 535, 150));
 }
 
+// Only the digits of the mechanisms choose one: the others leave the shown
+// mechanism and its animation step as they are and draw nothing new.
+TEST_F(WindowTest, DigitsOfNoMechanismChangeNothing) {
+  start(cosineDefaults);
+  press("3");
+  press("s");
+  const Frame stepped = now;
+  sendKeys(s, {"4", "5", "6", "7", "8", "9"});
+  Frame after;
+  EXPECT_FALSE(waitSettled(s, now, after, 1.5)) << "a digit of no mechanism redrew the window";
+  EXPECT_TRUE(shoot(s) == stepped);
+  press("1");  // and the mechanism keys still work
+}
+
 TEST_F(WindowTest, SchemeLowerDShowsTheSlowerReferenceRun) {
   start(cosineDefaults);
   const Frame first = now;
