@@ -39,6 +39,7 @@
 #include "sim/store.h"
 #include "shell/language.h"
 #include "shell/plot.h"
+#include "shell/usagetext.h"
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
@@ -61,50 +62,20 @@ static const char usageTail[] =
     "the table has a leading fn column and one block of 15 rows per value, each after\n"
     "its own '# gains' line.\n";
 
-// Width the usage text's lists of families are filled to [characters].
-static constexpr int usageWidth = 80;
-
-// prints lead, then the items of a list apart by sep, filling each line up to
-// usageWidth; a line ends with sep's non-blank part and the next one starts at
-// column indent.
-static void printfilled(FILE* f, const char* lead, int indent, const char* sep, const char* const items[],
-                        int n) {
-  const int sepLen = static_cast<int>(std::strlen(sep));
-  const int sepMark = static_cast<int>(std::strcspn(sep, " "));  // "," of ", ", nothing of "  "
-  std::fputs(lead, f);
-  int col = static_cast<int>(std::strlen(lead));
-  for (int i = 0; i < n; ++i) {
-    const int len = static_cast<int>(std::strlen(items[i]));
-    if (i > 0 && col + sepLen + len > usageWidth) {
-      std::fprintf(f, "%.*s\n%*s", sepMark, sep, indent, "");
-      col = indent;
-    } else if (i > 0) {
-      std::fputs(sep, f);
-      col += sepLen;
-    }
-    std::fputs(items[i], f);
-    col += len;
-  }
-  std::fputc('\n', f);
-}
-
 // the whole usage text, its --path and --params lines from the family table.
 static void printusage(FILE* f) {
   constexpr int indent = 18;  // the column the options' texts start in
   std::fputs(usageHead, f);
-  static char names[NFAMILY][64], params[NFAMILY][64];
-  const char* nameItems[NFAMILY];
+  static char params[NFAMILY][64];
   const char* paramItems[NFAMILY];
   for (int i = 0; i < NFAMILY; ++i) {
     const PathFamily& fam = pathFamilies[i];
-    std::snprintf(names[i], sizeof names[i], "%d %s", fam.I, fam.name);
     int len = std::snprintf(params[i], sizeof params[i], "%d:", fam.I);
     for (int j = 0; j < fam.count; ++j)
       len += std::snprintf(params[i] + len, sizeof params[i] - len, "%s%s", j ? "," : " ", fam.c[j].name);
-    nameItems[i] = names[i];
     paramItems[i] = params[i];
   }
-  printfilled(f, "  --path I        path number: ", indent, ", ", nameItems, NFAMILY);
+  printfamilies(f, "  --path I        path number: ", indent, "");
   std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order:\n", f);
   printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
   std::fputs(usageTail, f);

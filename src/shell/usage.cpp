@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "base/mechanisms.h"
+#include "shell/usagetext.h"
 
 namespace {
 
-// The usage before and after the line of the mechanisms' keys, which lists the
-// mechanism table: "  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS".
+// The usage around the list of the path families and the line of the
+// mechanisms' keys ("  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS"), which
+// list the family table and the mechanism table.
 const char usageHead[] =
     "usage: agvsim [--help] [--lang ja|en] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
     "Simulates path-following feedback control of three vehicle mechanisms under\n"
@@ -15,10 +17,9 @@ const char usageHead[] =
     "  --help, -h   print this text and exit\n"
     "  --lang L     language of the console dialogue and the window title: ja (the\n"
     "               default) or en; AGVSIM_LANG=L does the same, the option wins\n"
-    "Console dialogue (Japanese, or English with --lang en; numbers end with Enter):\n"
-    "  Input I=     path: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic, 11 ellipse,\n"
-    "               12 Archimedes spiral, 13 cardioid, 14 rose, 15 circular arc,\n"
-    "               16 wavy circle; then the family's constants\n"
+    "Console dialogue (Japanese, or English with --lang en; numbers end with Enter):\n";
+// then "  Input I=     path: 1 cosine, 2 cycloid, ..." from the family table
+const char usageDialogue[] =
     "  fn=          natural frequency of the feedback loop [Hz], above 0\n"
     "  any key      opens the window (after 'c' or 'f': back to the window)\n"
     "Window keys:\n";
@@ -51,7 +52,10 @@ bool wantsUsage(int argc, char** argv) {
 }
 
 void printUsage(FILE* out) {
+  constexpr int indent = 15;  // the column the texts of the dialogue's entries start in
   std::fputs(usageHead, out);
+  printfamilies(out, "  Input I=     path: ", indent, "; then the family's constants");
+  std::fputs(usageDialogue, out);
   // the keys in the column of the other keys, their texts from column 15 on
   std::fprintf(out, "  %-12s show the %s\n", mechanismKeys.s, mechanismNames.s);
   std::fputs(usageTail, out);

@@ -59,4 +59,21 @@ TEST(Usage, TheMechanismKeysLineListsEveryMechanismInTheKeyColumn) {
       << r.out;
 }
 
+
+// The dialogue's path entry lists every family of the path table, filled into
+// lines of at most 80 characters, its constants after the last.
+TEST(Usage, ThePathEntryListsEveryFamilyWithinTheLineWidth) {
+  const Outcome r = runAgvsim("--help");
+  EXPECT_NE(r.out.find("  Input I=     path: 1 cosine, 2 cycloid, 3 quadratic, 4 cubic, 11 ellipse,\n"
+                       "               12 Archimedes spiral, 13 cardioid, 14 rose, 15 circular arc,\n"
+                       "               16 wavy circle; then the family's constants\n"
+                       "  fn=  "),
+            std::string::npos)
+      << r.out;
+  const size_t from = r.out.find("  Input I="), to = r.out.find("  fn=");
+  ASSERT_LT(from, to);
+  std::istringstream lines(r.out.substr(from, to - from));
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
 }  // namespace
