@@ -22,6 +22,7 @@
 #include "control/gains.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "sim/batch.h"
@@ -69,19 +70,9 @@ bool computeLongRun() {
   pathParams.n15 = 2.3;
   setpath(15);
   if (!checklength(15)) return false;
-  omegaN = 2.0 * 3.14159265358979 * 1.0;
-  zeta = 1.0;
-  calgain();
+  setloop(1.0);
   if (calall(15) >= MAX) return false;
-  static double points[MAX][2];
-  for (int a = 0; a < NAGV; a++) {
-    const int n = store.count[a][0];
-    for (int k = 0; k <= n; k++) {
-      points[k][0] = store.traj[0][a][k].v[iX];
-      points[k][1] = store.traj[0][a][k].v[iY];
-    }
-    computeExtents(n, points, view.extents[a]);
-  }
+  setextents();
   AGV = 1;
   scheme = 'd';
   shownMode = 3;

@@ -192,25 +192,31 @@ int petalcount(double v) {
   return static_cast<int>(v);
 }
 
+// Ends of a curve that leaves the origin along x and ends at (xe, ye) with
+// heading the, at parameter uf.
+PathEnds fromorigin(double xe, double ye, double the, double uf) { return {0.0, 0.0, 0.0, xe, ye, the, uf}; }
+
+// Ends of a curve once round, which starts and ends at (x0, 0) heading along +y.
+PathEnds onceround(double x0) { return {x0, 0.0, HALF_PI, x0, 0.0, HALF_PI, TWO_PI}; }
+
 // Rose r = A14 sin(n14 beta): petal number N14, closing angle uf and the end
-// heading. A whole n14 closes after pi (odd N14) or 2 pi (even); 1/n14 whole
-// closes after pi/n14 or 2 pi/n14. n14 = roseWholeFrom exactly takes the first rule.
-void roseends(PathEnds& e) {
+// heading; it starts and ends at the origin. A whole n14 closes after pi (odd
+// N14) or 2 pi (even); 1/n14 whole closes after pi/n14 or 2 pi/n14.
+// n14 = roseWholeFrom exactly takes the first rule.
+PathEnds roseends() {
   P& p = pathParams;
+  double uf;
   if (p.n14 < roseWholeFrom) {
     p.N14 = petalcount(roseReciprocalRound / p.n14);
-    e.uf = (p.N14 % 2 == 1) ? PI / p.n14 : TWO_PI / p.n14;
+    uf = (p.N14 % 2 == 1) ? PI / p.n14 : TWO_PI / p.n14;
   } else {
     p.N14 = petalcount(p.n14 + rosePetalRound);
-    e.uf = (p.N14 % 2 == 1) ? PI : TWO_PI;
+    uf = (p.N14 % 2 == 1) ? PI : TWO_PI;
   }
-  const double uf = e.uf;
   const double r = p.A14 * std::sin(p.n14 * uf);
   const double r1 = p.A14 * p.n14 * std::cos(p.n14 * uf);
   const int k = rosebranch(uf, roseEndEps, oddPassed);
-  e.x0 = e.y0 = e.th0 = 0.0;
-  e.xe = e.ye = 0.0;
-  e.the = std::atan2(r, r1) + uf + TWO_PI * k;
+  return fromorigin(0.0, 0.0, std::atan2(r, r1) + uf + TWO_PI * k, uf);
 }
 
 }  // namespace
@@ -230,101 +236,57 @@ int oddmultiples(double t, int N, OddMultipleCount rule) {
 void familyends(int I, PathEnds& e) {
   P& p = pathParams;
   switch (I) {
-    case 1:  // cosine, n1 waves of length L1
+    case 1: {  // cosine, n1 waves of length L1
       p.k1 = TWO_PI / p.L1;
-      e.x0 = e.y0 = e.th0 = 0.0;
-      e.uf = p.n1 * p.L1;
+      const double uf = p.n1 * p.L1;
       if (std::floor(p.n1) == p.n1) {  // whole waves end level on the x axis
-        e.xe = p.n1 * p.L1;
-        e.ye = 0.0;
-        e.the = 0.0;
+        e = fromorigin(p.n1 * p.L1, 0.0, 0.0, uf);
       } else {  // a part wave ends wherever the curve does
         double pose[3];
-        pathpoint(e.uf, 1, pose);
-        e.xe = pose[0];
-        e.ye = pose[1];
-        e.the = pose[2];
+        pathpoint(uf, 1, pose);
+        e = fromorigin(pose[0], pose[1], pose[2], uf);
       }
       break;
+    }
     case 2:  // cycloid
       p.k2 = TWO_PI / p.L2;
-      e.x0 = e.y0 = e.th0 = 0.0;
-      e.xe = p.L2;
-      e.ye = p.A2;
-      e.the = 0.0;
-      e.uf = p.L2;
+      e = fromorigin(p.L2, p.A2, 0.0, p.L2);
       break;
     case 3:  // quadratic
-      e.x0 = e.y0 = e.th0 = 0.0;
-      e.xe = p.L3;
-      e.ye = p.A3;
-      e.the = std::atan(2.0 * p.A3 / p.L3);
-      e.uf = p.L3;
+      e = fromorigin(p.L3, p.A3, std::atan(2.0 * p.A3 / p.L3), p.L3);
       break;
     case 4:  // cubic
-      e.x0 = e.y0 = e.th0 = 0.0;
-      e.xe = p.L4;
-      e.ye = p.A4;
-      e.the = std::atan(3.0 * p.A4 / p.L4);
-      e.uf = p.L4;
+      e = fromorigin(p.L4, p.A4, std::atan(3.0 * p.A4 / p.L4), p.L4);
       break;
-    case 11:  // ellipse: once round, ending where it starts
+    case 11:  // ellipse
       p.A11sq = p.A11 * p.A11;
       p.B11sq = p.B11 * p.B11;
       p.A11B11 = p.A11 * p.B11;
       p.A11sqmB11sq = p.A11sq - p.B11sq;
-      e.x0 = p.A11;
-      e.y0 = 0.0;
-      e.th0 = HALF_PI;
-      e.xe = e.x0;
-      e.ye = e.y0;
-      e.the = e.th0;
-      e.uf = TWO_PI;
+      e = onceround(p.A11);
       break;
     case 12: {  // Archimedes spiral, n12 turns
       p.c12 = p.A12 / TWO_PI;
       const double betae = TWO_PI * p.n12;
       const double r = p.c12 * betae;
-      e.x0 = e.y0 = e.th0 = 0.0;
-      e.xe = r * std::cos(betae);
-      e.ye = r * std::sin(betae);
-      e.the = std::atan2(r, p.c12) + betae;
-      e.uf = betae;
+      e = fromorigin(r * std::cos(betae), r * std::sin(betae), std::atan2(r, p.c12) + betae, betae);
       break;
     }
-    case 13:  // cardioid: once round, ending where it starts
-      e.x0 = (p.B13 - 1.0) * p.A13;
-      e.y0 = 0.0;
-      e.th0 = HALF_PI;
-      e.xe = e.x0;
-      e.ye = e.y0;
-      e.the = e.th0;
-      e.uf = TWO_PI;
+    case 13:  // cardioid
+      e = onceround((p.B13 - 1.0) * p.A13);
       break;
-    case 14:
-      roseends(e);
+    case 14:  // rose
+      e = roseends();
       break;
-    case 15: {  // circular arc, n15 turns
+    case 15: {  // circular arc, n15 turns from (R15, 0) heading along +y
       const double betae = TWO_PI * p.n15;
-      e.x0 = p.R15;
-      e.y0 = 0.0;
-      e.th0 = HALF_PI;
-      e.xe = p.R15 * std::cos(betae);
-      e.ye = p.R15 * std::sin(betae);
-      e.the = betae + HALF_PI;
-      e.uf = betae;
+      e = {p.R15, 0.0, HALF_PI, p.R15 * std::cos(betae), p.R15 * std::sin(betae), betae + HALF_PI, betae};
       break;
     }
-    case 16: {  // wavy circle, once round
+    case 16: {  // wavy circle, once round from its crest on the x axis
       const double r = p.R16 + p.A16 * std::cos(TWO_PI * p.n16);
       const double r1 = -p.A16 * p.n16 * std::sin(TWO_PI * p.n16);
-      e.x0 = p.R16 + p.A16;
-      e.y0 = 0.0;
-      e.th0 = HALF_PI;
-      e.xe = r;
-      e.ye = 0.0;
-      e.the = std::atan2(r, r1) + TWO_PI;
-      e.uf = TWO_PI;
+      e = {p.R16 + p.A16, 0.0, HALF_PI, r, 0.0, std::atan2(r, r1) + TWO_PI, TWO_PI};
       break;
     }
     default:  // not a family: nothing changes

@@ -266,6 +266,13 @@ Axis logaxis(double lo, double hi) {
 
 void setrgb(cairo_t* cr, const double c[3]) { cairo_set_source_rgb(cr, c[0], c[1], c[2]); }
 
+// strokes the line from (x0, y0) to (x1, y1) in the current style.
+void segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
 // label text of a decade 10^e on a logarithmic axis
 void decadelabel(int e, char* buf, int size) {
   if (e >= -3 && e <= 3) {
@@ -308,9 +315,7 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
   char buf[64];
   for (int i = 0; i < p.x.t.n; ++i) {
     const double v = tickvalue(p.x.t, i), x = px(p, v);
-    cairo_move_to(cr, x, r.y + r.h);
-    cairo_line_to(cr, x, r.y + r.h - tickLength);
-    cairo_stroke(cr);
+    segment(cr, x, r.y + r.h, x, r.y + r.h - tickLength);
     ticklabel(v, p.x.t.decimals, buf, sizeof buf);
     text(cr, x, r.y + r.h + 4.0, buf, 0.5, 1.0, tickFont);
   }
@@ -324,18 +329,14 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
       // minor ticks at 2 and 5 times the decade, labelled when the axis has room
       for (int m = 2; m <= 5 && e < p.y.hi; m += 3) {
         const double ym = py(p, m * pow10i(e));
-        cairo_move_to(cr, r.x, ym);
-        cairo_line_to(cr, r.x + tickLength * 0.6, ym);
-        cairo_stroke(cr);
+        segment(cr, r.x, ym, r.x + tickLength * 0.6, ym);
       }
       decadelabel(e, buf, sizeof buf);
     } else {
       y = py(p, v);
       ticklabel(v, p.y.t.decimals, buf, sizeof buf);
     }
-    cairo_move_to(cr, r.x, y);
-    cairo_line_to(cr, r.x + tickLength, y);
-    cairo_stroke(cr);
+    segment(cr, r.x, y, r.x + tickLength, y);
     text(cr, r.x - 3.0, y, buf, 1.0, 0.5, tickFont);
     widest = std::fmax(widest, textwidth(cr, buf));
   }
@@ -426,22 +427,16 @@ double legendentry(cairo_t* cr, double x, double y, LegendMark mark, int s, cons
     switch (mark) {
       case markCp:
         cpstyle(cr);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + sample, y);
-        cairo_stroke(cr);
+        segment(cr, x, y, x + sample, y);
         break;
       case markScheme:
         schemestyle(cr, s);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + sample, y);
-        cairo_stroke(cr);
+        segment(cr, x, y, x + sample, y);
         break;
       case markSchemeDot:
         schemestyle(cr, s);
         cairo_set_line_width(cr, s == 0 ? 2.2 : 1.1);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + sample, y);
-        cairo_stroke(cr);
+        segment(cr, x, y, x + sample, y);
         dot(cr, x + 0.5 * sample, y, s == 0 ? 2.8 : 1.9, true);
         break;
       case markStartEnd:
@@ -601,9 +596,7 @@ void deviationpanel(cairo_t* cr, const PlotRect& r, int a) {
   // the zero line
   cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
   cairo_set_line_width(cr, 0.5);
-  cairo_move_to(cr, r.x, py(p, 0.0));
-  cairo_line_to(cr, r.x + r.w, py(p, 0.0));
-  cairo_stroke(cr);
+  segment(cr, r.x, py(p, 0.0), r.x + r.w, py(p, 0.0));
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (int s = 0; s < 3; ++s) {
     const int m = 2 + s;

@@ -12,7 +12,8 @@ namespace {
 // (x, y) of CP run 0 of one mechanism, the input of computeExtents.
 double extentPoints[MAX][2];
 
-// Bounds of the CP run 0 of every mechanism, which scale the graphs.
+}  // namespace
+
 void setextents() {
   for (int a = 0; a < NAGV; a++) {
     int count = store.count[a][0];
@@ -25,8 +26,6 @@ void setextents() {
     computeExtents(count, extentPoints, view.extents[a]);
   }
 }
-
-}  // namespace
 
 DialogueResult dialogue() {
   const bool askPath = lastKey != 'f';  // after 'f' the current path is kept

@@ -9,3 +9,6 @@
 // graphs' extents, the display set of the shown scheme, zoom and animation steps
 // reset, dialoguekey; returns dialogueDone or dialogueEnd.
 DialogueResult dialogue();
+// writes view.extents of every mechanism, the bounds of its CP run 0 in the
+// store, which scale the graphs (a count outside the store is clamped to it).
+void setextents();

@@ -7,6 +7,7 @@
 #include "path/curves.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 #include "sim/batch.h"
 #include "sim/store.h"
@@ -30,22 +31,12 @@ bool computeInProcess(int I, double a, double b, double c, double fn) {
   }
   setpath(I);
   const bool accepted = checklength(I) == 1;
-  omegaN = TWO_PI * fn;
-  zeta = 1.0;
-  calgain();
+  setloop(fn);
   const bool fits = accepted && calall(I) < MAX;
   conOut = stdout;
   std::fclose(sink);
   if (!fits) return false;
-  static double points[MAX][2];
-  for (int m = 0; m < NAGV; m++) {
-    const int n = store.count[m][0];
-    for (int k = 0; k <= n; k++) {
-      points[k][0] = store.traj[0][m][k].v[iX];
-      points[k][1] = store.traj[0][m][k].v[iY];
-    }
-    computeExtents(n, points, view.extents[m]);
-  }
+  setextents();
   shownMode = schememode(scheme);
   setdisp(shownMode);
   view.zoom = baseScale;
