@@ -15,9 +15,20 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/agvsim bin/agvsim-export share/doc/agvsim/README.md share/doc/agvsim/docs/theory.md \
-         share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg; do
+         share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg \
+         share/doc/agvsim/copyright share/doc/agvsim/LICENSE \
+         share/man/man1/agvsim.1 share/man/man1/agvsim-export.1; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+# The manual pages carry the programs' own usage, every option of it.
+for prog in agvsim agvsim-export; do
+  head -1 "$prefix/share/man/man1/$prog.1" | grep -q "^\.TH ${prog^^} 1 " || fail "$prog.1 is no manual page"
+  grep -q -- '--lang L' "$prefix/share/man/man1/$prog.1" || fail "$prog.1 lacks the options of its usage"
+done
+# The menu entry passes the desktop-entry check without an error or a hint.
+validation="$(desktop-file-validate "$prefix/share/applications/agvsim.desktop" 2>&1)" ||
+  fail "the menu entry is not valid: $validation"
+[ -z "$validation" ] || fail "the menu entry draws remarks: $validation"
 [ -x "$prefix/bin/agvsim" ] || fail "bin/agvsim is not executable"
 grep -qx 'Terminal=true' "$prefix/share/applications/agvsim.desktop" || fail "the menu entry needs Terminal=true"
 grep -qx 'Icon=agvsim' "$prefix/share/applications/agvsim.desktop" || fail "the menu entry names no icon"
@@ -54,7 +65,8 @@ done
 case "$depends" in *libgl1* | *libopengl0* | *libglx0*) ;; *) fail "the package names no GL library: $depends" ;; esac
 contents="$(dpkg-deb -c "$deb")"
 for f in ./usr/bin/agvsim ./usr/bin/agvsim-export ./usr/share/applications/agvsim.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/agvsim.svg ./usr/share/doc/agvsim/README.md; do
+         ./usr/share/icons/hicolor/scalable/apps/agvsim.svg ./usr/share/doc/agvsim/README.md \
+         ./usr/share/doc/agvsim/copyright ./usr/share/man/man1/agvsim.1 ./usr/share/man/man1/agvsim-export.1; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 echo "install and package: $(basename "$deb"), Depends: $depends"

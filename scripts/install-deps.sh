@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev
   libcairo2-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
+  desktop-file-utils
 )
 
 missing=()
