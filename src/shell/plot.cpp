@@ -273,9 +273,12 @@ void segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-// label text of a decade 10^e on a logarithmic axis
-void decadelabel(int e, char* buf, int size) {
-  if (e >= -3 && e <= 3) {
+}  // namespace
+
+// One axis reads in one form: plain numbers while its decades are as short as
+// "0.001" and "1000", powers of ten from the first decade that would not be.
+void decadelabel(int e, int lowest, int highest, char* buf, int size) {
+  if (lowest >= -3 && highest <= 3) {
     ticklabel(pow10i(e), e < 0 ? -e : 0, buf, size);
     return;
   }
@@ -287,6 +290,8 @@ void decadelabel(int e, char* buf, int size) {
   std::snprintf(buf, size, "10%s", e < 0 ? "\u207b" : "");
   for (const char* d = digits; *d; ++d) std::strncat(buf, sup[*d - '0'], size - std::strlen(buf) - 1);
 }
+
+namespace {
 
 // frame, grid, ticks, tick labels and axis labels of a panel
 void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabel) {
@@ -331,7 +336,7 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
         const double ym = py(p, m * pow10i(e));
         segment(cr, r.x, ym, r.x + tickLength * 0.6, ym);
       }
-      decadelabel(e, buf, sizeof buf);
+      decadelabel(e, static_cast<int>(std::lround(p.y.lo)), static_cast<int>(std::lround(p.y.hi)), buf, sizeof buf);
     } else {
       y = py(p, v);
       ticklabel(v, p.y.t.decimals, buf, sizeof buf);

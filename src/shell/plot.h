@@ -6,8 +6,8 @@
 // of the three schemes against fn. A run that lost the path (it ended farther
 // than lostPathDist from the path's end) is marked with a cross.
 //
-// The page is plotWidth points wide, so that the figure prints at A4 width
-// with readable 8 to 11 pt text; a PNG is rendered at pngScale pixels per point.
+// The page is plotWidth points wide, the width of an A4 page less its margins,
+// so that the figure prints at its own size with readable 8 to 11 pt text; a PNG is rendered at pngScale pixels per point.
 #pragma once
 
 #include <cstdio>
@@ -78,6 +78,10 @@ PlotLayout plotlayout();
 AxisTicks niceticks(double lo, double hi, double length, int alongX);
 // the label text of a tick value with the given decimals (a true minus sign, "0" never "-0").
 void ticklabel(double value, int decimals, char* buf, int size);
+// the label text of the decade 10^e on a logarithmic axis from 10^lowest to
+// 10^highest: "0.001" ... "1000" where the whole axis lies within those, else
+// every label "10" with a superscript exponent ("10⁻⁴", "10⁰").
+void decadelabel(int e, int lowest, int highest, char* buf, int size);
 
 // draws the figure of the fifteen runs in the result store for path I at fn and
 // writes it to f in format fmt; 1 on success, 0 on a write or drawing failure.

@@ -160,6 +160,31 @@ TEST(NiceTicks, LabelsUseATrueMinusAndNoNegativeZero) {
   }
 }
 
+// A logarithmic axis reads in one form: plain decimals while the whole axis
+// lies between 0.001 and 1000, powers of ten for every decade once it does not.
+TEST(DecadeLabels, OneAxisUsesOneForm) {
+  struct Case {
+    int lowest, highest;
+    std::vector<std::string> labels;  // from 10^lowest up
+  } cases[] = {
+      {-3, 0, {"0.001", "0.01", "0.1", "1"}},
+      {-1, 3, {"0.1", "1", "10", "100", "1000"}},
+      {-5, 0, {"10\u207b\u2075", "10\u207b\u2074", "10\u207b\u00b3", "10\u207b\u00b2", "10\u207b\u00b9",
+               "10\u2070"}},
+      {2, 4, {"10\u00b2", "10\u00b3", "10\u2074"}},
+      {-12, -10, {"10\u207b\u00b9\u00b2", "10\u207b\u00b9\u00b9", "10\u207b\u00b9\u2070"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "decades " << c.lowest << " to " << c.highest);
+    ASSERT_EQ(c.labels.size(), static_cast<size_t>(c.highest - c.lowest + 1));
+    for (int e = c.lowest; e <= c.highest; ++e) {
+      char buf[64];
+      decadelabel(e, c.lowest, c.highest, buf, sizeof buf);
+      EXPECT_EQ(buf, c.labels[e - c.lowest]) << "10^" << e;
+    }
+  }
+}
+
 TEST(PlotFormat, FollowsTheExtension) {
   struct Case {
     const char* name;
