@@ -25,7 +25,7 @@ enum Language {
 constexpr int NLANG = 2;
 
 // The list of language names as the error message and --help give it.
-constexpr const char* languageList = "ja en";
+constexpr const char* languageList = "ja, en";
 
 // The catalogue's texts, in the order the dialogue meets them.
 enum TextId {

@@ -21,7 +21,7 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program) {
     int taken = 0;
     if (std::strcmp(a, "--lang") == 0) {
       if (i + 1 >= *argc) {
-        std::fprintf(stderr, "%s: --lang needs a language: %s\n", program, languageList);
+        std::fprintf(stderr, "%s: --lang needs a language (%s)\n", program, languageList);
         return languageRefused;
       }
       value = argv[i + 1];
@@ -44,9 +44,8 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program) {
   const char* bad = nullptr;
   if (chooselanguage(option, variable, language, bad)) return languageChosen;
   if (option != nullptr)
-    std::fprintf(stderr, "%s: --lang %.100s is no language; the languages are: %s\n", program, bad, languageList);
+    std::fprintf(stderr, "%s: unknown language '%.100s' (%s)\n", program, bad, languageList);
   else
-    std::fprintf(stderr, "%s: AGVSIM_LANG=%.100s is no language; the languages are: %s\n", program, bad,
-                 languageList);
+    std::fprintf(stderr, "%s: AGVSIM_LANG: unknown language '%.100s' (%s)\n", program, bad, languageList);
   return languageRefused;
 }

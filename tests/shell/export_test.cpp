@@ -339,7 +339,7 @@ TEST(Export, UnknownLanguageExitsWithStatusTwo) {
   const Result r = runexport("--path 1 --params 1,2,2 --fn 1 --lang fr");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "agvsim-export: --lang fr is no language; the languages are: ja en\n");
+  EXPECT_EQ(r.err, "agvsim-export: unknown language 'fr' (ja, en)\n");
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1", "AGVSIM_LANG=xx").status, 2);
 }
 

@@ -88,12 +88,12 @@ TEST(Language, AWrongNameIsRefusedWithTheListOfLanguages) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--lang", "fr"}, nullptr, "agvsim: --lang fr is no language; the languages are: ja en\n"},
-      {{"--lang=fr"}, "en", "agvsim: --lang fr is no language; the languages are: ja en\n"},
-      {{"--lang="}, nullptr, "agvsim: --lang  is no language; the languages are: ja en\n"},
-      {{}, "fr", "agvsim: AGVSIM_LANG=fr is no language; the languages are: ja en\n"},
-      {{}, "EN", "agvsim: AGVSIM_LANG=EN is no language; the languages are: ja en\n"},
-      {{"--lang"}, nullptr, "agvsim: --lang needs a language: ja en\n"},
+      {{"--lang", "fr"}, nullptr, "agvsim: unknown language 'fr' (ja, en)\n"},
+      {{"--lang=fr"}, "en", "agvsim: unknown language 'fr' (ja, en)\n"},
+      {{"--lang="}, nullptr, "agvsim: unknown language '' (ja, en)\n"},
+      {{}, "fr", "agvsim: AGVSIM_LANG: unknown language 'fr' (ja, en)\n"},
+      {{}, "EN", "agvsim: AGVSIM_LANG: unknown language 'EN' (ja, en)\n"},
+      {{"--lang"}, nullptr, "agvsim: --lang needs a language (ja, en)\n"},
       {{"--lang", "en", "--lang", "ja"}, nullptr, "agvsim: --lang given twice\n"},
   };
   for (const Case& c : cases) {

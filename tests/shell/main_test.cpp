@@ -128,10 +128,10 @@ TEST(Main, UnknownLanguageEndsWithStatusTwoBeforeTheDialogue) {
     const char* env;
     const char* message;
   } cases[] = {
-      {"--lang fr", "", "agvsim: --lang fr is no language; the languages are: ja en\n"},
-      {"--lang=de", "AGVSIM_LANG=en", "agvsim: --lang de is no language; the languages are: ja en\n"},
-      {"", "AGVSIM_LANG=fr", "agvsim: AGVSIM_LANG=fr is no language; the languages are: ja en\n"},
-      {"--lang", "", "agvsim: --lang needs a language: ja en\n"},
+      {"--lang fr", "", "agvsim: unknown language 'fr' (ja, en)\n"},
+      {"--lang=de", "AGVSIM_LANG=en", "agvsim: unknown language 'de' (ja, en)\n"},
+      {"", "AGVSIM_LANG=fr", "agvsim: AGVSIM_LANG: unknown language 'fr' (ja, en)\n"},
+      {"--lang", "", "agvsim: --lang needs a language (ja, en)\n"},
   };
   for (const Case& c : cases) {
     const Result r = runagvsim("1\n1 2 2\n1\n", "1", c.args, c.env);
