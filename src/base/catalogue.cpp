@@ -148,6 +148,11 @@ constexpr Entry entries[] = {
     {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
     {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
     {txSaved, {"\n画面を保存した %s", "\nwindow saved %s"}},
+    {txNoDisplay, {"agvsim: ディスプレイ %s を開けない．窓なしで計算するには agvsim-export を使う\n",
+                   "agvsim: cannot open the display %s; agvsim-export computes the runs without a window\n"}},
+    {txNoDisplaySet, {"agvsim: ディスプレイがない（DISPLAY も -display もない）．窓なしで計算するには agvsim-export を使う\n",
+                      "agvsim: no display (neither DISPLAY nor -display is set); agvsim-export computes the runs "
+                      "without a window\n"}},
 };
 
 // A pair is sound when both texts are there and not empty and the English has

@@ -113,6 +113,9 @@ enum TextId {
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
   txSaved,            // %s
+  // start-up at a terminal without a display
+  txNoDisplay,        // %s: the display asked for
+  txNoDisplaySet,     // no -display and no DISPLAY
   NTEXT
 };
 

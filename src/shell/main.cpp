@@ -22,8 +22,12 @@
 //   c            console: new path and fn;  f  console: new fn
 //   Esc          quit
 // Mouse: the wheel zooms about the pointer, a left-button drag pans the path view.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+
+#include "base/catalogue.h"
 
 #include "console/conio.h"
 #include "shell/language.h"
@@ -44,6 +48,17 @@ int main(int argc, char** argv) {
     if (batchThreads == 0)
       std::fprintf(stderr, "agvsim: AGVSIM_THREADS=%.100s is not a whole number >= 1; using %d threads\n",
                    env, defaultthreads());
+  }
+  // At a terminal the user would answer the whole dialogue only to learn that
+  // no window can open; say so first. A scripted run (input not a terminal)
+  // keeps its order: the dialogue, then the window or its failure.
+  if (isatty(STDIN_FILENO) && !displayopens(argc, argv)) {
+    const char* name = displayname(argc, argv);
+    if (name != nullptr)
+      say(stderr, txNoDisplay, name);
+    else
+      say(stderr, txNoDisplaySet);
+    return 1;
   }
   holdconsole();
   startup();

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/catalogue.h"
@@ -41,6 +42,23 @@ void setUtf8Title(const char* title) {
 }
 
 }  // namespace
+
+const char* displayname(int argc, char** argv) {
+  const char* name = nullptr;
+  for (int i = 1; i + 1 < argc; i++)
+    if (std::strcmp(argv[i], "-display") == 0) name = argv[i + 1];
+  if (name == nullptr) name = std::getenv("DISPLAY");
+  return (name != nullptr && name[0] != '\0') ? name : nullptr;
+}
+
+int displayopens(int argc, char** argv) {
+  const char* name = displayname(argc, argv);
+  if (name == nullptr) return 0;
+  Display* dpy = XOpenDisplay(name);
+  if (dpy == nullptr) return 0;
+  XCloseDisplay(dpy);
+  return 1;
+}
 
 void openWindow(int* argc, char** argv) {
   glutInitWindowSize(800, 800);

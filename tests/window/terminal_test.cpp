@@ -1,8 +1,11 @@
 // The real program on a pseudo-terminal, as a user at a console meets it: the
 // key at "任意キーで描画画面へ" taken whole whatever it sends, the terminal's
 // mode given back when a signal ends the program in single-key mode, and the
-// last console line ended when the program ends. There is no X display, so
-// the program ends right after the key, when the window cannot be opened.
+// last console line ended when the program ends. At a terminal the program
+// first checks that its display opens, so each run gets a private X server
+// for that check; the server is gone by the time the dialogue reaches its key,
+// so the program ends right after the key, when the window cannot be opened.
+// Without any display it refuses to start the dialogue at all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +22,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "session.h"
 
 namespace {
 
@@ -37,8 +42,23 @@ struct Terminal {
   pid_t child = 0;
   std::string output;  // everything the program wrote, line ends as "\n"
   int status = 0;      // wait status once ended
+  bool errorsOnTerminal = false;  // standard error to the terminal too (else discarded)
 
+  // Starts the program on the terminal with a display for its start-up check
+  // and waits until the dialogue has begun; then the display goes away again.
   bool start() {
+    Session x;
+    if (!startXServer(x)) return false;
+    // the test's own connection must close before its server ends
+    XCloseDisplay(x.dpy);
+    const bool started = startWithDisplay(x.display.c_str()) && waitFor(menuPrompt);
+    kill(x.xvfb, SIGTERM);
+    waitpid(x.xvfb, nullptr, 0);
+    return started;
+  }
+
+  // Starts the program on the terminal with DISPLAY set to display (unset when null).
+  bool startWithDisplay(const char* display, const char* lang = nullptr) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
     const char* name = ptsname(master);
@@ -51,10 +71,17 @@ struct Terminal {
       ioctl(slave, TIOCSCTTY, 0);
       dup2(slave, 0);
       dup2(slave, 1);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 2);  // the window library's complaint about the display
+      if (errorsOnTerminal) {
+        dup2(slave, 2);
+      } else {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);  // the window library's complaint about the display
+      }
       close(master);
-      unsetenv("DISPLAY");
+      if (display != nullptr)
+        setenv("DISPLAY", display, 1);
+      else
+        unsetenv("DISPLAY");
       // freeglut's exit without a display leaks inside X11; not ours
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       const rlimit noCore = {0, 0};
@@ -63,7 +90,10 @@ struct Terminal {
       signal(SIGQUIT, SIG_DFL);
       signal(SIGHUP, SIG_DFL);
       signal(SIGTERM, SIG_DFL);
-      execl(AGVSIM_BIN, "agvsim", static_cast<char*>(nullptr));
+      if (lang != nullptr)
+        execl(AGVSIM_BIN, "agvsim", "--lang", lang, static_cast<char*>(nullptr));
+      else
+        execl(AGVSIM_BIN, "agvsim", static_cast<char*>(nullptr));
       _exit(127);
     }
     return child > 0;
@@ -237,6 +267,36 @@ TEST(Terminal, EndOfInputEndsTheMessageLine) {
   const std::string end = menuPrompt + "\n入力が終了した．プログラムを終了する\n";
   ASSERT_GE(t.output.size(), end.size());
   EXPECT_EQ(t.output.substr(t.output.size() - end.size()), end);
+}
+
+// At a terminal without a display the user would answer the whole dialogue
+// only to find that no window opens: the program says so first, naming the
+// display it tried and the exporter, and ends with status 1.
+TEST(Terminal, WithoutADisplayItSaysSoBeforeTheDialogue) {
+  struct Case {
+    const char* display;  // DISPLAY, or null for none
+    const char* lang;
+    const char* message;
+  } cases[] = {
+      {nullptr, nullptr,
+       "agvsim: ディスプレイがない（DISPLAY も -display もない）．窓なしで計算するには agvsim-export を使う\n"},
+      {":9999", nullptr, "agvsim: ディスプレイ :9999 を開けない．窓なしで計算するには agvsim-export を使う\n"},
+      {nullptr, "en",
+       "agvsim: no display (neither DISPLAY nor -display is set); agvsim-export computes the runs without a "
+       "window\n"},
+      {":9999", "en", "agvsim: cannot open the display :9999; agvsim-export computes the runs without a window\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.display ? c.display : "no display") << " " << (c.lang ? c.lang : "ja"));
+    Terminal t;
+    t.errorsOnTerminal = true;
+    ASSERT_TRUE(t.startWithDisplay(c.display, c.lang));
+    ASSERT_TRUE(t.waitEnd()) << t.output;
+    ASSERT_TRUE(WIFEXITED(t.status)) << t.status;
+    EXPECT_EQ(WEXITSTATUS(t.status), 1);
+    EXPECT_EQ(t.output, c.message);
+    EXPECT_TRUE(t.canonicalWithEcho());
+  }
 }
 
 }  // namespace
