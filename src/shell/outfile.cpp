@@ -156,14 +156,14 @@ int outprepare(OutFile& o, const char* name) {
 }
 
 bool outsame(const OutFile& a, const OutFile& b) {
-  if (!a.asked || !b.asked) return false;
+  if (!a.asked || !b.asked || a.direct || b.direct) return false;
   if (std::strcmp(a.resolved, b.resolved) == 0) return true;
   return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
 }
 
 bool outisstdout(const OutFile& o) {
   struct stat st;
-  return o.asked && o.exists && fstat(1, &st) == 0 && st.st_dev == o.dev && st.st_ino == o.ino;
+  return o.asked && o.exists && !o.direct && fstat(1, &st) == 0 && st.st_dev == o.dev && st.st_ino == o.ino;
 }
 
 int outopen(OutFile& o) {

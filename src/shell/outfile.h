@@ -53,9 +53,10 @@ int outstart(const char* program);
 // user may not write. 1, or 0 after the message.
 int outprepare(OutFile& o, const char* name);
 // 1 when two prepared outputs name the same file (the same resolved name, or
-// the same device and inode); outputs not given never do.
+// the same device and inode); outputs not given, or written in place (a
+// device such as /dev/null), never do.
 bool outsame(const OutFile& a, const OutFile& b);
-// 1 when a prepared output names the file standard output is written to.
+// 1 when a prepared output names the regular file standard output is written to.
 bool outisstdout(const OutFile& o);
 
 // opens the prepared o for writing (its temporary file, or the target itself
