@@ -847,16 +847,17 @@ TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
     if (sig == SIGPIPE) {
       close(pipeFds[0]);
     } else {
-      // wait until both temporary files exist and the samples are being written
+      // wait until both temporary files, whatever their names, exist and the
+      // samples are being written
       for (;;) {
-        const std::vector<std::string> names = allentries(dir);
         int temps = 0;
-        for (const std::string& n : names) temps += n.rfind(".agvsim-", 0) == 0 ? 1 : 0;
-        struct stat st;
         bool writing = false;
-        for (const std::string& n : names)
-          if (n.rfind(".agvsim-", 0) == 0 && stat((dir + "/" + n).c_str(), &st) == 0 && st.st_size > 0)
-            writing = true;
+        for (const std::string& n : allentries(dir)) {
+          if (n == "int.csv") continue;
+          ++temps;
+          struct stat st;
+          if (stat((dir + "/" + n).c_str(), &st) == 0 && st.st_size > 0) writing = true;
+        }
         if (temps == 2 && writing) break;
         int status;
         ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the study ended before the signal";
