@@ -106,6 +106,16 @@ int outprepare(OutFile& o, const char* name) {
   o.f = nullptr;
   if (!name) return 1;
   if (!copyname(o.target, name)) return fail(name, ENAMETOOLONG);
+  struct stat st;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    // a device, a pipe, /dev/stdout: written in place, by the name given (a
+    // link into /proc names no file a path could reach)
+    o.exists = o.direct = true;
+    o.dev = st.st_dev;
+    o.ino = st.st_ino;
+    copyname(o.resolved, o.target);
+    return 1;
+  }
   // Follow the chain of links to the file the last one names (which may not exist yet).
   constexpr int linksMax = 40;
   int links = 0;
@@ -126,7 +136,6 @@ int outprepare(OutFile& o, const char* name) {
     if (dir + static_cast<size_t>(n) >= static_cast<size_t>(outNameMax)) return fail(name, ENAMETOOLONG);
     std::memmove(o.target + dir, link, static_cast<size_t>(n) + 1);
   }
-  struct stat st;
   if (stat(o.target, &st) == 0) {
     o.exists = true;
     o.direct = !S_ISREG(st.st_mode);

@@ -771,6 +771,7 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       {"--opt=value", "", "--samples=s.csv --plot=f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
       {"no regular file: written in place", "", "--samples /dev/null", ">/dev/null 2>ERR", 0, "", {}},
+      {"a link into /proc: written in place", "", "--samples /dev/stdout", ">/dev/null 2>ERR", 0, "", {}},
   };
   for (const Case& c : cases) {
     const std::string dir = freshdir("files");
