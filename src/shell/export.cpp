@@ -509,5 +509,5 @@ int main(int argc, char** argv) {
   printtable(nfn);
   if (!outfinishstream(stdout, "standard output")) return abandon(outs);
   if (!outfinishstream(stderr, "standard error")) return abandon(outs);
-  return commitoutputs(outs) ? 0 : exitFail;
+  return commitoutputs(outs) ? 0 : abandon(outs);
 }
