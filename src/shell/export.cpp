@@ -28,7 +28,6 @@
 
 #include "base/catalogue.h"
 #include "base/mechanisms.h"
-#include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
 #include "path/families.h"
