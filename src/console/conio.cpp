@@ -102,7 +102,7 @@ bool parsereal(const char* text, double& value) {
   // callers as not finite), underflow a tiny or zero value, as a formatted read
   const double v = std::strtod(text, &end);
   if (end == text || *end != '\0') return false;
-  value = v;
+  value = v + 0.0;  // -0 is the zero it stands for: it prints "0.00", never "-0.00"
   return true;
 }
 

@@ -19,8 +19,9 @@ enum ReadResult {
   readEnd = 2,       // end of input before any token
 };
 
-// The one number reader of the program: the whole of text as a decimal int
-// (fitting an int) or as a double ("nan"/"inf" parse); false, value unchanged, otherwise.
+// The number reader of the dialogue: the whole of text as a decimal int
+// (fitting an int) or as a double ("nan"/"inf" parse, -0 gives 0); false,
+// value unchanged, otherwise. (The exporter's options: shell/options.h.)
 bool parseint(const char* text, int& value);
 bool parsereal(const char* text, double& value);
 // reads one token as an int (whole token, fits an int); flushes conOut first.

@@ -6,6 +6,7 @@
 #include "console/dialogue.h"
 
 #include "base/catalogue.h"
+#include "base/fineprint.h"
 #include "console/conio.h"
 #include "console/reports.h"
 #include "console/selectpath.h"
@@ -104,7 +105,7 @@ DialogueResult dialoguecompute(bool askPath) {
     double fn = 0.0;
     if (!readfn(fn)) return inputended();
     setloop(fn);
-    say(conOut, txFnEcho, fn);
+    sayfine(conOut, txFnEcho, fn);
     dPhiStep = dPhiMax * dt;
     reportsettings();
     std::fprintf(conOut, "\n");

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "base/catalogue.h"
+#include "base/fineprint.h"
 #include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
@@ -36,11 +37,11 @@ static void reportcpline(int I) {
   const PathParameters& p = pathParams;
   if (f->texts.cpLineAlt.ja != nullptr) {
     // the rose: a whole petal number, a reciprocal one, or (roseWholeFrom <= n < 1) both
-    if (p.n14 >= roseWholeFrom) say(conOut, f->texts.cpLine, p.A14, truncpetals(p.n14 + rosePetalRound));
-    if (p.n14 < 1.0) say(conOut, f->texts.cpLineAlt, p.A14, truncpetals(roseReciprocalRound / p.n14));
+    if (p.n14 >= roseWholeFrom) sayfine(conOut, f->texts.cpLine, p.A14, truncpetals(p.n14 + rosePetalRound));
+    if (p.n14 < 1.0) sayfine(conOut, f->texts.cpLineAlt, p.A14, truncpetals(roseReciprocalRound / p.n14));
     return;
   }
-  say(conOut, f->texts.cpLine, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
+  sayfine(conOut, f->texts.cpLine, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
 }
 
 void reportsettings() {
@@ -60,8 +61,8 @@ void reportsettings() {
     case 'D': say(conOut, txReportSchemeD); break;
     default: break;
   }
-  say(conOut, txReportLoop, omegaN / TWO_PI, zeta);
-  for (int a = 0; a < NAGV; a++) say(conOut, mechanismTable[a].gainsLine, gains[a].Kd, gains[a].Kth, gains[a].K3);
+  sayfine(conOut, txReportLoop, omegaN / TWO_PI, zeta);
+  for (int a = 0; a < NAGV; a++) sayfine(conOut, mechanismTable[a].gainsLine, gains[a].Kd, gains[a].Kth, gains[a].K3);
   say(conOut, txReportCp);
   const int I = pathParams.I;
   reportcpline(I);
@@ -80,5 +81,5 @@ void reportsettings() {
 
 void reportpath(int I) {
   const PathFamily* f = pathfamily(I);
-  if (f) say(conOut, f->texts.oldPath, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
+  if (f) sayfine(conOut, f->texts.oldPath, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
 }

@@ -11,14 +11,14 @@
 // store are single), and every table gets a leading fn column with one block
 // per value. Progress and failure messages of the computation go to standard
 // error, in Japanese or, with --lang en (or AGVSIM_LANG=en), in English. Exit
-// status: 0 on success, 2 on a wrong command line, a refused value, or a path
-// that cannot be computed (nothing is written then: files are written under a
-// temporary name and renamed once everything succeeded).
+// status: 0 on success, 2 on a wrong command line, a refused value, a path
+// that cannot be computed or a failed write (nothing is written then: files are
+// written under a temporary name and renamed once everything succeeded, the
+// table on standard output included; see shell/outfile.h).
+// Every option takes its value as the next argument or after '=' (--fn=1);
+// every number is decimal (shell/options.h).
 // The results do not depend on the number of worker threads of each batch
 // (--threads, else AGVSIM_THREADS, else one per hardware thread, at most 15).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +28,6 @@
 
 #include "base/catalogue.h"
 #include "base/mechanisms.h"
-#include "console/conio.h"
 #include "control/gains.h"
 #include "path/curves.h"
 #include "path/families.h"
@@ -37,7 +36,8 @@
 #include "sim/batch.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"
-#include "shell/language.h"
+#include "shell/options.h"
+#include "shell/outfile.h"
 #include "shell/plot.h"
 #include "shell/usagetext.h"
 
@@ -57,6 +57,9 @@ static const char usageTail[] =
     "  --lang L        language of the computation's messages: ja (the default) or en;\n"
     "                  AGVSIM_LANG=L does the same, the option wins\n"
     "  --help          print this text\n"
+    "Every option also takes its value as --opt=VALUE; numbers are decimal (2, -0.5,\n"
+    "1e-3). A file is written whole or not at all: under a temporary name, renamed\n"
+    "once everything, the table on standard output included, was written.\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
     "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
     "the table has a leading fn column and one block of 15 rows per value, each after\n"
@@ -84,9 +87,9 @@ static void printusage(FILE* f) {
 // Exit status of every failure.
 static constexpr int exitFail = 2;
 
+// a wrong command line: the problem and where to read the usage.
 static int usage(const char* problem) {
-  if (problem) std::fprintf(stderr, "agvsim-export: %s\n", problem);
-  printusage(stderr);
+  std::fprintf(stderr, "agvsim-export: %s\ntry 'agvsim-export --help'\n", problem);
   return exitFail;
 }
 
@@ -97,7 +100,7 @@ static int usage(const char* problem) {
 static int parsefield(const char*& p, char sep, double& v) {
   const char* stop = std::strchr(p, sep);
   const std::string field = stop ? std::string(p, stop) : std::string(p);
-  if (!parsereal(field.c_str(), v)) return 0;
+  if (!readdecimal(field.c_str(), v)) return 0;
   p = stop ? stop + 1 : p + field.size();
   return stop ? 2 : 1;
 }
@@ -156,77 +159,6 @@ static int parsefnlist(const char* s, double values[maxStudyValues]) {
     ++n;
     if (got == 1) return n;
   }
-}
-
-// An output file written under a temporary name beside the one asked for and
-// renamed onto it once everything succeeded, so that a failure leaves nothing
-// half-written behind. A name that exists and is no regular file (a terminal,
-// a pipe, /dev/stdout) is written directly, since a rename would replace it.
-struct OutputFile {
-  const char* name;  // the name asked for, nullptr when the option was not given
-  char temp[4096];   // the temporary name, "" when written directly
-  FILE* f;           // open from openoutput to closeoutput or dropoutput
-};
-
-// opens o for name (nothing for nullptr); 1 on success, 0 after printing why.
-static int openoutput(OutputFile& o, const char* name) {
-  o.name = name;
-  o.temp[0] = '\0';
-  o.f = nullptr;
-  if (!name) return 1;
-  struct stat st;
-  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
-    o.f = std::fopen(name, "w");
-  } else if (std::snprintf(o.temp, sizeof o.temp, "%s.XXXXXX", name) < static_cast<int>(sizeof o.temp)) {
-    const int fd = mkstemp(o.temp);
-    if (fd >= 0) {
-      // mkstemp makes the file private; the result gets the usual mode.
-      const mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd, 0666 & ~mask);
-      o.f = fdopen(fd, "w");
-      if (!o.f) close(fd);
-    }
-    if (!o.f) o.temp[0] = '\0';
-  } else {
-    errno = ENAMETOOLONG;
-    o.temp[0] = '\0';
-  }
-  if (!o.f) {
-    std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", name, std::strerror(errno));
-    return 0;
-  }
-  return 1;
-}
-
-// closes o and removes its temporary file: nothing of it is left.
-static void dropoutput(OutputFile& o) {
-  if (o.f) std::fclose(o.f);
-  o.f = nullptr;
-  if (o.temp[0]) std::remove(o.temp);
-  o.temp[0] = '\0';
-}
-
-// closes o with everything written; 1 on success, 0 after printing why.
-static int finishoutput(OutputFile& o) {
-  if (!o.f) return 1;
-  const int ok = !std::ferror(o.f);
-  const int closed = std::fclose(o.f) == 0;
-  o.f = nullptr;
-  if (ok && closed) return 1;
-  std::fprintf(stderr, "agvsim-export: writing %s failed\n", o.name);
-  return 0;
-}
-
-// gives the finished temporary file of o its name; 1 on success, 0 after printing why.
-static int commitoutput(OutputFile& o) {
-  if (!o.temp[0]) return 1;
-  if (std::rename(o.temp, o.name) == 0) {
-    o.temp[0] = '\0';
-    return 1;
-  }
-  std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", o.name, std::strerror(errno));
-  return 0;
 }
 
 // Why a path could not be computed.
@@ -367,61 +299,120 @@ static void printtable(int n) {
   }
 }
 
+// The values of the command line, nullptr where an option is not given.
+struct Arguments {
+  const char* path = nullptr;
+  const char* params = nullptr;
+  const char* fn = nullptr;
+  const char* samples = nullptr;
+  const char* plot = nullptr;
+  const char* threads = nullptr;
+  const char* lang = nullptr;
+  bool help = false;
+};
+static Arguments args;
+
+// Every option of the exporter, one row each.
+static const OptionRow optionRows[] = {
+    {"--path", &args.path, nullptr},       {"--params", &args.params, nullptr},
+    {"--fn", &args.fn, nullptr},           {"--samples", &args.samples, nullptr},
+    {"--plot", &args.plot, nullptr},       {"--threads", &args.threads, nullptr},
+    {"--lang", &args.lang, nullptr},       {"--help", nullptr, &args.help},
+    {"-h", nullptr, &args.help},
+};
+constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
+
+// The output files of a call, in the order they are written and renamed: the
+// option naming each and where its name is.
+struct OutputRow {
+  const char* option;
+  const char* const* name;
+};
+static const OutputRow outputRows[] = {{"--samples", &args.samples}, {"--plot", &args.plot}};
+constexpr int outputCount = sizeof outputRows / sizeof outputRows[0];
+constexpr int outSamples = 0, outPlot = 1;
+
 // leaves nothing of the output files behind and gives the failure status.
-static int abandon(OutputFile outs[2]) {
-  dropoutput(outs[0]);
-  dropoutput(outs[1]);
+static int abandon(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o) outdrop(outs[o]);
   return exitFail;
 }
 
-int main(int argc, char** argv) {
-  const char* pathArg = nullptr;
-  const char* paramsArg = nullptr;
-  const char* fnArg = nullptr;
-  const char* samplesArg = nullptr;
-  const char* plotArg = nullptr;
-  const char* threadsArg = nullptr;
-  if (takelanguage(&argc, argv, "agvsim-export") != languageChosen) return exitFail;
-  for (int i = 1; i < argc; ++i) {
-    const char* opt = argv[i];
-    if (std::strcmp(opt, "--help") == 0 || std::strcmp(opt, "-h") == 0) {
-      printusage(stdout);
+// prepares every output of the call and opens it; two outputs naming one file,
+// or the file standard output goes to, are refused. 1, or 0 after the message
+// with nothing left behind.
+static int openoutputs(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o)
+    if (!outprepare(outs[o], *outputRows[o].name)) return 0;
+  for (int o = 0; o < outputCount; ++o) {
+    for (int p = o + 1; p < outputCount; ++p) {
+      if (outsame(outs[o], outs[p])) {
+        std::fprintf(stderr, "agvsim-export: %s and %s name the same file %s\n", outputRows[o].option,
+                     outputRows[p].option, outs[p].asked);
+        return 0;
+      }
+    }
+    if (outisstdout(outs[o])) {
+      std::fprintf(stderr, "agvsim-export: %s names the file standard output goes to, %s\n",
+                   outputRows[o].option, outs[o].asked);
       return 0;
     }
-    const char** slot = nullptr;
-    if (std::strcmp(opt, "--path") == 0) slot = &pathArg;
-    else if (std::strcmp(opt, "--params") == 0) slot = &paramsArg;
-    else if (std::strcmp(opt, "--fn") == 0) slot = &fnArg;
-    else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
-    else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
-    else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
-    if (!slot) {
-      char msg[256];
-      std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
-      return usage(msg);
-    }
-    if (i + 1 >= argc) {
-      char msg[256];
-      std::snprintf(msg, sizeof msg, "%s needs a value", opt);
-      return usage(msg);
-    }
-    if (*slot) {
-      char msg[256];
-      std::snprintf(msg, sizeof msg, "%s given twice", opt);
-      return usage(msg);
-    }
-    *slot = argv[++i];
   }
-  if (!pathArg || !paramsArg || !fnArg) return usage("--path, --params and --fn are required");
+  for (int o = 0; o < outputCount; ++o) {
+    if (!outopen(outs[o])) {
+      abandon(outs);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// renames every finished output onto its name; when one fails, those renamed
+// before it are removed again, since the call as a whole failed. 1, or 0 after the message.
+static int commitoutputs(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o) {
+    const bool renamed = outs[o].slot >= 0;
+    if (outcommit(outs[o])) {
+      if (!renamed) outs[o].asked = nullptr;  // written in place: nothing to take back
+      continue;
+    }
+    for (int p = 0; p < o; ++p)
+      if (outs[p].asked) std::remove(outs[p].target);
+    return 0;
+  }
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (!outstart("agvsim-export")) return exitFail;
+  char why[256];
+  if (readoptions(argc, argv, optionRows, optionCount, why, sizeof why) != optionsRead) return usage(why);
+  if (args.help) {
+    printusage(stdout);
+    return outfinishstream(stdout, "standard output") ? 0 : exitFail;
+  }
+  {
+    const char* bad = nullptr;
+    if (!chooselanguage(args.lang, std::getenv("AGVSIM_LANG"), language, bad)) {
+      if (args.lang)
+        std::fprintf(stderr, "agvsim-export: --lang %.100s is no language; the languages are: %s\n", bad,
+                     languageList);
+      else
+        std::fprintf(stderr, "agvsim-export: AGVSIM_LANG=%.100s is no language; the languages are: %s\n",
+                     bad, languageList);
+      return exitFail;
+    }
+  }
+  if (!args.path || !args.params || !args.fn) return usage("--path, --params and --fn are required");
 
   int I;
-  if (!parseint(pathArg, I) || !isfamily(I)) {
+  if (!readwhole(args.path, 0, NPATH - 1, I) || !isfamily(I)) {
     char msg[256];
-    std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", pathArg);
+    std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", args.path);
     return usage(msg);
   }
   double vals[maxFamilyConstants];
-  const int nvals = parseparams(paramsArg, vals);
+  const int nvals = parseparams(args.params, vals);
   if (nvals != pathconstantcount(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",
@@ -429,7 +420,7 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   static double fnValues[maxStudyValues];
-  const int nfn = parsefnlist(fnArg, fnValues);
+  const int nfn = parsefnlist(args.fn, fnValues);
   if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
   if (nfn == fnTooMany) {
     char msg[256];
@@ -437,12 +428,14 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
-  const PlotFormat plotFormat = plotArg ? plotformat(plotArg) : plotUnknown;
-  if (plotArg && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
+  const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
+  if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   // The option wins over the variable.
-  if (threadsArg) {
-    batchThreads = parsethreads(threadsArg);
-    if (batchThreads == 0) return usage("--threads needs a whole number >= 1");
+  if (args.threads) {
+    double n;
+    if (!readdecimal(args.threads, n) || !(n >= 1.0) || n != std::floor(n))
+      return usage("--threads needs a whole number >= 1");
+    batchThreads = n > threadsMax ? threadsMax : static_cast<int>(n);
   } else if (const char* env = std::getenv("AGVSIM_THREADS")) {
     batchThreads = parsethreads(env);
     if (batchThreads == 0) {
@@ -471,9 +464,8 @@ int main(int argc, char** argv) {
       return exitFail;
     }
   }
-  OutputFile outs[2];
-  if (!openoutput(outs[0], samplesArg)) return exitFail;
-  if (!openoutput(outs[1], plotArg)) return abandon(outs);
+  OutFile outs[outputCount];
+  if (!openoutputs(outs)) return exitFail;
 
   // Everything the computation prints goes to standard error; standard output
   // carries the result only.
@@ -487,37 +479,34 @@ int main(int argc, char** argv) {
   }
   // The values one after another: the gains and the result store are single.
   for (int v = 0; v < nfn; ++v) {
-    Failure why;
-    if (!runvalue(I, fnValues[v], v, why)) {
-      explain(why, I, fnValues[v]);
+    Failure failure;
+    if (!runvalue(I, fnValues[v], v, failure)) {
+      explain(failure, I, fnValues[v]);
       return abandon(outs);
     }
-    if (outs[0].f && !writesamples(outs[0].f, v == 0, nfn > 1, fnValues[v])) {
-      std::fprintf(stderr, "agvsim-export: writing %s failed\n", samplesArg);
+    if (outs[outSamples].f && !writesamples(outs[outSamples].f, v == 0, nfn > 1, fnValues[v])) {
+      outfinish(outs[outSamples]);  // says why
       return abandon(outs);
     }
   }
-  if (outs[1].f) {
-    const int drawn = (nfn == 1) ? plotruns(outs[1].f, plotFormat, I, fnValues[0])
-                                 : plotstudy(outs[1].f, plotFormat, I, studyPoints, nfn);
+  if (FILE* f = outs[outPlot].f) {
+    const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0])
+                                 : plotstudy(f, plotFormat, I, studyPoints, nfn);
     if (!drawn) {
-      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", plotArg);
+      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.plot);
       return abandon(outs);
     }
   }
-  if (!finishoutput(outs[0]) || !finishoutput(outs[1])) return abandon(outs);
-  const bool samplesRenamed = outs[0].temp[0] != '\0';
-  if (!commitoutput(outs[0])) return abandon(outs);
-  if (!commitoutput(outs[1])) {
-    // The samples are in place, but the command as a whole failed.
-    if (samplesRenamed) std::remove(samplesArg);
-    return abandon(outs);
-  }
+  for (int o = 0; o < outputCount; ++o)
+    if (!outfinish(outs[o])) return abandon(outs);
 
+  // The table, and every message, must have arrived before the files take their names.
+  errno = 0;
   const PathRecord& pr = pathRecord[I];
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
   printtable(nfn);
-  if (std::fflush(stdout) != 0) return exitFail;
-  return 0;
+  if (!outfinishstream(stdout, "standard output")) return abandon(outs);
+  if (!outfinishstream(stderr, "standard error")) return abandon(outs);
+  return commitoutputs(outs) ? 0 : abandon(outs);
 }

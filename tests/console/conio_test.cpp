@@ -132,6 +132,8 @@ TEST_F(Conio, RealOnlyWhenTheWholeTokenParses) {
       {"1,5\n", readNotNumber, 0},
       {"", readEnd, 0},
       {"\n\n", readEnd, 0},
+      {"-0\n", readOk, 0.0},  // the zero it stands for: no sign to print as "-0.00"
+      {"-0.0e5\n", readOk, 0.0},
   };
   for (const RealCase& c : cases) {
     feed(c.input);
@@ -139,6 +141,7 @@ TEST_F(Conio, RealOnlyWhenTheWholeTokenParses) {
     EXPECT_EQ(readreal(v), c.result) << "'" << c.input << "'";
     if (c.result == readOk) {
       EXPECT_DOUBLE_EQ(v, c.value) << "'" << c.input << "'";
+      EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << "'" << c.input << "'";
     }
     std::fclose(in);
     in = nullptr;

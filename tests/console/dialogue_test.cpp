@@ -222,6 +222,13 @@ TEST_F(Dialogue, FnWhoseGainsAreNotFinitePositiveIsAskedAgain) {
   EXPECT_NE(text.find(report), std::string::npos) << text;
 }
 
+// An fn that would print as zero is echoed with its digits.
+TEST_F(Dialogue, ATinyFnIsEchoedWithItsDigits) {
+  ASSERT_EQ(run("1\n1 2 2\n1e-6\n"), dialogueDone);
+  EXPECT_NE(text.find(fnEcho("1e-06")), std::string::npos) << text;
+  EXPECT_NE(text.find("fn= 1e-06[Hz]"), std::string::npos) << text;
+}
+
 // After 'c' the old path's line heads the path section; AGV and scheme stay.
 TEST_F(Dialogue, ReentryAfterCShowsTheOldPath) {
   ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);

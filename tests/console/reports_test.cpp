@@ -221,4 +221,18 @@ TEST_F(Reports, FrequencyLineShowsOmegaOverTwoPi) {
   EXPECT_NE(text.find("\n 単純FB制御：FB系の固有周波数と減衰比 fn= 0.250[Hz]  ζ= 1.000"), std::string::npos);
 }
 
+// A typed constant or an fn, and the gains it gives, that would print as zero
+// show their digits; the rest of the report is as ever.
+TEST_F(Reports, ValuesThatWouldPrintAsZeroShowTheirDigits) {
+  pathCases[0].set();
+  pathParams.A1 = 0.001;
+  setloop(1e-6);
+  const std::string text = capture(reportsettings);
+  for (const char* part : {"\n 単純FB制御：FB系の固有周波数と減衰比 fn= 1e-06[Hz]  ζ= 1.000",
+                           "\n 2DW1C機構    位置角度のFBゲイン    Kd=2.96088e-11   Kth=1.41372e-05  KI1=2.0944e-06",
+                           "\n (3-1)  余弦関数 y=A*(1-cos(2πx/L)) A=0.001 L=2.00 波数n=2.0"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  EXPECT_EQ(capture([] { reportpath(1); }), "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) A=0.001[m] L= 2.00[m] 波数n=2.0");
+}
+
 }  // namespace

@@ -78,6 +78,23 @@ def tables(tmp):
             check(len(values) == n, "%s samples: %d fn values" % (name, len(values)))
 
 
+def links_and_spellings(tmp):
+    """--opt=value spellings, and samples written through a symbolic link: the
+    link stays a link and the file it names holds the table; nothing else is
+    left in the directory."""
+    work = os.path.join(tmp, "links")
+    os.mkdir(work)
+    target = os.path.join(work, "target.csv")
+    link = os.path.join(work, "link.csv")
+    os.symlink("target.csv", link)
+    out = run(["--path=11", "--params=2,1", "--fn=1:2:0.5", "--samples=" + link])
+    check_table("spellings table", rows(out.splitlines()), ["fn"] + TABLE, 3, 15)
+    check(os.path.islink(link) and os.readlink(link) == "target.csv", "the link stays a link to target.csv")
+    with open(target, newline="") as f:
+        check_table("samples through a link", list(csv.reader(f)), ["fn"] + SAMPLES, 3, 0)
+    check(sorted(os.listdir(work)) == ["link.csv", "target.csv"], "only the link and its file: %s" % os.listdir(work))
+
+
 def colours(svg_text):
     """Every stroke colour of an SVG as (r, g, b) in 0..1."""
     found = set()
@@ -108,6 +125,7 @@ def svg(tmp):
 
 with tempfile.TemporaryDirectory() as tmp:
     tables(tmp)
+    links_and_spellings(tmp)
     svg(tmp)
 if failures:
     print("%d failures" % len(failures))

@@ -2,12 +2,19 @@
 // cosine path, and what it does with refused input and paths that cannot be stored.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -183,7 +190,9 @@ TEST(Export, TooLongPathPrintsTheLengthMessageOnce) {
   EXPECT_EQ(r.err.find(msg, at + 1), std::string::npos);
 }
 
-// Values the console dialogue refuses are refused here too, with one line naming them.
+// Values the console dialogue refuses are refused here too, with one line
+// naming them; -0 is refused as 0, and a decimal number beyond the doubles as
+// the infinity it reads as.
 TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
   struct Case {
     const char* args;
@@ -191,13 +200,16 @@ TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
   } cases[] = {
       {"--path 1 --params 1,-2,2 --fn 1", "L=-2"},
       {"--path 1 --params 1,0,2 --fn 1", "L=0"},
-      {"--path 1 --params 1,2,nan --fn 1", "n=nan"},
+      {"--path 1 --params 1,2,1e999 --fn 1", "n=inf"},
+      {"--path 1 --params 1,-0,2 --fn 1", "L=0 refused"},
       {"--path 11 --params 2,0 --fn 1", "B=0"},
-      {"--path 13 --params inf --fn 1", "A=inf"},
+      {"--path 13 --params 1e400 --fn 1", "A=inf"},
       {"--path 15 --params 0,1 --fn 1", "R=0"},
       {"--path 1 --params 1,2,2 --fn 0", "fn=0"},
       {"--path 1 --params 1,2,2 --fn -1", "fn=-1"},
-      {"--path 1 --params 1,2,2 --fn nan", "fn=nan"},
+      {"--path 1 --params 1,2,2 --fn -1e999", "fn=-inf"},
+      {"--path 1 --params 1,2,2 --fn -0", "fn=0 refused"},
+      {"--path 1 --params 1,2,2 --fn -0.0e3", "fn=0 refused"},
       {"--path 1 --params 1,2,2 --fn 1e200", "fn=1e+200 refused: its feedback gains overflow"},
       {"--path 1 --params 1,2,2 --fn 1e-300", "fn=1e-300 refused: its feedback gains underflow to 0"},
   };
@@ -212,11 +224,18 @@ TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
 
 TEST(Export, ZeroAmplitudesStayAllowed) {
   // A straight line along x and a plain circle.
-  EXPECT_EQ(runexport("--path 1 --params 0,2,1 --fn 1").status, 0);
+  const Result line = runexport("--path 1 --params 0,2,1 --fn 1");
+  EXPECT_EQ(line.status, 0);
   EXPECT_EQ(runexport("--path 16 --params 0,0 --fn 1").status, 0);
+  // -0 is the same zero: the same table, no "-0" in it
+  const Result minus = runexport("--path 1 --params -0,2,1 --fn 1");
+  EXPECT_EQ(minus.status, 0);
+  EXPECT_EQ(minus.out, line.out);
 }
 
-TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
+// A wrong command line: one line saying what is wrong, one saying where the
+// usage is; never the whole usage.
+TEST(Export, WrongCommandLinePrintsOneLineAndWhereTheUsageIs) {
   const char* cases[] = {
       "",
       "--path 1 --params 1,2,2",
@@ -230,14 +249,68 @@ TEST(Export, WrongCommandLinePrintsUsageOnStandardError) {
       "--path 1 --params 1,2,2 --fn 1 --speed 3",
       "--path 1 --params 1,2,2 --fn",
       "--path 1 --path 1 --params 1,2,2 --fn 1",
+      "--path=1 --path 1 --params 1,2,2 --fn 1",
+      "--path 1 --params 1,2,2 --fn 1 --help=yes",
+      "--path 1 --params 1,2,2 --fn 1 --samples",
+      // one grammar of numbers: decimal digits, an optional sign, point and exponent
+      "--path 1 --params 1,2,2 --fn 0x1p-2",
+      "--path 1 --params 0x1p0,2,2 --fn 1",
+      "--path 0x1 --params 1,2,2 --fn 1",
+      "--path 1 --params 1,2,2 --fn 1 --threads 0x2",
+      "--path ' 1' --params 1,2,2 --fn 1",
+      "--path 1 --params '1, 2,2' --fn 1",
+      "--path 1 --params 1,2,2 --fn ' 1'",
+      "--path 1 --params 1,2,2 --fn '1 '",
+      "--path 1 --params 1,2,nan --fn 1",
+      "--path 13 --params inf --fn 1",
+      "--path 1 --params 1,2,2 --fn nan",
+      "--path 1 --params 1,2,2 --fn infinity",
+      "--path 1 --params 1,2,2 --fn .",
+      "--path 1 --params 1,2,2 --fn 1e",
+      "--path 1 --params 1,2,2 --fn 1e+",
+      "--path 1 --params 1,2,2 --fn ++1",
+      "--path 1.5 --params 1,2,2 --fn 1",
+      "--path 1 --params 1,2,2 --fn ''",
+      // a value is the next argument whatever it looks like: --fn takes "--lang"
+      "--path 1 --params 1,2,2 --fn --lang en",
   };
   for (const char* args : cases) {
     const Result r = runexport(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
-    EXPECT_NE(r.err.find("usage: agvsim-export --path I --params a[,b[,c]] --fn F"), std::string::npos)
-        << args;
+    const std::vector<std::string> l = lines(r.err);
+    ASSERT_EQ(l.size(), 2u) << args << ": " << r.err;
+    EXPECT_EQ(l[0].rfind("agvsim-export: ", 0), 0u) << args;
+    EXPECT_EQ(l[1], "try 'agvsim-export --help'") << args;
   }
+}
+
+// Every option takes --opt value and --opt=value, and every number the same
+// decimal grammar: these spellings all give the table of the plain one.
+TEST(Export, EveryOptionTakesBothSpellingsAndEveryDecimalForm) {
+  const Result plain = runexport("--path 11 --params 2,1 --fn 1");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const char* cases[] = {
+      "--path=11 --params=2,1 --fn=1",
+      "--fn=1 --params 2,1 --path=11 --threads=2 --lang=en",
+      "--path +11 --params +2,+1 --fn +1",
+      "--path 11.0 --params 2.,1.000 --fn 1e0",
+      "--path 1.1e1 --params 20e-1,0.1E1 --fn 100E-2",
+      "--path 11 --params 2,1 --fn .1e1:1.5:1",
+      "--path 11 --params 2,1 --fn 1:1:1e300",
+      "--path 11 --params 2,1 --fn 1 --threads +3",
+      "--path 11 --params 2,1 --fn 1 --threads 2.0",
+      "--path 11 --params 2,1 --fn 1 --threads 1e3",
+  };
+  for (const char* args : cases) {
+    const Result r = runexport(args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, plain.out) << args;
+  }
+  // --help anywhere before a wrong argument prints the usage; --lang's value is read where it stands
+  EXPECT_EQ(runexport("--path 1 --help --bogus").status, 0);
+  EXPECT_EQ(runexport("--path 11 --params 2,1 --fn 1 --lang=en").err,
+            runexport("--path 11 --params 2,1 --fn 1 --lang en").err);
 }
 
 // One worker and the default number print the same bytes: every family with
@@ -272,12 +345,12 @@ TEST(Export, OneWorkerAndTheDefaultPrintTheSameBytes) {
 TEST(Export, WorkerCountMustBeAWholeNumberFromOne) {
   const std::string path = "--path 3 --params 1,1 --fn 1";
   // The option: a wrong value is a wrong command line.
-  for (const char* bad : {"0", "-2", "2.5", "x", "3x", "''"}) {
+  for (const char* bad : {"0", "-2", "2.5", "x", "3x", "''", "-0", "0x2", "' 2'", "1e-1", "inf"}) {
     const Result r = runexport(path + " --threads " + bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(r.out, "") << bad;
     EXPECT_NE(r.err.find("--threads needs a whole number >= 1"), std::string::npos) << bad << r.err;
-    EXPECT_NE(r.err.find("usage: agvsim-export"), std::string::npos) << bad;
+    EXPECT_NE(r.err.find("try 'agvsim-export --help'"), std::string::npos) << bad;
   }
   // The variable: one line naming it.
   for (const char* bad : {"0", "abc", "''", "1.5"}) {
@@ -465,8 +538,9 @@ TEST(ExportStudy, RefusedValueStopsBeforeAnythingIsComputed) {
     const char* fn;
     const char* named;
   } cases[] = {
-      {"1,0", "fn=0"},       {"1,2,-1", "fn=-1"},     {"0.5,nan", "fn=nan"},
-      {"2,inf", "fn=inf"},   {"1,1e200", "fn=1e+200"}, {"-1:1:0.5", "fn=-1"},
+      {"1,0", "fn=0"},       {"1,2,-1", "fn=-1"},     {"0.5,-1e999", "fn=-inf"},
+      {"2,1e999", "fn=inf"}, {"1,1e200", "fn=1e+200"}, {"-1:1:0.5", "fn=-1"},
+      {"1,-0", "fn=0 refused"}, {"-0:1:0.5", "fn=0 refused"},
   };
   for (const Case& c : cases) {
     const std::string file = tempname("refused") + ".csv";
@@ -481,14 +555,16 @@ TEST(ExportStudy, RefusedValueStopsBeforeAnythingIsComputed) {
   EXPECT_NE(runexport("--path 1 --params 1,2,2 --fn 1e200").err.find("gains overflow"), std::string::npos);
 }
 
-TEST(ExportStudy, MalformedListsAndRangesPrintUsage) {
+TEST(ExportStudy, MalformedListsAndRangesAreAWrongCommandLine) {
   const char* cases[] = {"1,,2", "1,", ",1", "1:2", "1:2:3:4", "1:0:1", "1:2:0", "1:2:-1",
-                         "1:2:nan", "1:inf:1", "0.001:4:0.001", "1,2:3:1", "a:b:c"};
+                         "1:2:nan", "1:inf:1", "0.001:4:0.001", "1,2:3:1", "a:b:c",
+                         "1:2:0x1p-1", "1:1e999:1", "1:2:-0", "'1, 2'", "1:2: 1"};
   for (const char* fn : cases) {
     const Result r = runexport(std::string("--path 1 --params 1,2,2 --fn ") + fn);
     EXPECT_EQ(r.status, 2) << fn;
     EXPECT_EQ(r.out, "") << fn;
-    EXPECT_NE(r.err.find("usage: agvsim-export"), std::string::npos) << fn;
+    EXPECT_EQ(lines(r.err).size(), 2u) << fn << ": " << r.err;
+    EXPECT_NE(r.err.find("try 'agvsim-export --help'"), std::string::npos) << fn;
     EXPECT_EQ(r.err.find("計算終わり"), std::string::npos) << fn;
   }
 }
@@ -537,4 +613,264 @@ TEST(ExportFailure, StudyThatFailsLateWritesNothing) {
   EXPECT_NE(r.err.find("fn=50 Hz stopped being a finite number"), std::string::npos) << r.err;
   EXPECT_FALSE(std::ifstream(samples).good());
   EXPECT_FALSE(std::ifstream(plot).good());
+}
+
+extern char** environ;
+
+namespace {
+
+// What one entry of a directory is after a call.
+struct Entry {
+  std::string name;
+  std::string link;     // the target of a symbolic link, "" for a regular file
+  int mode;             // permission bits of a file; -1: the usual mode of a new file
+  std::string content;  // "old\n" or "" exactly, "<svg>" / "<csv>": a figure / samples written
+                        // now, "<dir>": a directory
+};
+
+// a fresh empty directory of this test process
+std::string freshdir(const std::string& what) {
+  const std::string dir = tempname(what);
+  std::system(("rm -rf '" + dir + "'").c_str());
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+// every entry of dir but . and .., sorted: temporary files start with a dot
+std::vector<std::string> allentries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t usualmode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// checks that dir holds exactly the entries want, each as described.
+void expectentries(const std::string& dir, const std::vector<Entry>& want, const std::string& what) {
+  std::vector<std::string> names;
+  for (const Entry& e : want) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(allentries(dir), names) << what;
+  for (const Entry& e : want) {
+    const std::string path = dir + "/" + e.name;
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0) << what << ": " << e.name;
+    if (!e.link.empty()) {
+      ASSERT_TRUE(S_ISLNK(st.st_mode)) << what << ": " << e.name << " is still a link";
+      char target[4096];
+      const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+      ASSERT_GT(n, 0);
+      EXPECT_EQ(std::string(target, n), e.link) << what << ": " << e.name;
+      continue;
+    }
+    if (e.content == "<dir>") {
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << what << ": " << e.name;
+      continue;
+    }
+    ASSERT_TRUE(S_ISREG(st.st_mode)) << what << ": " << e.name;
+    EXPECT_EQ(st.st_mode & 07777, e.mode < 0 ? usualmode() : static_cast<mode_t>(e.mode))
+        << what << ": " << e.name;
+    const std::string text = slurp(path);
+    if (e.content == "<svg>")
+      EXPECT_EQ(text.rfind("<?xml", 0), 0u) << what << ": " << e.name;
+    else if (e.content == "<csv>")
+      EXPECT_EQ(text.rfind("agv,mode,k,", 0), 0u) << what << ": " << e.name;
+    else
+      EXPECT_EQ(text, e.content) << what << ": " << e.name;
+  }
+}
+
+// Result of one call of the exporter inside a directory.
+struct DirResult {
+  int status;
+  std::string err;
+};
+
+// runs, inside dir, setup and then the exporter on the cosine defaults with
+// args; redirect sets standard output and error (ERR: the file read back as err).
+DirResult runindir(const std::string& dir, const std::string& setup, const std::string& args,
+                   const std::string& redirect) {
+  const std::string errFile = dir + ".err";
+  std::string red = redirect;
+  const size_t at = red.find("ERR");
+  if (at != std::string::npos) red.replace(at, 3, errFile);
+  const std::string cmd = "cd '" + dir + "' && " + (setup.empty() ? "" : setup + " && ") + AGVSIM_EXPORT +
+                          " --path 1 --params 1,2,2 --fn 1 " + args + " " + red;
+  const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
+  DirResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(errFile)};
+  std::remove(errFile.c_str());
+  return r;
+}
+
+const std::string longName = std::string(246, 'a') + ".csv";  // 250 characters
+
+}  // namespace
+
+// Each call in a fresh directory: what it prints, and what the directory
+// holds afterwards (every entry, temporary ones included), whose mode and
+// content each has, and whether a link is still a link.
+TEST(ExportFiles, EveryCallLeavesWhatItShould) {
+  struct Case {
+    const char* what;
+    const char* setup;
+    std::string args;
+    const char* redirect;
+    int status;
+    const char* message;  // a part of standard error, "" for none asked
+    std::vector<Entry> after;
+  } cases[] = {
+      // a failed write to standard output, or a closed one: said, and nothing left
+      {"full standard output", "", "--samples s.csv --plot f.svg", ">/dev/full 2>ERR", 2,
+       "agvsim-export: cannot write standard output: No space left on device\n", {}},
+      {"closed standard output", "", "--samples s.csv --plot f.svg", ">&- 2>ERR", 2,
+       "agvsim-export: cannot write standard output: Bad file descriptor\n", {}},
+      {"full standard output, earlier files", "echo old >s.csv && echo old >f.svg", "--samples s.csv --plot f.svg",
+       ">/dev/full 2>ERR", 2, "cannot write standard output",
+       {{"s.csv", "", -1, "old\n"}, {"f.svg", "", -1, "old\n"}}},
+      {"full standard error", "", "--samples s.csv --plot f.svg", ">/dev/null 2>/dev/full", 2, "", {}},
+      {"closed standard error", "", "--samples s.csv", ">/dev/null 2>&-", 2, "", {}},
+      {"both written", "", "--samples s.csv --plot f.svg", ">/dev/null 2>ERR", 0, "",
+       {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
+      // a link is followed, along a chain too, and stays a link
+      {"link", "ln -s real.svg link.svg", "--plot link.svg", ">/dev/null 2>ERR", 0, "",
+       {{"link.svg", "real.svg", 0, ""}, {"real.svg", "", -1, "<svg>"}}},
+      {"chain of links to an old file", "echo old >real.svg && chmod 600 real.svg && ln -s real.svg l2.svg && ln -s l2.svg l1.svg",
+       "--plot l1.svg", ">/dev/null 2>ERR", 0, "",
+       {{"l1.svg", "l2.svg", 0, ""}, {"l2.svg", "real.svg", 0, ""}, {"real.svg", "", 0600, "<svg>"}}},
+      // a replaced file keeps its mode
+      {"mode kept", "echo old >p.csv && chmod 640 p.csv", "--samples p.csv", ">/dev/null 2>ERR", 0, "",
+       {{"p.csv", "", 0640, "<csv>"}}},
+      // two outputs naming one file, however spelt, and the file standard output goes to
+      {"same name", "", "--samples same.svg --plot same.svg", ">/dev/null 2>ERR", 2,
+       "agvsim-export: --samples and --plot name the same file same.svg\n", {}},
+      {"same file by another path", "mkdir d", "--samples d/../same.svg --plot ./same.svg", ">/dev/null 2>ERR", 2,
+       "name the same file", {{"d", "", 0, "<dir>"}}},
+      {"same file through a link", "ln -s f.svg l.svg", "--samples l.svg --plot f.svg", ">/dev/null 2>ERR", 2,
+       "name the same file", {{"l.svg", "f.svg", 0, ""}}},
+      {"same file by a hard link", "echo old >a.svg && ln a.svg b.svg", "--samples a.svg --plot b.svg",
+       ">/dev/null 2>ERR", 2, "name the same file", {{"a.svg", "", -1, "old\n"}, {"b.svg", "", -1, "old\n"}}},
+      {"the file of standard output", "", "--samples out.csv", ">out.csv 2>ERR", 2,
+       "agvsim-export: --samples names the file standard output goes to, out.csv\n", {{"out.csv", "", -1, ""}}},
+      // any name the file system takes: the temporary name is short
+      {"250-character name", "", "--samples " + longName, ">/dev/null 2>ERR", 0, "",
+       {{longName, "", -1, "<csv>"}}},
+      {"missing directory", "", "--plot missing/f.svg", ">/dev/null 2>ERR", 2,
+       "agvsim-export: cannot write missing/f.svg: No such file or directory\n", {}},
+      // a value is the next argument: a file called --lang, the language untouched
+      {"file called --lang", "", "--samples --lang", ">/dev/null 2>ERR", 0, "計算終わり",
+       {{"--lang", "", -1, "<csv>"}}},
+      {"--opt=value", "", "--samples=s.csv --plot=f.svg", ">/dev/null 2>ERR", 0, "",
+       {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
+      {"no regular file: written in place", "", "--samples /dev/null", ">/dev/null 2>ERR", 0, "", {}},
+      {"a link into /proc: written in place", "", "--samples /dev/stdout", ">/dev/null 2>ERR", 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = freshdir("files");
+    const DirResult r = runindir(dir, c.setup, c.args, c.redirect);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    if (*c.message) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    expectentries(dir, c.after, c.what);
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+}
+
+// A file the user may not write is refused, as the shell's '>' refuses it,
+// and stays as it was: the user's own read-only file, and in a world-writable
+// directory another user's. The administrator may write any file, so as root
+// the exporter is run as nobody.
+TEST(ExportFiles, AFileTheUserMayNotWriteIsRefused) {
+  const bool root = geteuid() == 0;
+  if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to drop root";
+  const std::string as = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  struct Case {
+    const char* what;
+    const char* setup;  // run as the test (root: then the file is given to nobody where "own")
+    bool others;        // the file belongs to another user (needs root to set up)
+  } cases[] = {
+      {"own read-only file", "echo old >p.csv && chmod 444 p.csv", false},
+      {"another user's read-only file", "echo old >p.csv && chmod 444 p.csv", true},
+  };
+  for (const Case& c : cases) {
+    if (c.others && !root) continue;  // no other user's file can be made
+    const std::string dir = freshdir("readonly");
+    chmod(dir.c_str(), c.others ? 01777 : 0777);
+    std::string setup = c.setup;
+    if (root && !c.others) setup += " && chown nobody p.csv";
+    const std::string errFile = dir + ".err";
+    const std::string cmd = "cd '" + dir + "' && " + setup + " && " + as + AGVSIM_EXPORT +
+                            " --path 1 --params 1,2,2 --fn 1 --samples p.csv >/dev/null 2>" + errFile;
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.what;
+    EXPECT_EQ(slurp(errFile), "agvsim-export: cannot write p.csv: Permission denied\n") << c.what;
+    expectentries(dir, {{"p.csv", "", 0444, "old\n"}}, c.what);
+    std::remove(errFile.c_str());
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+}
+
+// An ending signal during a long study removes every temporary file, leaves
+// an earlier file of the name untouched, and the exporter ends by that signal;
+// a reader of the table that went away (SIGPIPE) does the same.
+TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    const std::string dir = freshdir("signal");
+    std::ofstream(dir + "/int.csv") << "keep\n";
+    const std::string samples = dir + "/int.csv", plot = dir + "/int.png";
+    // SIGPIPE: one value only, with standard output a pipe nobody reads
+    const std::string fn = sig == SIGPIPE ? "1" : "0.5:4:0.005";
+    std::vector<std::string> args = {AGVSIM_EXPORT, "--path", "1",       "--params", "1,2,2", "--fn",
+                                     fn,            "--samples", samples, "--plot",   plot};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (sig == SIGPIPE) {
+      close(pipeFds[0]);
+    } else {
+      // wait until both temporary files, whatever their names, exist and the
+      // samples are being written
+      for (;;) {
+        int temps = 0;
+        bool writing = false;
+        for (const std::string& n : allentries(dir)) {
+          if (n == "int.csv") continue;
+          ++temps;
+          struct stat st;
+          if (stat((dir + "/" + n).c_str(), &st) == 0 && st.st_size > 0) writing = true;
+        }
+        if (temps == 2 && writing) break;
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the study ended before the signal";
+        usleep(10000);
+      }
+      kill(pid, sig);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (sig != SIGPIPE) close(pipeFds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
+    expectentries(dir, {{"int.csv", "", -1, "keep\n"}}, "signal " + std::to_string(sig));
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
 }

@@ -1,0 +1,38 @@
+// A program's command line read once, left to right, from a table of its
+// options, and the one grammar of the numbers in their values.
+//
+// Every option with a value takes it as the next argument (--opt value) or
+// after an equals sign (--opt=value); a flag takes none. Each option may be
+// given once. Adding an option is one row of the program's table.
+#pragma once
+
+// One option of a program's table.
+struct OptionRow {
+  const char* name;    // "--path"; a flag's other spelling ("-h") is a row of its own
+  const char** value;  // where its value goes (it stays nullptr when the option is absent);
+                       // nullptr for a flag
+  bool* flag;          // set when the flag is given; nullptr for an option with a value
+};
+
+// Result of reading the command line.
+enum OptionsResult {
+  optionsRead = 0,   // every argument was an option of the table with its value
+  optionsWrong = 1,  // a wrong command line: why holds the reason (no program name, no line break)
+};
+
+// reads argv[1 .. argc-1] into the rows' slots; a flag met ends the reading
+// (what follows it is not read). optionsWrong for an argument that is no
+// option of the table, a missing value, a value given to a flag, or an option
+// given twice.
+OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], int nrows, char* why,
+                          int whySize);
+
+// reads a decimal number: an optional sign, digits with an optional point
+// (at least one digit), an optional exponent e or E with an optional sign and
+// digits; nothing before or after it. Out of range gives +-inf or a tiny value
+// (as strtod), -0 gives 0. false when text is no such number (hex, inf, nan,
+// blanks, an empty text).
+bool readdecimal(const char* text, double& value);
+// reads a decimal number (readdecimal) that is whole and lies in lo .. hi;
+// false otherwise.
+bool readwhole(const char* text, int lo, int hi, int& value);
