@@ -8,7 +8,8 @@
 
 // How a run ended.
 enum RunOutcome {
-  runEnded,      // at the end of the path (or before its start): count, endTime, endDist hold
+  runEnded,      // at the end of the path (a feedback run also before its start): count,
+                 // endTime, endDist hold
   runOverflow,   // it needed a sample index of MAX or more
   runNotNumber,  // its state or reference point stopped being a finite number
   runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
