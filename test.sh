@@ -17,7 +17,7 @@ python3 scripts/check-includes.py src
 sweep_summary() {
   grep -h '^sweep: ' "$1/Testing/Temporary/LastTest.log" 2>/dev/null |
     awk -v dir="$1" '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); t[kv[1]] += kv[2] } }
-      END { printf "parameter sweep (%s): %d cases ran, %d refused, %d overflowed\n", dir, t["ran"], t["refused"], t["overflowed"] }'
+      END { printf "parameter sweep (%s): %d cases ran, %d refused, %d overflowed, %d too sharp\n", dir, t["ran"], t["refused"], t["overflowed"], t["toosharp"] }'
 }
 
 # One new seed per run for the random engine cases of every build; a seed set
@@ -31,8 +31,8 @@ random_summary() {
   grep -h '^slow, not judged: ' "$log" 2>/dev/null || true
   grep -h '^random: ' "$log" 2>/dev/null |
     awk -v dir="$1" '{ for (i = 2; i <= NF; i++) { split($i, kv, "="); t[kv[1]] += kv[2] } }
-      END { printf "random engine cases (%s): %d refused, %d overflowed, %d not finite, %d computed, %d slow\n",
-            dir, t["refused"], t["overflowed"], t["notfinite"], t["computed"], t["slow"] }'
+      END { printf "random engine cases (%s): %d refused, %d overflowed, %d not finite, %d too sharp, %d computed, %d slow\n",
+            dir, t["refused"], t["overflowed"], t["notfinite"], t["toosharp"], t["computed"], t["slow"] }'
 }
 
 echo "== optimised build =="

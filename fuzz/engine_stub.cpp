@@ -2,11 +2,13 @@
 // exists, but no run is computed and no display set is copied, so every input
 // costs only the path set-up and the length check.
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 
 ResultStore store;
 DisplaySet disp;
 
 int calall(int) { return 0; }
+int fitsfarwithin(int) { return 0; }
 void setdisp(int) {}
 void savetraj(int, int, int, const VehicleState&, const ReferencePoint&) {}

@@ -116,9 +116,18 @@ constexpr Entry entries[] = {
     {txRunNotNumber, {"\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し",
                       "\ncaltraj() I=%d AGV=%d computed values are not numbers. fn or the path constants are "
                       "extreme. set the path and fn again"}},
+    {txRunTooSharp, {"\ncaltraj() I=%d AGV=%d 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し",
+                     "\ncaltraj() I=%d AGV=%d the path is too sharp for the 5 ms step: make it longer or gentler"}},
     {txBatchTooLong, {"\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し",
                       "\npath length=%6.3f too long. set the path parameters again"}},
     {txDialogueTooLong, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し", "\ndialogue() I=%d path too long. set it again"}},
+    {txOverflowNotReached, {"\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し",
+                            "\ncaltraj() I=%d AGV=%d sample count NN=%d>=%d=MAX: the run did not reach the end"}},
+    {txBatchNotReached, {"\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し",
+                         "\npath length=%6.3f is not too long: a run did not reach the end within 3000 samples, "
+                         "because the vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again"}},
+    {txDialogueNotReached, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し",
+                            "\ndialogue() I=%d a run did not reach the end. set the path or fn again"}},
     // legend and key help
     {txHelpRed, {"\n\n(1) 理論経路（赤)", "\n\n(1) theoretical path (red)"}},
     {txHelpGreen, {"\n(2) FBなしのAGV走行軌道（緑）", "\n(2) AGV trajectory without FB (green)"}},

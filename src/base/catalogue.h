@@ -87,8 +87,14 @@ enum TextId {
   txLengthLimit,      // %d %7.4f %7.4f
   txOverflow,         // %d %d %d %d
   txRunNotNumber,     // %d %d
+  txRunTooSharp,      // %d %d
   txBatchTooLong,     // %6.3f
   txDialogueTooLong,  // %d
+  // an overflow on a path far shorter than a run can store: the Japanese texts
+  // are those of the three above, the English says what happened
+  txOverflowNotReached,   // %d %d %d %d
+  txBatchNotReached,      // %6.3f
+  txDialogueNotReached,   // %d
   // legend and key help, then the final key
   txHelpRed,
   txHelpGreen,

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,10 +30,13 @@ static const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // UTF-8 character; whatever else is pending when the key is taken is dropped too.
 constexpr int keyBytesMax = 16;
 
-// Set while the terminal is in single-key mode: its descriptor (-1 otherwise)
-// and the mode to give back, so that a signal can restore it before it ends
-// the program. keySaved is complete before keyFd is set.
+// Set while the terminal is in single-key mode: its descriptor (-1 otherwise),
+// the mode to give back and the single-key mode itself, so that a signal can
+// restore the old mode before it ends or stops the program, and a continued
+// program can take single-key mode up again. Both modes are complete before
+// keyFd is set; the signals that read them are held off while keyFd changes.
 static termios keySaved;
+static termios keyRaw;
 static volatile sig_atomic_t keyFd = -1;
 
 // Set when the console's last line is already ended: the echo of an Enter key.
@@ -41,6 +45,20 @@ static volatile sig_atomic_t lineEnded = 0;
 
 // The console output's descriptor, for the signal handler.
 static int consoleFd = 1;
+
+// Holds off the signals whose handlers read keyFd and the two modes (the
+// ending signals, the stop key's and the continue signal) while they change,
+// keeping the old mask in old; releasekeysignals puts the old mask back.
+static void holdkeysignals(sigset_t& old) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : endingSignals) sigaddset(&set, sig);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &set, &old);
+}
+
+static void releasekeysignals(const sigset_t& old) { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
 
 // Longest token kept for parsing; a longer one is no number a user types
 // (it is read to its end and refused).
@@ -144,21 +162,25 @@ static int readterminalkey(int fd) {
   dropbuffered(conIn);
   tcflush(fd, TCIFLUSH);
   if (tcgetattr(fd, &keySaved) != 0) return -1;
-  termios raw = keySaved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+  keyRaw = keySaved;
+  keyRaw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keyRaw.c_cc[VMIN] = 1;
+  keyRaw.c_cc[VTIME] = 0;
+  sigset_t held;
+  holdkeysignals(held);
   keyFd = fd;
-  tcsetattr(fd, TCSANOW, &raw);
+  tcsetattr(fd, TCSANOW, &keyRaw);
+  releasekeysignals(held);
   unsigned char bytes[keyBytesMax];
   ssize_t got;
   do {
     got = read(fd, bytes, sizeof bytes);
   } while (got < 0 && errno == EINTR);
+  holdkeysignals(held);
   tcflush(fd, TCIFLUSH);
   tcsetattr(fd, TCSANOW, &keySaved);
   keyFd = -1;
+  releasekeysignals(held);
   return got >= 1 ? bytes[0] : -1;
 }
 
@@ -221,6 +243,42 @@ static void endonsignal(int sig) {
   raise(sig);
 }
 
+// The stop key (Ctrl-Z): the terminal back in the mode it had before the key
+// read, so that the shell and whatever runs while the program is stopped get
+// their line mode and echo; then the program stops as the signal's default
+// action does. Once it is continued the handler is put back; continuesignal
+// takes single-key mode up again.
+static void stoponsignal(int sig) {
+  const int savedErrno = errno;
+  const int fd = keyFd;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &keySaved);
+  struct sigaction dfl, mine;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &mine);
+  sigset_t stop, old;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  // the signal is held while its handler runs: let the raised one through
+  pthread_sigmask(SIG_UNBLOCK, &stop, &old);
+  raise(sig);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  sigaction(sig, &mine, nullptr);
+  errno = savedErrno;
+}
+
+// The program continued (fg, bg or kill -CONT): if the key read is still
+// waiting, single-key mode again, but only from the foreground, since a
+// background process that sets the terminal's mode is stopped for it; the key
+// read itself stops a background program until it is brought forward.
+static void continueonsignal(int) {
+  const int savedErrno = errno;
+  const int fd = keyFd;
+  if (fd >= 0 && tcgetpgrp(fd) == getpgrp()) tcsetattr(fd, TCSANOW, &keyRaw);
+  errno = savedErrno;
+}
+
 static void endatexit() {
   if (lineEnded) return;
   std::fputc('\n', conOut);
@@ -242,4 +300,17 @@ void holdconsole() {
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
+  // Stop and continue: the ending signals held off meanwhile, and each other
+  // too, so that a continue signal finds the stop handler done.
+  struct sigaction stop;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = stoponsignal;
+  stop.sa_mask = sa.sa_mask;
+  sigaddset(&stop.sa_mask, SIGCONT);
+  struct sigaction old;
+  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction cont = stop;
+  cont.sa_handler = continueonsignal;
+  sigaddset(&cont.sa_mask, SIGTSTP);
+  sigaction(SIGCONT, &cont, nullptr);
 }

@@ -38,5 +38,8 @@ int readkey();
 // for the program's life: at exit, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT
 // end it, the console's last line is ended with a line break, and a terminal
 // caught in the key read's single-key mode gets its mode back; a signal then
-// ends the program as it would have (signals started as ignored stay ignored).
+// ends the program as it would have (signals started as ignored stay ignored);
+// the stop key (SIGTSTP) gives the terminal its mode back before the program
+// stops, and a continued program takes single-key mode up again if the key
+// read is still waiting.
 void holdconsole();

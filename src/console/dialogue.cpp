@@ -114,8 +114,9 @@ DialogueResult dialoguecompute(bool askPath) {
     const int I = pathParams.I;
     const int r = calall(I);
     if (r < MAX) break;
-    // a run overflowed the store, or stopped being a number: a new path, then fn again
-    if (r != resultNotFinite) say(conOut, txDialogueTooLong, I);
+    // a run overflowed the store, stopped being a number or could not follow
+    // the path: a new path, then fn again
+    if (r == MAX) say(conOut, fitsfarwithin(I) ? txDialogueNotReached : txDialogueTooLong, I);
     askPath = true;
   }
   say(conOut, txFinished);

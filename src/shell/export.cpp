@@ -166,7 +166,33 @@ enum Failure {
   failTooLong = 0,    // refused by the length check
   failOverflow = 1,   // a run needs more samples than the store holds
   failNotFinite = 2,  // a run's state stopped being a finite number
+  failTooSharp = 3,   // a CP run could not follow the path with the integration step
 };
+
+// The natural frequencies the feedback loop is designed for [Hz], as the
+// dialogue's prompt gives them.
+constexpr double fnDesignLow = 0.2, fnDesignHigh = 4.0;
+
+static bool fninrange(double fn) { return fn >= fnDesignLow && fn <= fnDesignHigh; }
+
+// warns once on standard error when values of the n fn values lie outside
+// the range the loop is designed for: they are computed, but a run may then
+// lose the path or never reach its end.
+static void warnfnrange(const double* fn, int n) {
+  int outside = 0, first = -1;
+  for (int v = 0; v < n; ++v) {
+    if (fninrange(fn[v])) continue;
+    if (first < 0) first = v;
+    ++outside;
+  }
+  if (outside == 0) return;
+  if (n == 1)
+    std::fprintf(stderr, "agvsim-export: warning: fn=%g Hz is outside %g-%g Hz, the range the loop is designed for\n",
+                 fn[first], fnDesignLow, fnDesignHigh);
+  else
+    std::fprintf(stderr, "agvsim-export: warning: %d of the %d fn values (the first fn=%g Hz) are outside %g-%g Hz, "
+                 "the range the loop is designed for\n", outside, n, fn[first], fnDesignLow, fnDesignHigh);
+}
 
 // prints, after the Japanese message, one English line saying what to change;
 // nothing when the messages are in English already.
@@ -189,6 +215,15 @@ static void explain(Failure why, int I, double fn) {
                      "constants.\n", I);
       return;
     case failOverflow:
+      if (fitsfarwithin(I)) {
+        std::fprintf(stderr, "agvsim-export: a run on path %d (%.3g m long) did not reach the end within %d "
+                     "samples: the vehicle lost the path", I, pr.sf, MAX);
+        if (fninrange(fn))
+          std::fputs(".\n", stderr);
+        else
+          std::fprintf(stderr, ", or fn=%g Hz is far outside %g-%g Hz.\n", fn, fnDesignLow, fnDesignHigh);
+        return;
+      }
       std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at 0.5 m/s "
                    "that is %g m): choose smaller constants for a shorter path.\n", I, MAX, MAX * dt,
                    MAX * dt * V2);
@@ -196,6 +231,9 @@ static void explain(Failure why, int I, double fn) {
     case failNotFinite:
       std::fprintf(stderr, "agvsim-export: a run on path %d at fn=%g Hz stopped being a finite number: "
                    "choose an fn nearer 0.2 to 4 Hz, or other path constants.\n", I, fn);
+      return;
+    case failTooSharp:
+      std::fprintf(stderr, "agvsim-export: path %d is too sharp for the 5 ms step: make it longer or gentler.\n", I);
       return;
   }
 }
@@ -256,7 +294,7 @@ static int runvalue(int I, double fn, int v, Failure& why) {
   const int r = calall(I);
   std::fputc('\n', stderr);
   if (r >= MAX) {
-    why = (r == resultNotFinite) ? failNotFinite : failOverflow;
+    why = (r == resultNotFinite) ? failNotFinite : (r == resultTooSharp) ? failTooSharp : failOverflow;
     return 0;
   }
   StudyPoint& p = studyPoints[v];
@@ -464,6 +502,7 @@ int main(int argc, char** argv) {
       return exitFail;
     }
   }
+  warnfnrange(fnValues, nfn);
   OutFile outs[outputCount];
   if (!openoutputs(outs)) return exitFail;
 

@@ -116,9 +116,9 @@ int calall(int I, int threads) {
   for (int a = 0; a < NAGV; ++a) {
     r = parallel ? caltrajstore(a, I) : caltraj(a, I);
     if (r >= MAX) {
-      // a run that stopped being a number has said why; the path is not too long
-      if (r != resultNotFinite)
-        say(conOut, txBatchTooLong, pathRecord[I].sf);
+      // an overflow names the path's length; a run that stopped being a number
+      // or could not follow the path has said why
+      if (r == MAX) say(conOut, fitsfarwithin(I) ? txBatchNotReached : txBatchTooLong, pathRecord[I].sf);
       return r;
     }
     if (a < NAGV - 1)

@@ -19,8 +19,8 @@ int parsethreads(const char* text);
 
 // computes all fifteen runs of path I with batchThreads workers; returns count
 // of run 4 of the 1RDW1FS (< MAX), or MAX or more after printing the failure messages:
-// resultNotFinite (caltraj.h) when a run stopped being a number, another value when a
-// run overflowed the store.
+// resultNotFinite (caltraj.h) when a run stopped being a number, resultTooSharp when a
+// CP run could not follow the path, MAX when a run overflowed the store.
 int calall(int I);
 // the same with the given number of workers, the calling thread among them (1
 // or less: the runs one after another on the calling thread, as caltraj

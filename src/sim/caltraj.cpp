@@ -55,10 +55,26 @@ static void runsample(RunData& rd, int m, int k, const VehicleState& st, const R
   rd.saved = k;
 }
 
+int fitsfarwithin(int I) { return 2.0 * pathRecord[I].sf <= MAX * V2 * dt; }
+
 // ends a run that cannot be stored, with the message of the overflow at index k.
 static void overflow(RunData& rd, int I, int a, int k) {
   rd.outcome = runOverflow;
-  std::snprintf(rd.message, sizeof rd.message, text(txOverflow), I, a + 1, k, MAX);
+  std::snprintf(rd.message, sizeof rd.message, text(fitsfarwithin(I) ? txOverflowNotReached : txOverflow), I,
+                a + 1, k, MAX);
+}
+
+// ends a CP run that could not follow the path: its reference point was found
+// far along the path from where the vehicle stood, or before the path's start.
+static void toosharp(RunData& rd, int I, int a) {
+  rd.outcome = runTooSharp;
+  std::snprintf(rd.message, sizeof rd.message, text(txRunTooSharp), I, a + 1);
+}
+
+// true when a CP run's reference point moved farther along the path in one
+// step, from before to after, than its vehicle can.
+static bool jumped(bool cp, const ReferencePoint& before, const ReferencePoint& after) {
+  return cp && std::fabs(after.v[iS] - before.v[iS]) > cpStepsMax * V1 * (dt / NSUB);
 }
 
 // ends a run whose state is no longer a finite number: with a finite path and
@@ -88,6 +104,9 @@ void calrun(int I, int a, int m, RunData& rd) {
   rd.message[0] = '\0';
   runsample(rd, m, 0, yy[m], ref[m]);
 
+  // A CP run moves the vehicle along the path itself, so it must stay on its
+  // reference point's track from the start to the end.
+  const bool cp = iscprun(runmodeof(m));
   // End window in arc length: one step's travel at the run's base speed.
   const double margin = ((runmodeof(m) == modeUnknown) ? V2 : V1) * h;
   double uOld = 0.0, uNew = 0.0;
@@ -99,6 +118,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     uNew = yyn[m].v[iU];
     t += h;
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -112,6 +132,8 @@ void calrun(int I, int a, int m, RunData& rd) {
       break;
     }
     if (u < 0) {
+      // a CP run that falls back before the start never reaches the end
+      if (cp) return toosharp(rd, I, a);
       finalStep = false;
       break;
     }
@@ -127,6 +149,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
     ++k;
     rd.endTime = n * h + hf;
   } else {
@@ -140,7 +163,7 @@ void calrun(int I, int a, int m, RunData& rd) {
 
 // Writes run m of mechanism a from rd into the store: its samples, and for a
 // run that ended its count, end time and end distance. A failed run prints its
-// message; returns its count, or MAX when it failed.
+// message; returns its count, or MAX, resultNotFinite or resultTooSharp when it failed.
 static int commitrun(int a, int m, const RunData& rd) {
   const int n = rd.saved + 1;
   std::memcpy(store.traj[m][a], rd.traj, sizeof(TrajectorySample) * n);
@@ -157,6 +180,9 @@ static int commitrun(int a, int m, const RunData& rd) {
     case runNotNumber:
       std::fputs(rd.message, conOut);
       return resultNotFinite;
+    case runTooSharp:
+      std::fputs(rd.message, conOut);
+      return resultTooSharp;
   }
   return MAX;
 }

@@ -8,10 +8,21 @@
 
 // How a run ended.
 enum RunOutcome {
-  runEnded,      // at the end of the path (or before its start): count, endTime, endDist hold
+  runEnded,      // at the end of the path (a feedback run also before its start): count,
+                 // endTime, endDist hold
   runOverflow,   // it needed a sample index of MAX or more
   runNotNumber,  // its state or reference point stopped being a finite number
+  runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
+                 // before the path's start: the path is too sharp or too short for the step
 };
+
+// Most a CP run's reference point may move along the path in one integration
+// step, in steps of travel at V1 (V1 h = 5 mm). The vehicle stands on its
+// reference point and drives at V1 or V2, so a sound step moves it at most
+// about one such step (the shortened final step about two); a reference point
+// found much farther off was found on another part of a path too sharp or too
+// short for the step. Runs of the normal constants stay below 3.
+constexpr double cpStepsMax = 4.0;
 
 // Room for the message of a failed run (UTF-8; the longest is about 100 bytes).
 constexpr int runMessageMax = 256;
@@ -40,12 +51,20 @@ extern RunData runData[NAGV][NMODE];
 // caltraj's and calall's result when a run's state stopped being a finite
 // number; like an overflow it is MAX or more, but the path is not too long.
 constexpr int resultNotFinite = MAX + 1;
+// caltraj's and calall's result when a CP run could not follow the path (runTooSharp).
+constexpr int resultTooSharp = MAX + 2;
+
+// 1 when path I's length could be run in far fewer than MAX samples, even at
+// the slower drive speed V2 (in at most half of them): a run of it that needs
+// MAX samples has not reached the end, though the path is not too long.
+int fitsfarwithin(int I);
 
 // computes run m of mechanism index a on path I into rd only (no store, no console).
 void calrun(int I, int a, int m, RunData& rd);
 // computes runs 0..4 of mechanism index a on path I into the store; returns
-// count of run 4, MAX (3000) after printing why a run could not be stored, or
-// resultNotFinite after printing that a run stopped being a number.
+// count of run 4, MAX (3000) after printing why a run could not be stored,
+// resultNotFinite after printing that a run stopped being a number, or
+// resultTooSharp after printing that a CP run could not follow the path.
 int caltraj(int a, int I);
 // writes runs 0..4 of mechanism a, computed into runData[a] by calrun, into the
 // store exactly as caltraj would, with the same messages and result.

@@ -57,6 +57,19 @@ TEST(Catalogue, SameConversionsComparesSpecificationsInOrder) {
   static_assert(!sameconversions("%d", "%c"), "checked at compile time too");
 }
 
+// A run that never reaches the end of a short path keeps the Japanese
+// too-long texts, word for word; only the English says what happened.
+TEST(Catalogue, NotReachingTheEndIsTooLongInJapaneseOnly) {
+  const TextId pairs[][2] = {{txOverflowNotReached, txOverflow},
+                             {txBatchNotReached, txBatchTooLong},
+                             {txDialogueNotReached, txDialogueTooLong}};
+  for (const auto& p : pairs) {
+    EXPECT_STREQ(textin(p[0], langJa), textin(p[1], langJa));
+    EXPECT_STRNE(textin(p[0], langEn), textin(p[1], langEn));
+    EXPECT_NE(std::string(textin(p[0], langEn)).find("did not reach the end"), std::string::npos);
+  }
+}
+
 TEST(Catalogue, TextFollowsTheLanguage) {
   const Language saved = language;
   const Bilingual arc = {"\n I=15 : 円弧   r=R ", "\n I=15 : circular arc   r=R "};

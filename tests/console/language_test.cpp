@@ -1,6 +1,7 @@
 // Whole dialogue passes in each language, compared with transcripts put
 // together from the catalogue's texts: a first pass, a refused path, a path
-// that overflows the store, and the end of input.
+// that overflows the store, a path too sharp for the step, a run that never
+// reaches the end of a short path, and the end of input.
 #include <gtest/gtest.h>
 
 #include "scripted.h"
@@ -122,6 +123,34 @@ TEST_P(DialogueIn, APathThatOverflowsTheStoreAsksForANewPath) {
                          x.t(txComputing) + overflow + x.t(txOldPath) + x.fof(pathfamily(15)->texts.oldPath, 12.0, 1.1) +
                          x.t(txChoosePath) + x.menu() + x.prompt(15) + x.schemeNote('P') + x.fn(1.0) +
                          x.report(x.unitCircle()) + x.computed());
+}
+
+bool endswith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A 1.03 m quadratic bending by 1 m over 0.2 m: the first CP run falls back
+// before the path's start. Its own message, not a too-long one, then the path
+// section again; the unit circle is then computed.
+TEST_P(DialogueIn, APathTooSharpForTheStepAsksForANewPath) {
+  ASSERT_EQ(run("3\n1 0.2\n1\n15\n1 1\n1\n"), dialogueDone);
+  const std::string failed = x.t(txComputing) + x.f(txRunTooSharp, 3, 1) + x.t(txOldPath) +
+                             x.fof(pathfamily(3)->texts.oldPath, 1.0, 0.2) + x.t(txChoosePath) + x.menu() +
+                             x.prompt(15);
+  EXPECT_NE(printed.find(failed), std::string::npos) << printed;
+  EXPECT_TRUE(endswith(printed, x.schemeNote('P') + x.fn(1.0) + x.report(x.unitCircle()) + x.computed()));
+  EXPECT_EQ(printed.find(x.f(txDialogueTooLong, 3)), std::string::npos);
+}
+
+// The cosine defaults at fn = 1000 Hz: a run of the 1FDW1FS never reaches the
+// end of the 9.2 m path, which needs some 370 samples. The Japanese texts are
+// the too-long ones; the English says that a run did not reach the end.
+TEST_P(DialogueIn, AnOverflowOnAShortPathSaysARunDidNotReachTheEnd) {
+  ASSERT_EQ(run("1\n1 2 2\n1000\n15\n1 1\n1\n"), dialogueDone);
+  const std::string failed = x.t(txComputing) + x.f(txProgress, 1, 2) + x.f(txOverflowNotReached, 1, 2, 3000, 3000) +
+                             x.f(txBatchNotReached, 9.21964) + x.f(txDialogueNotReached, 1) + x.t(txOldPath);
+  EXPECT_NE(printed.find(failed), std::string::npos) << printed;
+  EXPECT_TRUE(endswith(printed, x.schemeNote('P') + x.fn(1.0) + x.report(x.unitCircle()) + x.computed()));
 }
 
 TEST_P(DialogueIn, EndOfInputEndsTheDialogueWithItsMessage) {

@@ -1,5 +1,6 @@
 // The exporter as a user runs it: output format, the reference numbers of the
-// cosine path, and what it does with refused input and paths that cannot be stored.
+// cosine path, and what it does with refused input, paths that cannot be
+// stored or followed, and fn values outside the loop's design range.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -384,6 +385,17 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
        "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 15 needs more than 3000 samples",
        "\ncaltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX path too long. set the path again"
        "\npath length=82.938 too long. set the path parameters again\n"},
+      {"--path 3 --params 1,0.2 --fn 1",
+       "\ncaltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\n"
+       "agvsim-export: path 3 is too sharp for the 5 ms step: make it longer or gentler.\n",
+       "\ncaltraj() I=3 AGV=1 the path is too sharp for the 5 ms step: make it longer or gentler\n"},
+      // 1.02 m, some 40 samples at 0.5 m/s: not too long, a run never reached the end
+      {"--path 4 --params 1,0.1 --fn 1",
+       "\n経路長= 1.021 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 4 (1.02 m long) did not "
+       "reach the end within 3000 samples: the vehicle lost the path.\n",
+       "\ncaltraj() I=4 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
+       "\npath length= 1.021 is not too long: a run did not reach the end within 3000 samples, because the "
+       "vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again\n"},
   };
   for (const Case& c : cases) {
     const Result ja = runexport(c.args);
@@ -406,6 +418,75 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
   EXPECT_NE(en.err.find("AGV=1 finished, next AGV=2 is computed"), std::string::npos) << en.err;
   // the exporter's own English lines stay as they are
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 0 --lang en").err, runexport("--path 1 --params 1,2,2 --fn 0").err);
+}
+
+// Paths too sharp or too short for the 5 ms step, once computed as if
+// followed: status 2, the too-sharp message, and neither output file.
+TEST(Export, PathTooSharpForTheStepExitsTwoAndWritesNoFile) {
+  const char* const cases[] = {
+      "--path 3 --params 1,0.2 --fn 1",      // CP runs stopped at sample 0, 0.98 m from the end
+      "--path 3 --params 1,0.001 --fn 1",    // a reference point 900 km along a 1 m path
+      "--path 1 --params 1,2,1e-5 --fn 1",   // a 20 um path ended 0.14 m off
+      "--path 1 --params 0.001,0.01,1 --fn 1",  // the second mechanism's final step leaps
+  };
+  const std::string base = testing::TempDir() + "export_sharp_" + std::to_string(getpid());
+  const std::string samples = base + ".csv", plot = base + ".svg";
+  for (const char* args : cases) {
+    std::remove(samples.c_str());
+    std::remove(plot.c_str());
+    const Result r = runexport(std::string(args) + " --samples " + samples + " --plot " + plot);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_NE(r.err.find("経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\nagvsim-export: path "),
+              std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.err.find("長過ぎる"), std::string::npos) << args << ": " << r.err;
+    EXPECT_FALSE(std::ifstream(samples).good()) << args;
+    EXPECT_FALSE(std::ifstream(plot).good()) << args;
+  }
+}
+
+// An fn outside the loop's design range is computed, with one warning line
+// per call however many of the values lie outside; the results are unchanged.
+TEST(Export, FnOutsideTheDesignRangeWarnsOncePerCall) {
+  struct Case {
+    const char* fn;
+    const char* warning;  // the line, or nullptr for none
+  } cases[] = {
+      {"1", nullptr},
+      {"0.2,4", nullptr},
+      {"0.1", "agvsim-export: warning: fn=0.1 Hz is outside 0.2-4 Hz, the range the loop is designed for\n"},
+      {"4.5", "agvsim-export: warning: fn=4.5 Hz is outside 0.2-4 Hz, the range the loop is designed for\n"},
+      {"0.1,1,5", "agvsim-export: warning: 2 of the 3 fn values (the first fn=0.1 Hz) are outside 0.2-4 Hz, "
+                  "the range the loop is designed for\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(std::string("--path 15 --params 1,1 --fn ") + c.fn);
+    EXPECT_EQ(r.status, 0) << c.fn << ": " << r.err;
+    const size_t at = r.err.find("warning");
+    if (c.warning == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << c.fn << ": " << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.err.find(c.warning), 0u) << c.fn << ": " << r.err;
+    EXPECT_EQ(r.err.find("warning", at + 1), std::string::npos) << c.fn << ": " << r.err;
+  }
+  // the exporter's own line, in English whatever the messages' language
+  const Result en = runexport("--path 15 --params 1,1 --fn 0.1 --lang en");
+  EXPECT_EQ(en.err.find("agvsim-export: warning: fn=0.1 Hz"), 0u) << en.err;
+}
+
+// The cosine defaults at fn = 1000 Hz: a run of the 1FDW1FS never reaches the
+// end of the 9.2 m path; the extra line says so and names the far-off fn.
+TEST(Export, ARunThatNeverReachesTheEndOfAShortPathSaysSo) {
+  const Result r = runexport("--path 1 --params 1,2,2 --fn 1000");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("\ncaltraj() I=1 AGV=2 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+                       "\n経路長= 9.220 長過ぎる．経路パラメータ設定し直し\n"
+                       "agvsim-export: a run on path 1 (9.22 m long) did not reach the end within 3000 samples: "
+                       "the vehicle lost the path, or fn=1000 Hz is far outside 0.2-4 Hz.\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(Export, UnknownLanguageExitsWithStatusTwo) {

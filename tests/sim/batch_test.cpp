@@ -2,8 +2,9 @@
 // runs one after another do: every double as bits, the counts, the end times
 // and distances, every byte printed and the result, from the same earlier
 // store contents; on every family, several fn, paths that overflow the store
-// in the first and in the second mechanism, and one whose runs stop being
-// numbers. And the worker count as both programs read it.
+// in the first and in the second mechanism, one whose runs stop being
+// numbers, and paths too sharp for the step in the first and in the second
+// mechanism. And the worker count as both programs read it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +134,13 @@ const Case cases[] = {
      "AGV=1 計算終わり 次はAGV=2を計算\n\ncaltraj() I=1 AGV=2 刻み数NN=3000>=3000=MAX"},
     // a run of the 2DW1C stops being a number
     {"rose_not_a_number", 14, 2, {1.0, 3.0}, 50.0, "\ncaltraj() I=14 AGV=1 計算値が数値でない"},
+    // a CP run of the 2DW1C falls back before the start of a sharp quadratic
+    {"quadratic_too_sharp_first_mechanism", 3, 2, {1.0, 0.2}, 1.0, "\ncaltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる"},
+    // the 2DW1C completes a 1 cm cosine, then a final step of the 1FDW1FS leaps
+    {"cosine_too_sharp_second_mechanism", 1, 3, {0.001, 0.01, 1.0}, 1.0,
+     "AGV=1 計算終わり 次はAGV=2を計算\n\ncaltraj() I=1 AGV=2 経路が5msの刻みには急過ぎる"},
+    // the 1FDW1FS never reaches the end of a 1.02 m cubic: an overflow, told apart in English only
+    {"cubic_not_reached", 4, 2, {1.0, 0.1}, 1.0, "\ncaltraj() I=4 AGV=2 刻み数NN=3000>=3000=MAX"},
 };
 
 // A case shows as its name in the test's messages.

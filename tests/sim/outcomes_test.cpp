@@ -1,9 +1,10 @@
 // Random cases through the whole dialogue: a random family, its constants
 // log-uniform from 1e-3 to 1e3, fn log-uniform from 0.05 to 50 Hz. Whatever
-// the numbers, a case ends in one of four ways: the path refused with its
+// the numbers, a case ends in one of five ways: the path refused with its
 // message, a run overflowing the store with its messages, a run that stops
-// being a number with its message, or fifteen runs of nothing but finite
-// numbers, with a display set and extents that are finite too.
+// being a number with its message, a path too sharp for the integration step
+// with its message, or fifteen runs of nothing but finite numbers, with a
+// display set and extents that are finite too.
 //
 // Every run draws a new seed and prints it; AGVSIM_SEED=<seed> replays a run,
 // and a failure names its case (family, constants, fn) as the dialogue's input.
@@ -122,6 +123,7 @@ enum Outcome {
   outcomeRefused,    // the path check refused the path, with its message
   outcomeOverflow,   // a run overflowed the store, with its three messages
   outcomeNotFinite,  // a run stopped being a number, with its message
+  outcomeTooSharp,   // a CP run could not follow the path with the step, with its message
   outcomeComputed,   // fifteen runs, the display set and the extents
   outcomeSlow,       // not finished within caseLimit: not judged
   outcomeBroken,     // none of the above (the problems say why)
@@ -185,6 +187,7 @@ Verdict judge(const Case& k) {
   const std::string batch = at == std::string::npos ? "" : text.substr(at);
   const std::string overflow = "刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し";
   const std::string notNumber = "計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し";
+  const std::string tooSharp = "経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し";
   Verdict v;
 
   if (at == std::string::npos) {
@@ -214,9 +217,17 @@ Verdict judge(const Case& k) {
     require(v, occurrences(batch, " 長過ぎる．経路パラメータ設定し直し") == 1, "one path length message:\n" + batch);
     require(v, occurrences(batch, "経路長長過ぎる．設定し直し") == 1, "one dialogue message:\n" + batch);
     require(v, batch.find(notNumber) == std::string::npos, "no non-finite message:\n" + batch);
+    require(v, batch.find(tooSharp) == std::string::npos, "no too-sharp message:\n" + batch);
   } else if (batch.find(notNumber) != std::string::npos) {
     v.outcome = outcomeNotFinite;
     require(v, occurrences(batch, notNumber) == 1, "one non-finite message:\n" + batch);
+    require(v, batch.find("長過ぎる") == std::string::npos, "a path that is not too long:\n" + batch);
+    require(v, batch.find(tooSharp) == std::string::npos, "no too-sharp message:\n" + batch);
+  } else if (batch.find(tooSharp) != std::string::npos) {
+    v.outcome = outcomeTooSharp;
+    require(v, occurrences(batch, "\ncaltraj() I=" + std::to_string(k.I) + " AGV=") == 1 &&
+                   occurrences(batch, tooSharp) == 1,
+            "one too-sharp message of caltraj:\n" + batch);
     require(v, batch.find("長過ぎる") == std::string::npos, "a path that is not too long:\n" + batch);
   } else {
     require(v, false, "a failed batch without a failure message:\n" + batch);
@@ -310,7 +321,7 @@ std::string describe(const Case& k, uint64_t seed, int index) {
 class RandomCases : public ::testing::TestWithParam<int> {};
 
 // Shard s judges the cases s, s + shards, s + 2 shards, ... of the seed.
-TEST_P(RandomCases, EachEndsRefusedOverflowedNotANumberOrWithFiniteResults) {
+TEST_P(RandomCases, EachEndsRefusedOverflowedNotANumberTooSharpOrWithFiniteResults) {
   const int shard = GetParam();
   const uint64_t seed = seedOfThisRun();
   std::printf("random cases: shard %d of %d, seed=%" PRIu64 " (AGVSIM_SEED=%" PRIu64 " replays it)\n", shard, shards,
@@ -328,9 +339,9 @@ TEST_P(RandomCases, EachEndsRefusedOverflowedNotANumberOrWithFiniteResults) {
     EXPECT_NE(v.outcome, outcomeBroken) << describe(k, seed, i) << "\n" << v.problems;
     EXPECT_EQ(v.problems, "") << describe(k, seed, i);
   }
-  std::printf("random: seed=%" PRIu64 " shard=%d refused=%d overflowed=%d notfinite=%d computed=%d slow=%d\n", seed,
-              shard, tally[outcomeRefused], tally[outcomeOverflow], tally[outcomeNotFinite], tally[outcomeComputed],
-              tally[outcomeSlow]);
+  std::printf("random: seed=%" PRIu64 " shard=%d refused=%d overflowed=%d notfinite=%d toosharp=%d computed=%d slow=%d\n",
+              seed, shard, tally[outcomeRefused], tally[outcomeOverflow], tally[outcomeNotFinite],
+              tally[outcomeTooSharp], tally[outcomeComputed], tally[outcomeSlow]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomCases, ::testing::Range(0, shards));
@@ -348,6 +359,35 @@ TEST(Outcomes, TheRoseAtFiftyHertzIsANonFiniteRun) {
   const Verdict v = judge(k);
   EXPECT_EQ(v.outcome, outcomeNotFinite);
   EXPECT_EQ(v.problems, "");
+}
+
+// Paths too sharp or too short for the 5 ms step, which were once computed
+// as if followed: CP runs that stopped at sample 0 almost a metre from the end,
+// a reference point 900 km along a 1 m path, a 20 um path ended 0.14 m off.
+// Each now ends with its own message and the path asked for again.
+TEST(Outcomes, PathsTooSharpForTheStepAreTheirOwnOutcome) {
+  const struct {
+    const char* name;
+    const char* input;
+  } cases[] = {
+      {"a 1.03 m quadratic", "3\n1 0.2\n1\nk\n"},
+      {"a 1.0 m quadratic", "3\n1 0.001\n1\nk\n"},
+      {"a 20 um cosine", "1\n1 2 1e-5\n1\nk\n"},
+      {"a 1.5 mm cubic, its final step 730 km", "4\n0.001 0.001\n1\nk\n"},
+      {"a 1 cm cosine, its final step 4 cm", "1\n0.001 0.01 1\n1\nk\n"},
+      {"a 5 m by 0.1 m ellipse", "11\n5 0.1\n2\nk\n"},
+      {"a wavy circle of amplitude 2", "16\n2 4\n0.5\nk\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Case k;
+    k.input = c.input;
+    k.I = std::atoi(c.input);
+    k.count = pathconstantcount(k.I);
+    const Verdict v = judge(k);
+    EXPECT_EQ(v.outcome, outcomeTooSharp);
+    EXPECT_EQ(v.problems, "");
+  }
 }
 
 }  // namespace

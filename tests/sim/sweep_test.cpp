@@ -1,9 +1,10 @@
 // Parameter sweep over every path family: tiny, default and large constants,
 // the zero amplitudes that stay allowed, and the rose's petal parameters, each
 // at several loop frequencies. Every case must either be refused with its
-// message or be computed with nothing but finite numbers in the store, counts
-// inside the store, a display set that agrees with the store, and extents the
-// graphs can divide by.
+// message, be found too sharp for the integration step with its own message,
+// or be computed with nothing but finite numbers in the store, counts inside
+// the store, a display set that agrees with the store, and extents the graphs
+// can divide by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 #include "view/viewstate.h"
 
@@ -64,7 +66,7 @@ std::vector<double> frequencies() {
 }
 
 struct Tally {
-  int ran = 0, refused = 0, overflowed = 0;
+  int ran = 0, refused = 0, overflowed = 0, tooSharp = 0;
 };
 
 bool finite7(const double* v, int n) {
@@ -167,6 +169,17 @@ TEST_P(Sweep, EveryCaseIsRefusedWithItsMessageOrComputedSoundly) {
       calgain();
       const int r = calall(I);
       conOut = savedOut;
+      if (r == resultTooSharp) {
+        // a CP run could not follow the path: its own message, not an overflow's
+        tally.tooSharp++;
+        const std::string text = slurp(messages);
+        EXPECT_NE(text.find("経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し"), std::string::npos)
+            << label;
+        EXPECT_EQ(text.find("長過ぎる"), std::string::npos) << label;
+        std::fclose(messages);
+        messages = std::tmpfile();
+        continue;
+      }
       if (r >= MAX) {
         tally.overflowed++;
         const std::string text = slurp(messages);
@@ -183,7 +196,8 @@ TEST_P(Sweep, EveryCaseIsRefusedWithItsMessageOrComputedSoundly) {
   conOut = savedOut;
   std::fclose(messages);
   // One line per family; test.sh adds them up from the test log.
-  std::printf("sweep: I=%d ran=%d refused=%d overflowed=%d\n", I, tally.ran, tally.refused, tally.overflowed);
+  std::printf("sweep: I=%d ran=%d refused=%d overflowed=%d toosharp=%d\n", I, tally.ran, tally.refused,
+              tally.overflowed, tally.tooSharp);
 }
 
 // One case per row of the path table.

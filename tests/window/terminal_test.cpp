@@ -1,11 +1,12 @@
 // The real program on a pseudo-terminal, as a user at a console meets it: the
 // key at "任意キーで描画画面へ" taken whole whatever it sends, the terminal's
-// mode given back when a signal ends the program in single-key mode, and the
-// last console line ended when the program ends. At a terminal the program
-// first checks that its display opens, so each run gets a private X server
-// for that check; the server is gone by the time the dialogue reaches its key,
-// so the program ends right after the key, when the window cannot be opened.
-// Without any display it refuses to start the dialogue at all.
+// mode given back when a signal ends the program in single-key mode or the
+// stop key stops it, single-key mode taken up again when it is continued, and
+// the last console line ended when the program ends. At a terminal the
+// program first checks that its display opens, so each run gets a private X
+// server for that check; the server is gone by the time the dialogue reaches
+// its key, so the program ends right after the key, when the window cannot be
+// opened. Without any display it refuses to start the dialogue at all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,63 +42,137 @@ struct Terminal {
   int master = -1;
   int slave = -1;
   pid_t child = 0;
+  pid_t program = 0;   // the program itself: child, or the job of startJob
   std::string output;  // everything the program wrote, line ends as "\n"
   int status = 0;      // wait status once ended
-  bool errorsOnTerminal = false;  // standard error to the terminal too (else discarded)
+  const char* display = nullptr;  // DISPLAY of the program (unset when null)
+  const char* lang = nullptr;     // its --lang, or null for none
+  bool errorsOnTerminal = false;  // its standard error to the terminal too (else discarded)
 
-  // Starts the program on the terminal with a display for its start-up check
-  // and waits until the dialogue has begun; then the display goes away again.
-  bool start() {
-    Session x;
-    if (!startXServer(x)) return false;
-    // the test's own connection must close before its server ends
-    XCloseDisplay(x.dpy);
-    const bool started = startWithDisplay(x.display.c_str()) && waitFor(menuPrompt);
-    kill(x.xvfb, SIGTERM);
-    waitpid(x.xvfb, nullptr, 0);
-    return started;
-  }
-
-  // Starts the program on the terminal with DISPLAY set to display (unset when null).
-  bool startWithDisplay(const char* display, const char* lang = nullptr) {
+  bool openTerminal() {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
     const char* name = ptsname(master);
     if (name == nullptr) return false;
     slave = open(name, O_RDWR | O_NOCTTY);
-    if (slave < 0) return false;
+    return slave >= 0;
+  }
+
+  // In a forked child: the program on the terminal, which must be the
+  // child's controlling terminal already.
+  [[noreturn]] void execProgram() {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    if (errorsOnTerminal) {
+      dup2(slave, 2);
+    } else {
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 2);  // the window library's complaint about the display
+    }
+    close(master);
+    if (display != nullptr)
+      setenv("DISPLAY", display, 1);
+    else
+      unsetenv("DISPLAY");
+    // freeglut's exit without a display leaks inside X11; not ours
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN}) signal(sig, SIG_DFL);
+    if (lang != nullptr)
+      execl(AGVSIM_BIN, "agvsim", "--lang", lang, static_cast<char*>(nullptr));
+    else
+      execl(AGVSIM_BIN, "agvsim", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  // Starts the program by launch with a private display for its start-up
+  // check and waits until the dialogue has begun; then the display goes away.
+  bool withDisplay(bool (Terminal::*launch)()) {
+    Session x;
+    if (!startXServer(x)) return false;
+    XCloseDisplay(x.dpy);  // the test's own connection closes before its server ends
+    display = x.display.c_str();
+    const bool started = (this->*launch)() && waitFor(menuPrompt);
+    display = nullptr;
+    kill(x.xvfb, SIGTERM);
+    waitpid(x.xvfb, nullptr, 0);
+    return started;
+  }
+
+  // The program at its first prompt, in a session of its own.
+  bool start() { return withDisplay(&Terminal::launch); }
+  // The program at its first prompt, as a shell's foreground job.
+  bool startJob() { return withDisplay(&Terminal::launchJob); }
+
+  // Starts the program in a session of its own, with the terminal as its
+  // controlling terminal and DISPLAY as display says.
+  bool launch() {
+    if (!openTerminal()) return false;
     child = fork();
     if (child == 0) {
       setsid();
       ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      if (errorsOnTerminal) {
-        dup2(slave, 2);
-      } else {
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);  // the window library's complaint about the display
-      }
-      close(master);
-      if (display != nullptr)
-        setenv("DISPLAY", display, 1);
-      else
-        unsetenv("DISPLAY");
-      // freeglut's exit without a display leaks inside X11; not ours
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      const rlimit noCore = {0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      signal(SIGINT, SIG_DFL);
-      signal(SIGQUIT, SIG_DFL);
-      signal(SIGHUP, SIG_DFL);
-      signal(SIGTERM, SIG_DFL);
-      if (lang != nullptr)
-        execl(AGVSIM_BIN, "agvsim", "--lang", lang, static_cast<char*>(nullptr));
-      else
-        execl(AGVSIM_BIN, "agvsim", static_cast<char*>(nullptr));
-      _exit(127);
+      execProgram();
     }
+    program = child;
     return child > 0;
+  }
+
+  // The program as a shell's foreground job: a stand-in shell leads the
+  // session and waits for it, and the program runs in a process group of its
+  // own that holds the terminal. Run as the session's leader, its group would
+  // be orphaned, and the system discards the stop key's signal to such a group.
+  // The stand-in ends with the program's exit status, or 128 + its signal.
+  bool launchJob() {
+    if (!openTerminal()) return false;
+    int pids[2];
+    if (pipe(pids) != 0) return false;
+    child = fork();
+    if (child == 0) {
+      close(pids[0]);
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
+        tcsetpgrp(slave, getpid());
+        execProgram();
+      }
+      setpgid(job, job);
+      const ssize_t sent = write(pids[1], &job, sizeof job);
+      (void)sent;
+      int st = 0;
+      waitpid(job, &st, 0);  // a stopped job is not an ended one
+      _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+    }
+    close(pids[1]);
+    const ssize_t got = child > 0 ? read(pids[0], &program, sizeof program) : 0;
+    close(pids[0]);
+    return got == static_cast<ssize_t>(sizeof program) && program > 0;
+  }
+
+  // The scheduling state of the program ('T' when stopped), '?' if unknown.
+  char state() const {
+    const std::string stat = "/proc/" + std::to_string(program) + "/stat";
+    FILE* f = std::fopen(stat.c_str(), "r");
+    if (f == nullptr) return '?';
+    char buf[512] = "";
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char* paren = std::strrchr(buf, ')');  // the name may hold blanks
+    return paren != nullptr && paren[1] == ' ' ? paren[2] : '?';
+  }
+
+  bool waitStopped(double seconds = 60.0) {
+    const auto t0 = Clock::now();
+    while (state() != 'T') {
+      if (std::chrono::duration<double>(Clock::now() - t0).count() > seconds) return false;
+      pump(10);
+    }
+    return true;
   }
 
   // Reads what the program wrote for up to ms milliseconds (returns early on data).
@@ -159,6 +235,7 @@ struct Terminal {
   }
 
   ~Terminal() {
+    if (program > 0 && program != child && child > 0) kill(program, SIGKILL);
     if (child > 0) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
@@ -242,6 +319,42 @@ TEST(Terminal, ASignalInSingleKeyModeRestoresTheTerminalAndEndsAsTheSignal) {
   }
 }
 
+// Ctrl-Z at the key: while the program is stopped the terminal has its line
+// mode and echo back, for the shell; continued, the program takes single-key
+// mode up again and takes one key without Enter. Twice, since the stop key's
+// handling must be there again after the first stop.
+TEST(Terminal, TheStopKeyGivesTheModeBackAndContinuingTakesTheKeyAgain) {
+  Terminal t;
+  ASSERT_TRUE(t.startJob());
+  ASSERT_TRUE(t.waitFor(menuPrompt));
+  t.type(cosineAnswers);
+  ASSERT_TRUE(t.waitFor(keyPrompt)) << t.output;
+  ASSERT_TRUE(t.waitSingleKeyMode()) << t.output;
+  for (int round = 1; round <= 2; round++) {
+    SCOPED_TRACE(round);
+    t.type("\x1a");
+    ASSERT_TRUE(t.waitStopped()) << "state " << t.state();
+    EXPECT_TRUE(t.canonicalWithEcho());
+    // as a shell does at its prompt while the job is stopped: line mode, echo
+    termios line;
+    ASSERT_EQ(tcgetattr(t.slave, &line), 0);
+    line.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(tcsetattr(t.slave, TCSANOW, &line), 0);
+    kill(t.program, SIGCONT);
+    ASSERT_TRUE(t.waitSingleKeyMode());
+    termios mode;
+    ASSERT_EQ(tcgetattr(t.slave, &mode), 0);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0u);
+  }
+  t.type("x");
+  ASSERT_TRUE(t.waitEnd()) << t.output;
+  const size_t at = t.output.rfind(keyPrompt);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(t.output.substr(at + keyPrompt.size()), " x\n");
+  EXPECT_EQ(t.pendingInput(), 0);
+  EXPECT_TRUE(t.canonicalWithEcho());
+}
+
 // At a numeric prompt the terminal is in line mode anyway; the signal still
 // ends the last line, and the program ends as the signal would.
 TEST(Terminal, ASignalAtAPromptEndsTheLastLine) {
@@ -289,8 +402,10 @@ TEST(Terminal, WithoutADisplayItSaysSoBeforeTheDialogue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.display ? c.display : "no display") << " " << (c.lang ? c.lang : "ja"));
     Terminal t;
+    t.display = c.display;
+    t.lang = c.lang;
     t.errorsOnTerminal = true;
-    ASSERT_TRUE(t.startWithDisplay(c.display, c.lang));
+    ASSERT_TRUE(t.launch());
     ASSERT_TRUE(t.waitEnd()) << t.output;
     ASSERT_TRUE(WIFEXITED(t.status)) << t.status;
     EXPECT_EQ(WEXITSTATUS(t.status), 1);
