@@ -36,6 +36,7 @@
 #include "sim/batch.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"
+#include "shell/language.h"
 #include "shell/options.h"
 #include "shell/outfile.h"
 #include "shell/plot.h"
@@ -429,18 +430,7 @@ int main(int argc, char** argv) {
     printusage(stdout);
     return outfinishstream(stdout, "standard output") ? 0 : exitFail;
   }
-  {
-    const char* bad = nullptr;
-    if (!chooselanguage(args.lang, std::getenv("AGVSIM_LANG"), language, bad)) {
-      if (args.lang)
-        std::fprintf(stderr, "agvsim-export: --lang %.100s is no language; the languages are: %s\n", bad,
-                     languageList);
-      else
-        std::fprintf(stderr, "agvsim-export: AGVSIM_LANG=%.100s is no language; the languages are: %s\n",
-                     bad, languageList);
-      return exitFail;
-    }
-  }
+  if (setlanguage(args.lang, "agvsim-export") != languageChosen) return exitFail;
   if (!args.path || !args.params || !args.fn) return usage("--path, --params and --fn are required");
 
   int I;

@@ -40,9 +40,12 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program) {
     option = value;
     dropargs(argc, argv, i, taken);
   }
-  const char* variable = std::getenv("AGVSIM_LANG");
+  return setlanguage(option, program);
+}
+
+LanguageChoice setlanguage(const char* option, const char* program) {
   const char* bad = nullptr;
-  if (chooselanguage(option, variable, language, bad)) return languageChosen;
+  if (chooselanguage(option, std::getenv("AGVSIM_LANG"), language, bad)) return languageChosen;
   if (option != nullptr)
     std::fprintf(stderr, "%s: unknown language '%.100s' (%s)\n", program, bad, languageList);
   else

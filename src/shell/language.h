@@ -13,3 +13,7 @@ enum LanguageChoice {
 // the arguments meets it. program names the program in the error line, which
 // lists the languages. A --lang given twice is refused.
 LanguageChoice takelanguage(int* argc, char** argv, const char* program);
+// Sets the console language from option (the value of --lang, or null), else
+// AGVSIM_LANG, else Japanese; an unknown name is refused with a line naming
+// program on standard error.
+LanguageChoice setlanguage(const char* option, const char* program);
