@@ -113,6 +113,16 @@ enum TextId {
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
   txSaved,            // %s
+  // the points file of the points family (path/pathpoints.h): its name, then the line
+  txPointsUnreadable,    // %.200s %s: file, reason
+  txPointsReadError,     // %.200s %d %s
+  txPointsTooFew,        // %.200s %d %d %d: file, line, points, least
+  txPointsTooMany,       // %.200s %d %d
+  txPointsNotIncreasing, // %.200s %d %g %g
+  txPointsNotNumber,     // %.200s %d %s
+  txPointsNotFinite,     // %.200s %d %s
+  txPointsFieldCount,    // %.200s %d %d
+  txPointsLineTooLong,   // %.200s %d %d
   NTEXT
 };
 

@@ -3,6 +3,7 @@
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
 //                 [--threads N] [--lang ja|en]
+//   agvsim-export --path 5 --points FILE.csv --fn F ...  (the spline through a file's points)
 //
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample, --plot a figure
@@ -33,6 +34,7 @@
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
@@ -43,9 +45,13 @@
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N] [--lang ja|en]\n";
+    "                     [--threads N] [--lang ja|en]\n"
+    "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
+    "  --points FILE   with --path 5, instead of --params: a natural cubic spline y(x)\n"
+    "                  through the points of FILE, lines x,y in metres with x increasing,\n"
+    "                  3 to 1000 points (a header line and # comments allowed)\n"
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
@@ -115,7 +121,7 @@ static int parseparams(const char* s, double vals[maxFamilyConstants]) {
   return -1;
 }
 
-static int isfamily(int I) { return pathconstantcount(I) > 0; }
+static int isfamily(int I) { return pathfamily(I) != nullptr; }
 
 // Most values of one fn study: each costs a whole batch (up to a few tenths of
 // a second), so a longer list is almost surely a mistyped range step.
@@ -381,6 +387,7 @@ int main(int argc, char** argv) {
   const char* samplesArg = nullptr;
   const char* plotArg = nullptr;
   const char* threadsArg = nullptr;
+  const char* pointsArg = nullptr;
   if (takelanguage(&argc, argv, "agvsim-export") != languageChosen) return exitFail;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
@@ -395,6 +402,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
     else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
     else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
+    else if (std::strcmp(opt, "--points") == 0) slot = &pointsArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -412,7 +420,10 @@ int main(int argc, char** argv) {
     }
     *slot = argv[++i];
   }
-  if (!pathArg || !paramsArg || !fnArg) return usage("--path, --params and --fn are required");
+  if (!pathArg || !fnArg || !(paramsArg || pointsArg)) return usage("--path, --params and --fn are required");
+  // The points file is the constants of path 5: it offers the family, with no --params.
+  if (pointsArg && paramsArg) return usage("--params is refused with --points: the file's points are the path");
+  if (pointsArg && !loadpoints(pointsArg, stderr)) return exitFail;
 
   int I;
   if (!parseint(pathArg, I) || !isfamily(I)) {
@@ -420,8 +431,10 @@ int main(int argc, char** argv) {
     std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", pathArg);
     return usage(msg);
   }
+  if (pointsArg && I != pointsFamilyI) return usage("--points goes with --path 5");
+  if (!paramsArg && I != pointsFamilyI) return usage("--path, --params and --fn are required");
   double vals[maxFamilyConstants];
-  const int nvals = parseparams(paramsArg, vals);
+  const int nvals = paramsArg ? parseparams(paramsArg, vals) : 0;
   if (nvals != pathconstantcount(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",

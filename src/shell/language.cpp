@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/catalogue.h"
+#include "path/pathpoints.h"
 
 // removes argv[i] .. argv[i + n - 1], keeping the terminating null pointer.
 static void dropargs(int* argc, char** argv, int i, int n) {
@@ -49,4 +50,36 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program) {
     std::fprintf(stderr, "%s: AGVSIM_LANG=%.100s is no language; the languages are: %s\n", program, bad,
                  languageList);
   return languageRefused;
+}
+
+PointsChoice takepoints(int* argc, char** argv, const char* program) {
+  const char* file = nullptr;
+  int i = 1;
+  while (i < *argc) {
+    const char* a = argv[i];
+    const char* value = nullptr;
+    int taken = 0;
+    if (std::strcmp(a, "--points") == 0) {
+      if (i + 1 >= *argc) {
+        std::fprintf(stderr, "%s: --points needs a file name\n", program);
+        return pointsRefused;
+      }
+      value = argv[i + 1];
+      taken = 2;
+    } else if (std::strncmp(a, "--points=", 9) == 0) {
+      value = a + 9;
+      taken = 1;
+    } else {
+      i++;
+      continue;
+    }
+    if (file != nullptr) {
+      std::fprintf(stderr, "%s: --points given twice\n", program);
+      return pointsRefused;
+    }
+    file = value;
+    dropargs(argc, argv, i, taken);
+  }
+  if (file == nullptr) return pointsNone;
+  return loadpoints(file, stderr) ? pointsLoaded : pointsRefused;
 }
