@@ -159,8 +159,8 @@ constexpr Entry entries[] = {
                              "strictly\n"}},
     {txPointsNotNumber, {"%.200s:%d: \"%s\" は10進数でない\n", "%.200s:%d: \"%s\" is not a decimal number\n"}},
     {txPointsNotFinite, {"%.200s:%d: \"%s\" は有限の数でない\n", "%.200s:%d: \"%s\" is not a finite number\n"}},
-    {txPointsFieldCount, {"%.200s:%d: 欄が%d個ある．1行は x,y の2欄\n",
-                          "%.200s:%d: %d fields; a line holds two, x,y\n"}},
+    {txPointsFieldCount, {"%.200s:%d: 1行は x,y の2欄．%d欄ではない\n",
+                          "%.200s:%d: a line holds two fields, x,y, not %d\n"}},
     {txPointsLineTooLong, {"%.200s:%d: 行が長過ぎる (%d文字まで)\n",
                            "%.200s:%d: line too long (at most %d characters)\n"}},
 };

@@ -186,7 +186,7 @@ PointsVerdict readpoints(const char* file, PathPoints& p) {
   std::fclose(f);
   if (v.problem != pointsOk) return v;
   if (n < minPathPoints) {
-    v = refused(p, pointsTooFew, line);
+    v = refused(p, pointsTooFew, line > 0 ? line : 1);  // an empty file: its first line
     v.count = n;
     return v;
   }
