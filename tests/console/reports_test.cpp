@@ -12,6 +12,7 @@
 #include "console/reports.h"
 #include "control/gains.h"
 #include "path/families.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "shell/startup.h"
@@ -219,6 +220,26 @@ TEST_F(Reports, FrequencyLineShowsOmegaOverTwoPi) {
   omegaN = 2.0 * 3.14159265358979 * 0.25;
   const std::string text = capture(reportsettings);
   EXPECT_NE(text.find("\n 単純FB制御：FB系の固有周波数と減衰比 fn= 0.250[Hz]  ζ= 1.000"), std::string::npos);
+}
+
+// The points family's lines name the file and its number of points, and its
+// end is the last point's x, not the parameter's end.
+TEST_F(Reports, ThePointsFamilysLinesNameTheFileAndItsPoints) {
+  pathPoints.n = 3;
+  std::snprintf(pathPoints.name, sizeof pathPoints.name, "%s", "lane.csv");
+  const double x[] = {1.0, 2.0, 4.0}, y[] = {0.0, 0.0, 0.0};  // a straight line 3 m long
+  for (int i = 0; i < 3; ++i) {
+    pathPoints.x[i] = x[i];
+    pathPoints.y[i] = y[i];
+  }
+  pathParams.I = 5;
+  setpath(5);
+  EXPECT_EQ(capture([] { reportpath(5); }), "\n I=5  : 点列スプライン y(x) 点列ファイル lane.csv 点数3");
+  EXPECT_EQ(capture(reportsettings), std::string(reportHead) + settingsAGV1 + schemeAndGainsP +
+                                         "\n (3-5)  点列スプライン y(x) lane.csv 点数3"
+                                         "\n        経路長 sf= 3.0000[m] xf= 4.000[m]" +
+                                         reportTail);
+  clearpoints();
 }
 
 }  // namespace
