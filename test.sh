@@ -70,7 +70,7 @@ fi
 sweep_summary build-tsan
 random_summary build-tsan
 
-echo "== dialogue fuzzer (clang, libFuzzer: the corpus, then a bounded search) =="
+echo "== fuzzers of the dialogue and the points file (clang, libFuzzer: the corpora, then bounded searches) =="
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure

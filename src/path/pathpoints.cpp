@@ -111,14 +111,21 @@ PointsVerdict refused(PathPoints& p, PointsProblem why, int line) {
 }  // namespace
 
 PointsVerdict readpoints(const char* file, PathPoints& p) {
-  p.n = 0;
-  std::snprintf(p.name, sizeof p.name, "%s", file);
   FILE* f = std::fopen(file, "rb");
   if (!f) {
     PointsVerdict v = refused(p, pointsUnreadable, 0);
     v.err = errno;
+    std::snprintf(p.name, sizeof p.name, "%s", file);
     return v;
   }
+  const PointsVerdict v = readpointsfrom(f, file, p);
+  std::fclose(f);
+  return v;
+}
+
+PointsVerdict readpointsfrom(FILE* f, const char* name, PathPoints& p) {
+  p.n = 0;
+  std::snprintf(p.name, sizeof p.name, "%s", name);
   char buf[pointsLineMax + 2];
   int line = 0, n = 0;
   bool dataSeen = false;  // a data line or the header has been read
@@ -183,7 +190,6 @@ PointsVerdict readpoints(const char* file, PathPoints& p) {
     p.m[n] = 0.0;
     ++n;
   }
-  std::fclose(f);
   if (v.problem != pointsOk) return v;
   if (n < minPathPoints) {
     v = refused(p, pointsTooFew, line > 0 ? line : 1);  // an empty file: its first line

@@ -53,6 +53,8 @@ struct PointsVerdict {
 // field allowed, lines empty or starting with '#' skipped, a first data line
 // of no numbers taken as a header, CRLF accepted. On a problem p.n is 0.
 PointsVerdict readpoints(const char* file, PathPoints& p);
+// the same from the open stream f, whose name name is kept in p.name (f stays open).
+PointsVerdict readpointsfrom(FILE* f, const char* name, PathPoints& p);
 // prints the message of a refused file v (naming the file and its line) on out.
 void saypointsproblem(FILE* out, const char* file, const PointsVerdict& v);
 // reads file into pathPoints; 1, or 0 after printing why on out.

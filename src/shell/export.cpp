@@ -49,9 +49,9 @@ static const char usageHead[] =
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
-    "  --points FILE   with --path 5, instead of --params: a natural cubic spline y(x)\n"
-    "                  through the points of FILE, lines x,y in metres with x increasing,\n"
-    "                  3 to 1000 points (a header line and # comments allowed)\n"
+    "  --points FILE   with --path 5 instead of --params: a natural cubic spline\n"
+    "                  y(x) through the points of FILE, lines x,y in metres, x\n"
+    "                  increasing, 3 to 1000 points (a header and # comments allowed)\n"
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
