@@ -3,7 +3,8 @@
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), installs the optimised build into a temporary prefix and builds
 # its Debian package; then the engine's and the exporter's tests with
-# ThreadSanitizer (build-tsan/) and the dialogue fuzzer. Exits non-zero on any failure.
+# ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -15,7 +15,7 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/agvsim bin/agvsim-export share/doc/agvsim/README.md share/doc/agvsim/docs/theory.md \
-         share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg; do
+         share/doc/agvsim/examples/lane-change.csv share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/agvsim" ] || fail "bin/agvsim is not executable"
