@@ -432,7 +432,6 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (pointsArg && I != pointsFamilyI) return usage("--points goes with --path 5");
-  if (!paramsArg && I != pointsFamilyI) return usage("--path, --params and --fn are required");
   double vals[maxFamilyConstants];
   const int nvals = paramsArg ? parseparams(paramsArg, vals) : 0;
   if (nvals != pathconstantcount(I)) {
