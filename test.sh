@@ -3,7 +3,8 @@
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), installs the optimised build into a temporary prefix and builds
 # its Debian package; then the engine's and the exporter's tests with
-# ThreadSanitizer (build-tsan/) and the dialogue fuzzer. Exits non-zero on any failure.
+# ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -70,7 +71,7 @@ fi
 sweep_summary build-tsan
 random_summary build-tsan
 
-echo "== dialogue fuzzer (clang, libFuzzer: the corpus, then a bounded search) =="
+echo "== fuzzers of the dialogue and the points file (clang, libFuzzer: the corpora, then bounded searches) =="
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure

@@ -15,6 +15,7 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/agvsim bin/agvsim-export share/doc/agvsim/README.md share/doc/agvsim/docs/theory.md \
+         share/doc/agvsim/examples/lane-change.csv \
          share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg \
          share/doc/agvsim/copyright share/doc/agvsim/LICENSE \
          share/man/man1/agvsim.1 share/man/man1/agvsim-export.1; do

@@ -162,6 +162,21 @@ constexpr Entry entries[] = {
     {txNoDisplaySet, {"agvsim: ディスプレイがない（DISPLAY も -display もない）．窓なしで計算するには agvsim-export を使う\n",
                       "agvsim: no display (neither DISPLAY nor -display is set); agvsim-export computes the runs "
                       "without a window\n"}},
+    // the points file
+    {txPointsUnreadable, {"%.200s: 点列ファイルを読めない (%s)\n", "%.200s: cannot read the points file (%s)\n"}},
+    {txPointsReadError, {"%.200s:%d: 読み込み中の誤り (%s)\n", "%.200s:%d: error while reading (%s)\n"}},
+    {txPointsTooFew, {"%.200s:%d: 点が%d個しかない．%d個以上必要\n",
+                      "%.200s:%d: only %d points by the end of the file; at least %d are needed\n"}},
+    {txPointsTooMany, {"%.200s:%d: 点が%d個を超える\n", "%.200s:%d: more than %d points\n"}},
+    {txPointsNotIncreasing, {"%.200s:%d: x=%g が前の点の x=%g より大きくない．xは増加し続けること\n",
+                             "%.200s:%d: x=%g is not greater than the previous point's x=%g; x must increase "
+                             "strictly\n"}},
+    {txPointsNotNumber, {"%.200s:%d: \"%s\" は10進数でない\n", "%.200s:%d: \"%s\" is not a decimal number\n"}},
+    {txPointsNotFinite, {"%.200s:%d: \"%s\" は有限の数でない\n", "%.200s:%d: \"%s\" is not a finite number\n"}},
+    {txPointsFieldCount, {"%.200s:%d: 1行は x,y の2欄．%d欄ではない\n",
+                          "%.200s:%d: a line holds two fields, x,y, not %d\n"}},
+    {txPointsLineTooLong, {"%.200s:%d: 行が長過ぎる (%d文字まで)\n",
+                           "%.200s:%d: line too long (at most %d characters)\n"}},
 };
 
 // A pair is sound when both texts are there and not empty and the English has

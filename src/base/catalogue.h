@@ -122,6 +122,16 @@ enum TextId {
   // start-up at a terminal without a display
   txNoDisplay,        // %s: the display asked for
   txNoDisplaySet,     // no -display and no DISPLAY
+  // the points file of the points family (path/pathpoints.h): its name, then the line
+  txPointsUnreadable,    // %.200s %s: file, reason
+  txPointsReadError,     // %.200s %d %s
+  txPointsTooFew,        // %.200s %d %d %d: file, line, points, least
+  txPointsTooMany,       // %.200s %d %d
+  txPointsNotIncreasing, // %.200s %d %g %g
+  txPointsNotNumber,     // %.200s %d %s
+  txPointsNotFinite,     // %.200s %d %s
+  txPointsFieldCount,    // %.200s %d %d
+  txPointsLineTooLong,   // %.200s %d %d
   NTEXT
 };
 

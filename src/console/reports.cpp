@@ -11,6 +11,7 @@
 #include "control/gains.h"
 #include "path/curves.h"
 #include "path/families.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "sim/shown.h"
 #include "sim/store.h"
@@ -35,6 +36,10 @@ static void reportcpline(int I) {
   const PathFamily* f = pathfamily(I);
   if (!f) return;
   const PathParameters& p = pathParams;
+  if (I == pointsFamilyI) {  // the file's name and its number of points
+    say(conOut, f->texts.cpLine, pathPoints.name, pathPoints.n);
+    return;
+  }
   if (f->texts.cpLineAlt.ja != nullptr) {
     // the rose: a whole petal number, a reciprocal one, or (roseWholeFrom <= n < 1) both
     if (p.n14 >= roseWholeFrom) sayfine(conOut, f->texts.cpLine, p.A14, truncpetals(p.n14 + rosePetalRound));
@@ -70,7 +75,9 @@ void reportsettings() {
     const PathRecord& rec = pathRecord[I];
     say(conOut, txReportLength, rec.sf);
     // the end parameter is x on a Cartesian path, the polar angle on a polar one
-    if (I < 10)
+    if (I == pointsFamilyI)  // its parameter runs from the first point's x
+      say(conOut, txReportXf, rec.xe);
+    else if (I < 10)
       say(conOut, txReportXf, rec.uf);
     else if (I > 10 && I < 20)
       say(conOut, txReportThetaf, rec.uf * DEG_PER_RAD);
@@ -81,5 +88,6 @@ void reportsettings() {
 
 void reportpath(int I) {
   const PathFamily* f = pathfamily(I);
-  if (f) sayfine(conOut, f->texts.oldPath, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
+  if (f && I == pointsFamilyI) say(conOut, f->texts.oldPath, pathPoints.name, pathPoints.n);
+  else if (f) sayfine(conOut, f->texts.oldPath, shownvalue(*f, 0), shownvalue(*f, 1), shownvalue(*f, 2));
 }

@@ -5,18 +5,25 @@
 #include "console/conio.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 
 static void printmenu() {
   say(conOut, txMenuHeading);
   say(conOut, txMenuPositive);
-  for (const PathFamily& f : pathFamilies) say(conOut, f.texts.menu);
+  const PathFamily* rows[maxShownFamilies];
+  const int n = shownfamilies(rows);
+  for (int i = 0; i < n; ++i) say(conOut, rows[i]->texts.menu);
   say(conOut, txMenuInput);
 }
 
 // Asks for the constants of family f until they form a proper path.
 // Returns 1, or 0 at end of input.
 static int readconstants(const PathFamily& f) {
+  if (f.I == pointsFamilyI) {  // its points are the file's: nothing to ask
+    say(conOut, f.texts.prompt, pathPoints.name, pathPoints.n);
+    return 1;
+  }
   for (;;) {
     say(conOut, f.texts.prompt);
     const int count = pathconstantcount(f.I);

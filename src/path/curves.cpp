@@ -12,6 +12,7 @@
 
 #include "base/portable.h"  // AGVSIM_ALWAYS_INLINE
 #include "path/pathparams.h"
+#include "path/pathpoints.h"
 #include "path/trigmemo.h"
 
 namespace {
@@ -32,6 +33,10 @@ constexpr double polarStep = 0.001;  // parameter step of that look-ahead [rad]
 constexpr double polarKappaMax = 50.0;  // cap of the look-ahead curvature [1/m]
 
 bool iscartesian(int I) { return I <= 10; }
+
+// x of a Cartesian path at u: u itself, but x1 + u on the points family, which
+// starts at its first point.
+double cartesianx(double u, int I) { return I == 5 ? pathPoints.x[0] + u : u; }
 
 // A family's function and its first two derivatives in its own parameter:
 // y, dy/dx, d2y/dx2 of y = f(x), or r, dr/dbeta, d2r/dbeta2 of r = f(beta).
@@ -67,6 +72,69 @@ AGVSIM_ALWAYS_INLINE Shape cubic(const P& p, double x) {
   return {p.A4 * (x / p.L4) * (x / p.L4) * (x / p.L4), 3.0 * p.A4 * x * x / (p.L4 * p.L4 * p.L4),
           (6.0 * p.A4 / (p.L4 * p.L4)) * (x / p.L4)};
 }
+// I = 5, natural cubic spline y(x) through the points of a file, x = x1 + u.
+// On the piece x_i <= x <= x_i+1 of width h, with a = x_i+1 - x, b = x - x_i
+// and the second derivatives m_i at the knots:
+//   y   = (m_i a^3 + m_i+1 b^3) / 6h + (y_i / h - m_i h / 6) a + (y_i+1 / h - m_i+1 h / 6) b
+//   y'  = (m_i+1 b^2 - m_i a^2) / 2h + (y_i+1 - y_i) / h - (m_i+1 - m_i) h / 6
+//   y'' = (m_i a + m_i+1 b) / h
+// Before the first point and after the last the path goes on straight along
+// its end tangent (y'' = 0 there, so y stays twice continuously differentiable):
+// the reference-point search looks a little beyond the end.
+AGVSIM_ALWAYS_INLINE Shape splinepiece(const PathPoints& s, int i, double x) {
+  const double h = s.x[i + 1] - s.x[i];
+  const double a = s.x[i + 1] - x, b = x - s.x[i];
+  const double mi = s.m[i], mj = s.m[i + 1];
+  return {(mi * a * a * a + mj * b * b * b) / (6.0 * h) + (s.y[i] / h - mi * h / 6.0) * a +
+              (s.y[i + 1] / h - mj * h / 6.0) * b,
+          (mj * b * b - mi * a * a) / (2.0 * h) + (s.y[i + 1] - s.y[i]) / h - (mj - mi) * h / 6.0,
+          (mi * a + mj * b) / h};
+}
+// the piece i (0 .. n - 2) whose knots hold x, by bisection; the end pieces
+// for an x outside the points. Reads the points only, so runs share it.
+int splinepieceof(const PathPoints& s, double x) {
+  int lo = 0, hi = s.n - 1;  // x[lo] <= x < x[hi], as far as the points reach
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (s.x[mid] <= x) lo = mid;
+    else hi = mid;
+  }
+  return lo;
+}
+AGVSIM_ALWAYS_INLINE Shape spline(const PathPoints& s, double u) {
+  if (s.n < minPathPoints) return {0.0, 0.0, 0.0};  // no points: the x axis
+  const double x = s.x[0] + u;
+  const int last = s.n - 1;
+  if (x < s.x[0] || x > s.x[last]) {  // straight on along the end tangent
+    const bool before = x < s.x[0];
+    const double xk = before ? s.x[0] : s.x[last];
+    const Shape k = splinepiece(s, before ? 0 : last - 1, xk);
+    return {k.f + k.f1 * (x - xk), k.f1, 0.0};
+  }
+  return splinepiece(s, splinepieceof(s, x), x);
+}
+// The second derivatives m of the natural spline through the points: m = 0 at
+// both ends and, at each inner knot, the continuity of y' across it,
+//   h_i-1 m_i-1 + 2 (h_i-1 + h_i) m_i + h_i m_i+1 = 6 ((y_i+1 - y_i) / h_i - (y_i - y_i-1) / h_i-1),
+// a tridiagonal system, diagonally dominant, solved by elimination downwards
+// and substitution back.
+void splinecurvatures(PathPoints& s) {
+  const int n = s.n;
+  double c[maxPathPoints], d[maxPathPoints];  // the eliminated upper diagonal and right side
+  s.m[0] = 0.0;
+  s.m[n - 1] = 0.0;
+  c[0] = 0.0;
+  d[0] = 0.0;
+  for (int i = 1; i < n - 1; ++i) {
+    const double h0 = s.x[i] - s.x[i - 1], h1 = s.x[i + 1] - s.x[i];
+    const double rhs = 6.0 * ((s.y[i + 1] - s.y[i]) / h1 - (s.y[i] - s.y[i - 1]) / h0);
+    const double pivot = 2.0 * (h0 + h1) - h0 * c[i - 1];
+    c[i] = h1 / pivot;
+    d[i] = (rhs - h0 * d[i - 1]) / pivot;
+  }
+  for (int i = n - 2; i >= 1; --i) s.m[i] = d[i] - c[i] * s.m[i + 1];
+}
+
 // I = 11, ellipse r = A B / sqrt(D), D = A^2 sin^2 beta + B^2 cos^2 beta,
 // semi-axis A11 along x, B11 along y; t of beta.
 AGVSIM_ALWAYS_INLINE Shape ellipse(const P& p, Trig t) {
@@ -144,6 +212,7 @@ AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked
     case 2: return cycloid(p, u, lookup(mt, p.k2 * u, asked, fF2, justF1, how));
     case 3: return quadratic(p, u);
     case 4: return cubic(p, u);
+    case 5: return spline(pathPoints, u);
     case 11: return ellipse(p, atU ? *atU : lookup(mt, u, asked, allOrders, allOrders, how));
     case 12: return spiral(p, u);
     case 13: return cardioid(p, atU ? *atU : lookup(mt, u, asked, justF1, fF2, how));
@@ -258,6 +327,16 @@ void familyends(int I, PathEnds& e) {
     case 4:  // cubic
       e = fromorigin(p.L4, p.A4, std::atan(3.0 * p.A4 / p.L4), p.L4);
       break;
+    case 5: {  // spline through the points, from the first to the last
+      PathPoints& s = pathPoints;
+      if (s.n < minPathPoints) break;  // no points loaded: not a family
+      splinecurvatures(s);
+      const int last = s.n - 1;
+      const double uf = s.x[last] - s.x[0];
+      const double slope0 = spline(s, 0.0).f1, slopee = spline(s, uf).f1;
+      e = {s.x[0], s.y[0], std::atan(slope0), s.x[last], s.y[last], std::atan(slopee), uf};
+      break;
+    }
     case 11:  // ellipse
       p.A11sq = p.A11 * p.A11;
       p.B11sq = p.B11 * p.B11;
@@ -299,7 +378,7 @@ void familyends(int I, PathEnds& e) {
 double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   if (iscartesian(I)) {
     const Shape y = shapeat(mt, u, I, fF1, remembered);
-    pose[0] = u;
+    pose[0] = cartesianx(u, I);
     pose[1] = y.f;
     pose[2] = std::atan(y.f1);
     return y.f;
@@ -317,7 +396,7 @@ double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
 void pathxy(MemoTables& mt, double u, int I, double xy[2]) {
   if (iscartesian(I)) {
     const Shape y = shapeat(mt, u, I, justF, fresh);
-    xy[0] = u;
+    xy[0] = cartesianx(u, I);
     xy[1] = y.f;
     return;
   }

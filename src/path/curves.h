@@ -1,7 +1,9 @@
 // Curve families of the path: position, derivatives, tangent angle and curvature.
 //
-// Four Cartesian curves y = f(x) (I = 1..4, parameter u = x) and six polar
-// curves r = f(beta) about the origin (I = 11..16, parameter u = beta).
+// Four Cartesian curves y = f(x) (I = 1..4, parameter u = x), the spline
+// through the points of a file (I = 5, u = x - x1, offered only with a file
+// loaded: path/pathpoints.h) and six polar curves r = f(beta) about the
+// origin (I = 11..16, parameter u = beta).
 // The queries read the constants of pathParams (pathparams.h) and write only
 // their output arrays; any I <= 10 is treated as Cartesian, 10 < I <= 20 as polar.
 // A family is written in curves.cpp only: its shape (the function with its

@@ -176,5 +176,32 @@ inline constexpr PathFamily pathFamilies[] = {
 // Number of families in the table.
 constexpr int NFAMILY = sizeof pathFamilies / sizeof pathFamilies[0];
 
-// the row of path number I, or nullptr when I is no family.
+// The path through the points of a file (path/pathpoints.h): a natural cubic
+// spline y(x), u = x - x1. Its row stands outside the table, offered only
+// while a points file is loaded (agvsim --points, agvsim-export --points):
+// without one, the menu, the usage texts, pathfamily and every walk of the
+// table see the ten families above. It asks for no constants; its prompt,
+// old-path and report lines print the file's name and its number of points.
+constexpr int pointsFamilyI = 5;
+inline constexpr PathFamily pointsFamily = {
+    pointsFamilyI, "spline through points", 0, {{}, {}, {}}, {nullptr, nullptr, nullptr},
+    {{"\n I=5  : 点列スプライン y(x) ",
+      "\n I=5  : spline through points y(x) "},
+     {"\n I=5  : 点列スプライン y(x) を選択 点列ファイル %.200s 点数%d",
+      "\n I=5  : spline through points y(x) chosen  points file %.200s points %d"},
+     {"\n I=5  : 点列スプライン y(x) 点列ファイル %.200s 点数%d",
+      "\n I=5  : spline through points y(x) points file %.200s points %d"},
+     {"\n (3-5)  点列スプライン y(x) %.200s 点数%d",
+      "\n (3-5)  spline through points y(x) %.200s points %d"},
+     {nullptr, nullptr}},
+    false};
+
+// the row of path number I, or nullptr when I is no family (the points
+// family only while a points file is loaded).
 const PathFamily* pathfamily(int I);
+// Most rows the menu lists: the table's and the points family's.
+constexpr int maxShownFamilies = NFAMILY + 1;
+// writes the rows the menu lists, in its order, into rows and returns their
+// number: the table, and the points family after the Cartesian curves below
+// it while a points file is loaded.
+int shownfamilies(const PathFamily* rows[maxShownFamilies]);

@@ -3,6 +3,7 @@
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
 //                 [--threads N] [--lang ja|en]
+//   agvsim-export --path 5 --points FILE.csv --fn F ...  (the spline through a file's points)
 //
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample, --plot a figure
@@ -32,6 +33,7 @@
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
@@ -44,9 +46,13 @@
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N] [--lang ja|en]\n";
+    "                     [--threads N] [--lang ja|en]\n"
+    "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
+    "  --points FILE   with --path 5 instead of --params: a natural cubic spline\n"
+    "                  y(x) through the points of FILE, lines x,y in metres, x\n"
+    "                  increasing, 3 to 1000 points (a header and # comments allowed)\n"
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
@@ -119,7 +125,7 @@ static int parseparams(const char* s, double vals[maxFamilyConstants]) {
   return -1;
 }
 
-static int isfamily(int I) { return pathconstantcount(I) > 0; }
+static int isfamily(int I) { return pathfamily(I) != nullptr; }
 
 // Most values of one fn study: each costs a whole batch (up to a few tenths of
 // a second), so a longer list is almost surely a mistyped range step.
@@ -347,6 +353,7 @@ struct Arguments {
   const char* plot = nullptr;
   const char* threads = nullptr;
   const char* lang = nullptr;
+  const char* points = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -356,8 +363,8 @@ static const OptionRow optionRows[] = {
     {"--path", &args.path, nullptr},       {"--params", &args.params, nullptr},
     {"--fn", &args.fn, nullptr},           {"--samples", &args.samples, nullptr},
     {"--plot", &args.plot, nullptr},       {"--threads", &args.threads, nullptr},
-    {"--lang", &args.lang, nullptr},       {"--help", nullptr, &args.help},
-    {"-h", nullptr, &args.help},
+    {"--lang", &args.lang, nullptr},       {"--points", &args.points, nullptr},
+    {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
 
@@ -431,7 +438,10 @@ int main(int argc, char** argv) {
     return outfinishstream(stdout, "standard output") ? 0 : exitFail;
   }
   if (setlanguage(args.lang, "agvsim-export") != languageChosen) return exitFail;
-  if (!args.path || !args.params || !args.fn) return usage("--path, --params and --fn are required");
+  if (!args.path || !args.fn || !(args.params || args.points)) return usage("--path, --params and --fn are required");
+  // The points file is the constants of path 5: it offers the family, with no --params.
+  if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
+  if (args.points && !loadpoints(args.points, stderr)) return exitFail;
 
   int I;
   if (!readwhole(args.path, 0, NPATH - 1, I) || !isfamily(I)) {
@@ -439,8 +449,9 @@ int main(int argc, char** argv) {
     std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", args.path);
     return usage(msg);
   }
+  if (args.points && I != pointsFamilyI) return usage("--points goes with --path 5");
   double vals[maxFamilyConstants];
-  const int nvals = parseparams(args.params, vals);
+  const int nvals = args.params ? parseparams(args.params, vals) : 0;
   if (nvals != pathconstantcount(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",

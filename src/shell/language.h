@@ -17,3 +17,15 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program);
 // AGVSIM_LANG, else Japanese; an unknown name is refused with a line naming
 // program on standard error.
 LanguageChoice setlanguage(const char* option, const char* program);
+
+// Result of taking the points file.
+enum PointsChoice {
+  pointsNone = 0,     // no --points: the ten families only
+  pointsLoaded = 1,   // the file's points are loaded; --points and its name are gone from argv
+  pointsRefused = 2,  // a missing name, --points twice, or a refused file; the reason is on standard error
+};
+
+// Loads the points file of --points FILE (or --points=FILE), which offers the
+// path through its points as family 5, and takes the option out of argv as
+// takelanguage does. Its messages are in the language chosen already.
+PointsChoice takepoints(int* argc, char** argv, const char* program);

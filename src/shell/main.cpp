@@ -3,10 +3,12 @@
 // Start-up gives every piece of global state its first value; the console
 // dialogue then chooses the path and fn and computes all fifteen runs (three
 // mechanisms x two CP reference runs and three feedback schemes); the window
-// shows them. Its own options --help and --lang are read first (--lang en, or
-// AGVSIM_LANG=en, puts every console text and the window title in English; an
-// unknown language ends the program with status 2 before the dialogue); all
-// other command-line arguments go to GLUT's initialisation. AGVSIM_THREADS
+// shows them. Its own options --help, --lang and --points are read first
+// (--lang en, or AGVSIM_LANG=en, puts every console text and the window title
+// in English; an unknown language ends the program with status 2 before the
+// dialogue; --points FILE offers a path through the points of FILE as path 5,
+// and a refused file ends it so too); all other command-line arguments go to
+// GLUT's initialisation. AGVSIM_THREADS
 // sets the worker threads of the computation (a whole number >= 1, at most 15
 // used; the default is one per hardware thread).
 //
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (takelanguage(&argc, argv, "agvsim") != languageChosen) return 2;
+  if (takepoints(&argc, argv, "agvsim") == pointsRefused) return 2;
   if (const char* env = std::getenv("AGVSIM_THREADS")) {
     batchThreads = parsethreads(env);
     if (batchThreads == 0)

@@ -16,6 +16,7 @@
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "sim/store.h"
 #include "view/viewstate.h"
@@ -409,6 +410,12 @@ void cliptopanel(cairo_t* cr, const PlotRect& r) {
 // metadata in plain ASCII ("A=1 L=2 n=2")
 void pathtitle(int I, bool ascii, char* buf, int size) {
   int len = std::snprintf(buf, size, ascii ? "path %d %s" : "Path %d, %s:", I, familyname(I));
+  if (I == pointsFamilyI && pointsloaded() && len >= 0 && len < size) {  // the file, without its folders
+    const char* slash = std::strrchr(pathPoints.name, '/');
+    const char* file = slash ? slash + 1 : pathPoints.name;
+    std::snprintf(buf + len, size - len, ascii ? " file=%s points=%d" : " %s, %d points", file, pathPoints.n);
+    return;
+  }
   for (int j = 0; j < pathconstantcount(I) && len >= 0 && len < size; ++j) {
     const char* name = pathconstantname(I, j);
     const double value = *pathconstant(I, j);

@@ -11,12 +11,17 @@ namespace {
 // mechanisms' keys ("  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS"), which
 // list the family table and the mechanism table.
 const char usageHead[] =
-    "usage: agvsim [--help] [--lang ja|en] [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
+    "usage: agvsim [--help] [--lang ja|en] [--points FILE]\n"
+    "              [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
     "Simulates path-following feedback control of three vehicle mechanisms under\n"
     "three feedback schemes and shows the runs in a window.\n"
     "  --help, -h   print this text and exit\n"
     "  --lang L     language of the console dialogue and the window title: ja (the\n"
     "               default) or en; AGVSIM_LANG=L does the same, the option wins\n"
+    "  --points FILE  offer path 5, a natural cubic spline y(x) through the points\n"
+    "               of FILE: lines x,y in metres, x increasing, 3 to 1000 points\n"
+    "               (a header line and # comments allowed); a refused file ends\n"
+    "               agvsim with status 2, naming the line\n"
     "Console dialogue (Japanese, or English with --lang en; numbers end with Enter):\n";
 // then "  Input I=     path: 1 cosine, 2 cycloid, ..." from the family table
 const char usageDialogue[] =

@@ -28,12 +28,13 @@ void printfilled(FILE* f, const char* lead, int indent, const char* sep, const c
 void printfamilies(FILE* f, const char* lead, int indent, const char* tail) {
   // number, name and (for the last) the tail: well inside one line
   constexpr int itemMax = 2 * usageWidth;
-  char names[NFAMILY][itemMax];
-  const char* items[NFAMILY];
-  for (int i = 0; i < NFAMILY; ++i) {
-    const PathFamily& fam = pathFamilies[i];
-    std::snprintf(names[i], sizeof names[i], "%d %s%s", fam.I, fam.name, i == NFAMILY - 1 ? tail : "");
+  char names[maxShownFamilies][itemMax];
+  const char* items[maxShownFamilies];
+  const PathFamily* rows[maxShownFamilies];
+  const int n = shownfamilies(rows);
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(names[i], sizeof names[i], "%d %s%s", rows[i]->I, rows[i]->name, i == n - 1 ? tail : "");
     items[i] = names[i];
   }
-  printfilled(f, lead, indent, ", ", items, NFAMILY);
+  printfilled(f, lead, indent, ", ", items, n);
 }

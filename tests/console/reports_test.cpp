@@ -12,6 +12,7 @@
 #include "console/reports.h"
 #include "control/gains.h"
 #include "path/families.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "shell/startup.h"
@@ -233,6 +234,26 @@ TEST_F(Reports, ValuesThatWouldPrintAsZeroShowTheirDigits) {
                            "\n (3-1)  余弦関数 y=A*(1-cos(2πx/L)) A=0.001 L=2.00 波数n=2.0"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   EXPECT_EQ(capture([] { reportpath(1); }), "\n I=1  : 余弦関数 y=A*(1-cos(2πx/L)) A=0.001[m] L= 2.00[m] 波数n=2.0");
+}
+
+// The points family's lines name the file and its number of points, and its
+// end is the last point's x, not the parameter's end.
+TEST_F(Reports, ThePointsFamilysLinesNameTheFileAndItsPoints) {
+  pathPoints.n = 3;
+  std::snprintf(pathPoints.name, sizeof pathPoints.name, "%s", "lane.csv");
+  const double x[] = {1.0, 2.0, 4.0}, y[] = {0.0, 0.0, 0.0};  // a straight line 3 m long
+  for (int i = 0; i < 3; ++i) {
+    pathPoints.x[i] = x[i];
+    pathPoints.y[i] = y[i];
+  }
+  pathParams.I = 5;
+  setpath(5);
+  EXPECT_EQ(capture([] { reportpath(5); }), "\n I=5  : 点列スプライン y(x) 点列ファイル lane.csv 点数3");
+  EXPECT_EQ(capture(reportsettings), std::string(reportHead) + settingsAGV1 + schemeAndGainsP +
+                                         "\n (3-5)  点列スプライン y(x) lane.csv 点数3"
+                                         "\n        経路長 sf= 3.0000[m] xf= 4.000[m]" +
+                                         reportTail);
+  clearpoints();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "console/conio.h"
 #include "console/selectpath.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "shell/startup.h"
 
@@ -177,6 +178,31 @@ TEST_F(SelectPath, EndOfInputAtEveryRead) {
   EXPECT_EQ(text, menu + prompt1);
   EXPECT_EQ(run("1\n-1 2 2\n"), 0);
   EXPECT_EQ(text, menu + prompt1 + prompt1);
+}
+
+// With a points file loaded the menu lists the points family after the
+// Cartesian curves; choosing it asks nothing, shows the file and its number
+// of points and sets the path through them. Without a file, 5 is no path.
+TEST_F(SelectPath, ThePointsFamilyIsChosenWithoutConstantsWhenAFileIsLoaded) {
+  const std::string cubicLine = "\n I=4  : 3次関数 y=A*(x/L)^3 ";
+  std::string menuWithPoints = menu;
+  menuWithPoints.insert(menu.find(cubicLine) + cubicLine.size(), "\n I=5  : 点列スプライン y(x) ");
+  pathPoints.n = 3;
+  std::snprintf(pathPoints.name, sizeof pathPoints.name, "%s", "lane.csv");
+  const double x[] = {1.0, 2.0, 4.0}, y[] = {0.0, 0.5, 0.5};
+  for (int i = 0; i < 3; ++i) {
+    pathPoints.x[i] = x[i];
+    pathPoints.y[i] = y[i];
+  }
+  // the next line is fn's answer: it stays unread
+  ASSERT_EQ(run("5\n1\n"), 1);
+  EXPECT_EQ(text, menuWithPoints + "\n I=5  : 点列スプライン y(x) を選択 点列ファイル lane.csv 点数3");
+  EXPECT_EQ(pathParams.I, 5);
+  EXPECT_EQ(pathRecord[5].x0, 1.0);
+  EXPECT_EQ(pathRecord[5].uf, 3.0);
+  clearpoints();
+  ASSERT_EQ(run("5\n3\n1 1\n"), 1);
+  EXPECT_EQ(text, menu + "\n I=5  やり直し" + menu + prompt3);
 }
 
 }  // namespace

@@ -71,3 +71,20 @@ TEST(Families, DefaultsAreAcceptedAndGiveAStorablePath) {
     EXPECT_TRUE(std::isfinite(sf) && sf > 0.0 && sf <= smax) << sf;
   }
 }
+
+// The row of the path through a file's points, beside the table: its texts
+// carry its number and translate soundly, and it asks for no constants.
+TEST(Families, ThePointsRowIsWholeAndItsTextsCarryItsNumber) {
+  const PathFamily& f = pointsFamily;
+  EXPECT_EQ(f.I, 5);
+  EXPECT_EQ(f.count, 0);
+  for (const PathFamily& g : pathFamilies) EXPECT_NE(g.I, f.I) << "the points row has a number of its own";
+  for (const Bilingual* t : {&f.texts.menu, &f.texts.prompt, &f.texts.oldPath})
+    for (const char* text : {t->ja, t->en}) EXPECT_TRUE(startswith(text, "\n I=5  :")) << text;
+  for (const char* text : {f.texts.cpLine.ja, f.texts.cpLine.en}) EXPECT_TRUE(startswith(text, "\n (3-5)")) << text;
+  expectsoundpair("I=5 menu", f.texts.menu);
+  expectsoundpair("I=5 prompt", f.texts.prompt);
+  expectsoundpair("I=5 old path", f.texts.oldPath);
+  expectsoundpair("I=5 report", f.texts.cpLine);
+  EXPECT_EQ(f.texts.cpLineAlt.ja, nullptr);
+}

@@ -540,6 +540,50 @@ std::string tempname(const std::string& what) {
          std::to_string(calls++);
 }
 
+const std::string laneChange = std::string(AGVSIM_EXAMPLES) + "/lane-change.csv";
+
+// The example points file as path 5: its path record is the points' own (from
+// the first point to the last), and every run follows it to its end.
+TEST(Export, ThePointsFileIsPathFiveEndToEnd) {
+  const Result r = runexport("--path 5 --points " + laneChange + " --fn 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> l = lines(r.out);
+  ASSERT_EQ(l.size(), 18u) << r.out;
+  EXPECT_EQ(l[0].rfind("# path I=5 uf=8 sf=8.14673", 0), 0u) << l[0];
+  EXPECT_NE(l[0].find(" x0=0 y0=0 "), std::string::npos) << l[0];
+  EXPECT_NE(l[0].find(" xe=8 ye=1 "), std::string::npos) << l[0];
+  for (int i = 3; i < 18; ++i) {
+    const std::vector<std::string> f = fields(l[i]);
+    ASSERT_EQ(f.size(), 7u) << l[i];
+    EXPECT_LT(std::stod(f[4]), 0.01) << "ends at the last point: " << l[i];
+    EXPECT_LT(std::stod(f[5]), 0.01) << "stays on the path: " << l[i];
+  }
+}
+
+// --points belongs to path 5 and replaces --params; a refused file is exit
+// status 2 with the message naming the file and the line, and nothing written.
+TEST(Export, ThePointsOptionIsRefusedWhereItDoesNotBelong) {
+  const std::string bad = testing::TempDir() + "export_bad_points_" + std::to_string(getpid()) + ".csv";
+  std::ofstream(bad) << "x,y\n0,0\n1,inf\n2,0\n";
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--path 5 --points " + laneChange + " --params 1,2 --fn 1",
+       "agvsim-export: --params is refused with --points: the file's points are the path\n"},
+      {"--path 3 --points " + laneChange + " --fn 1", "agvsim-export: --points goes with --path 5\n"},
+      {"--path 5 --params 1,2 --fn 1", "agvsim-export: --path 5 is not a path number\n"},
+      {"--path 5 --fn 1", "agvsim-export: --path, --params and --fn are required\n"},
+      {"--path 5 --points " + bad + " --fn 1", bad + ":3: \"inf\" is not a finite number\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport("--lang en " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
+  }
+  std::remove(bad.c_str());
+}
+
 }  // namespace
 
 // Each block of a study, without its fn column, is the single run of that value.

@@ -142,4 +142,48 @@ TEST(Main, UnknownLanguageEndsWithStatusTwoBeforeTheDialogue) {
   }
 }
 
+const std::string laneChange = std::string(AGVSIM_EXAMPLES) + "/lane-change.csv";
+
+// With --points the menu offers path 5; choosing it shows the file and its
+// points and goes on to fn, and the runs are computed. Without it, 5 is no path.
+TEST(Main, APointsFileOffersPathFiveWhichGoesStraightOnToFn) {
+  const Result r = runagvsim("5\n1\n", "1", "--lang en --points " + laneChange);
+  const std::string chosen = "\n I=5  : spline through points y(x) chosen  points file " + laneChange + " points 9"
+                             "\n(3) P:path known/FBC";
+  EXPECT_NE(r.out.find("\n I=4  : cubic y=A*(x/L)^3 \n I=5  : spline through points y(x) \n I=11 : ellipse"),
+            std::string::npos)
+      << r.out;
+  const size_t at = r.out.find(chosen);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_LT(at, r.out.find("(4) natural frequency [Hz] of the FBC loop"));
+  EXPECT_NE(r.out.find(" (3-5)  spline through points y(x) " + laneChange + " points 9"), std::string::npos);
+  EXPECT_NE(r.out.find("computation finished"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("try again"), std::string::npos);
+  const Result without = runagvsim("5\n1\n1 2 2\n1\n", "1", "--lang en");
+  EXPECT_NE(without.out.find("\n I=5  try again"), std::string::npos) << without.out;
+  EXPECT_EQ(without.out.find("spline"), std::string::npos);
+}
+
+TEST(Main, ARefusedPointsFileEndsWithStatusTwoBeforeTheDialogue) {
+  const std::string bad = testing::TempDir() + "bad_points_" + std::to_string(getpid()) + ".csv";
+  std::ofstream(bad) << "x,y\n0,0\n1,1\n1,2\n";
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--points " + bad,
+       bad + ":4: x=1 is not greater than the previous point's x=1; x must increase strictly\n"},
+      {"--points=" + bad,
+       bad + ":4: x=1 is not greater than the previous point's x=1; x must increase strictly\n"},
+      {"--points", "agvsim: --points needs a file name\n"},
+      {"--points " + laneChange + " --points " + laneChange, "agvsim: --points given twice\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runagvsim("5\n1\n", "1", "--lang en " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+  }
+  std::remove(bad.c_str());
+}
+
 }  // namespace

@@ -262,12 +262,15 @@ TEST(PlotFigure, StudyPngDrawsEveryScheme) {
 
 TEST(PlotFigure, PdfHasOnePageAndItsTitle) {
   const std::string dir = freshdir("pdf");
+  const std::string points = std::string("--path 5 --points ") + AGVSIM_EXAMPLES + "/lane-change.csv --fn 1";
   struct Case {
     const char* args;
     const char* title;
   } cases[] = {
       {"--path 1 --params 1,2,2 --fn 1", "agvsim: path 1 cosine A=1 L=2 n=2, fn=1 Hz"},
       {"--path 11 --params 2,1 --fn 1:2:0.5", "agvsim: path 11 ellipse A=2 B=1, fn study 1 to 2 Hz (3 values)"},
+      // the points file by its name, without its folders
+      {points.c_str(), "agvsim: path 5 spline through points file=lane-change.csv points=9, fn=1 Hz"},
   };
   for (const Case& c : cases) {
     const std::string file = dir + "/fig.pdf";
