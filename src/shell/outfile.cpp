@@ -150,6 +150,13 @@ int outprepare(OutFile& o, const char* name) {
   char dirName[outNameMax];
   std::memcpy(dirName, o.target, dir);
   dirName[dir] = '\0';
+  // In a sticky directory (/tmp) only the file's or the directory's owner may
+  // replace it: refused now, not after the computation when the rename fails.
+  struct stat ds;
+  const uid_t me = geteuid();
+  if (o.exists && !o.direct && me != 0 && stat(dir ? dirName : ".", &ds) == 0 && (ds.st_mode & S_ISVTX) &&
+      st.st_uid != me && ds.st_uid != me)
+    return fail(name, EPERM);
   char real[PATH_MAX];
   const char* base = o.target + dir;
   if (realpath(dir ? dirName : ".", real) == nullptr) {

@@ -779,8 +779,10 @@ mode_t usualmode() {
   return 0666 & ~mask;
 }
 
-// checks that dir holds exactly the entries want, each as described.
-void expectentries(const std::string& dir, const std::vector<Entry>& want, const std::string& what) {
+// checks that dir holds exactly the entries want, each as described and
+// belonging to owner.
+void expectentries(const std::string& dir, const std::vector<Entry>& want, const std::string& what,
+                   uid_t owner = geteuid()) {
   std::vector<std::string> names;
   for (const Entry& e : want) names.push_back(e.name);
   std::sort(names.begin(), names.end());
@@ -789,6 +791,7 @@ void expectentries(const std::string& dir, const std::vector<Entry>& want, const
     const std::string path = dir + "/" + e.name;
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0) << what << ": " << e.name;
+    EXPECT_EQ(st.st_uid, owner) << what << ": whose " << e.name << " is";
     if (!e.link.empty()) {
       ASSERT_TRUE(S_ISLNK(st.st_mode)) << what << ": " << e.name << " is still a link";
       char target[4096];
@@ -910,35 +913,44 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
   }
 }
 
-// A file the user may not write is refused, as the shell's '>' refuses it,
-// and stays as it was: the user's own read-only file, and in a world-writable
-// directory another user's. The administrator may write any file, so as root
-// the exporter is run as nobody.
-TEST(ExportFiles, AFileTheUserMayNotWriteIsRefused) {
+// A file the user may not replace is refused before anything is computed,
+// and stays as it was, whose it was: the user's own read-only file, another
+// user's read-only file in a world-writable directory, and there another
+// user's writable file too (the sticky bit forbids replacing it). The
+// administrator may replace any file, so as root the exporter runs as nobody.
+TEST(ExportFiles, AFileTheUserMayNotReplaceIsRefused) {
   const bool root = geteuid() == 0;
   if (root && std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv to drop root";
-  const std::string as = root ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const uid_t nobody = 65534;
   struct Case {
     const char* what;
-    const char* setup;  // run as the test (root: then the file is given to nobody where "own")
-    bool others;        // the file belongs to another user (needs root to set up)
+    int mode;
+    bool others;         // the file belongs to another user (needs root to set up)
+    const char* reason;
   } cases[] = {
-      {"own read-only file", "echo old >p.csv && chmod 444 p.csv", false},
-      {"another user's read-only file", "echo old >p.csv && chmod 444 p.csv", true},
+      {"own read-only file", 0444, false, "Permission denied"},
+      {"another user's read-only file", 0444, true, "Permission denied"},
+      {"another user's writable file, sticky directory", 0666, true, "Operation not permitted"},
   };
   for (const Case& c : cases) {
     if (c.others && !root) continue;  // no other user's file can be made
     const std::string dir = freshdir("readonly");
     chmod(dir.c_str(), c.others ? 01777 : 0777);
-    std::string setup = c.setup;
-    if (root && !c.others) setup += " && chown nobody p.csv";
+    const std::string file = dir + "/p.csv";
+    std::ofstream(file) << "old\n";
+    chmod(file.c_str(), c.mode);
+    const uid_t owner = !root ? geteuid() : c.others ? 0 : nobody;
+    if (root) {
+      ASSERT_EQ(chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    }
     const std::string errFile = dir + ".err";
-    const std::string cmd = "cd '" + dir + "' && " + setup + " && " + as + AGVSIM_EXPORT +
+    const std::string cmd = "cd '" + dir + "' && " + as + AGVSIM_EXPORT +
                             " --path 1 --params 1,2,2 --fn 1 --samples p.csv >/dev/null 2>" + errFile;
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.what;
-    EXPECT_EQ(slurp(errFile), "agvsim-export: cannot write p.csv: Permission denied\n") << c.what;
-    expectentries(dir, {{"p.csv", "", 0444, "old\n"}}, c.what);
+    EXPECT_EQ(slurp(errFile), std::string("agvsim-export: cannot write p.csv: ") + c.reason + "\n") << c.what;
+    expectentries(dir, {{"p.csv", "", c.mode, "old\n"}}, c.what, owner);
     std::remove(errFile.c_str());
     std::system(("rm -rf '" + dir + "'").c_str());
   }
