@@ -12,7 +12,9 @@
 #include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/pathsetup.h"
+#include "sim/startpose.h"
 
 RunData runData[NAGV][NMODE];
 
@@ -37,16 +39,6 @@ double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOl
   if (hf == 0.0) return 0.0;
   rkg(sd, 1, t, hf, I, a + 1, m, yy, yyn, ref, refn);
   return hf;
-}
-
-// The start of run m: the vehicle standing on the path's start, and the start
-// as its reference point. The simple FBC run starts with straight steering,
-// whatever the path's curvature.
-static void runstart(const PathRecord& pr, int m, VehicleState& yy, ReferencePoint& ref) {
-  yy = pr.startState;
-  if (runmodeof(m) == modeUnknown) yy.v[iPHI] = 0.0;
-  for (int i = 0; i < 7; ++i) ref.v[i] = pr.startState.v[i];
-  ref.v[iD] = 0.0;
 }
 
 // records sample k of the run into its own buffers.
@@ -78,14 +70,18 @@ void calrun(int I, int a, int m, RunData& rd) {
   // One entry per run mode, as rkg takes them; this run uses entry m only.
   VehicleState yy[NMODE], yyn[NMODE];
   ReferencePoint ref[NMODE], refn[NMODE];
+  rd.step = fresh;
   for (int i = 0; i < NMODE; ++i) {
-    runstart(pr, i, yy[i], ref[i]);
+    runstart(rd.step.memo, I, i, yy[i], ref[i]);
     yyn[i] = yy[i];
     refn[i] = ref[i];
   }
-  rd.step = fresh;
   rd.outcome = runEnded;
   rd.message[0] = '\0';
+  rd.limitTime = 0.0;
+  // Only a steered wheel in a feedback run meets the steering limit.
+  const bool limited = mechanismrow(a + 1).steered && !iscprun(runmodeof(m));
+  const double angleMax = anglelimit(a + 1, m);
   runsample(rd, m, 0, yy[m], ref[m]);
 
   // End window in arc length: one step's travel at the run's base speed.
@@ -99,6 +95,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     uNew = yyn[m].v[iU];
     t += h;
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (limited && std::fabs(yyn[m].v[iPHI]) >= angleMax) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -127,6 +124,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= angleMax) rd.limitTime += hf;
     ++k;
     rd.endTime = n * h + hf;
   } else {
@@ -165,11 +163,10 @@ static int commitrun(int a, int m, const RunData& rd) {
 // runs 0..4 in order up to the first that fails; computeEach computes every
 // run just before it is written.
 static int storeruns(int a, int I, bool computeEach) {
-  const PathRecord& pr = pathRecord[I];
   for (int m = 0; m < NMODE; ++m) {
     VehicleState yy;
     ReferencePoint ref;
-    runstart(pr, m, yy, ref);
+    runstart(mainMemo, I, m, yy, ref);
     savetraj(a, 0, m, yy, ref);
   }
   int r = 0;
