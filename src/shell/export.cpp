@@ -30,6 +30,7 @@
 #include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -43,6 +44,7 @@
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
+    "                     [--offset d0,psi0] [--steer-max DEG] [--steer-rate-max DEGPS]\n"
     "                     [--threads N] [--lang ja|en]\n";
 
 static const char usageTail[] =
@@ -51,6 +53,14 @@ static const char usageTail[] =
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
+    "                  its start (|d0| <= 0.5 and at most half the smallest radius of\n"
+    "                  curvature in the first 2 m), heading turned psi0 [deg] counter-\n"
+    "                  clockwise (|psi0| <= 30, not of the opposite sign to d0)\n"
+    "  --steer-max DEG  steering angle limit of the steered wheels, 0.5 to 89.9 [deg]\n"
+    "                  (default 1.57 rad; the caster has none)\n"
+    "  --steer-rate-max DEGPS  steering rate limit, 1 to 10000 [deg/s] (default 3 rad/s);\n"
+    "                  the feed-forward rate budget of 2 rad/s is held within it\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -367,6 +377,38 @@ static void printtable(int n) {
   }
 }
 
+// The scenario options: --offset d0,psi0, --steer-max DEG, --steer-rate-max DEGPS
+// (each may be null). Sets them in scenario; 1 on success, 0 after printing why
+// (the usage for a value that is no number). The offset is checked on path I,
+// which must be set up.
+static int takescenario(int I, const char* offset, const char* steerMax, const char* steerRate) {
+  double v[maxFamilyConstants], deg = 0.0;
+  if (offset && parseparams(offset, v) != 2) return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
+  if (steerMax && !parsereal(steerMax, deg)) return usage("--steer-max needs a number [deg]"), 0;
+  if (steerMax && !steermaxvalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-max %g refused: it must be from %g to %g deg\n", deg,
+                 steerMaxLow, steerMaxHigh);
+    return 0;
+  }
+  if (steerMax) setsteermax(deg);
+  if (steerRate && !parsereal(steerRate, deg)) return usage("--steer-rate-max needs a number [deg/s]"), 0;
+  if (steerRate && !steerratevalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", deg,
+                 steerRateLow, steerRateHigh);
+    return 0;
+  }
+  if (steerRate) setsteerrate(deg);
+  if (!offset) return 1;
+  const OffsetVerdict ov = offsetverdict(I, v[0], v[1]);
+  if (ov != offsetOk) {
+    std::fprintf(stderr, "agvsim-export: --offset %g,%g refused on path %d: %s\n", v[0], v[1], I,
+                 offsetverdicttext(ov));
+    return 0;
+  }
+  setoffset(v[0], v[1]);
+  return 1;
+}
+
 // leaves nothing of the output files behind and gives the failure status.
 static int abandon(OutputFile outs[2]) {
   dropoutput(outs[0]);
@@ -381,6 +423,9 @@ int main(int argc, char** argv) {
   const char* samplesArg = nullptr;
   const char* plotArg = nullptr;
   const char* threadsArg = nullptr;
+  const char* offsetArg = nullptr;
+  const char* steerMaxArg = nullptr;
+  const char* steerRateArg = nullptr;
   if (takelanguage(&argc, argv, "agvsim-export") != languageChosen) return exitFail;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
@@ -395,6 +440,9 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
     else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
     else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
+    else if (std::strcmp(opt, "--offset") == 0) slot = &offsetArg;
+    else if (std::strcmp(opt, "--steer-max") == 0) slot = &steerMaxArg;
+    else if (std::strcmp(opt, "--steer-rate-max") == 0) slot = &steerRateArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -485,6 +533,7 @@ int main(int argc, char** argv) {
     explain(failTooLong, I, fnValues[0]);
     return abandon(outs);
   }
+  if (!takescenario(I, offsetArg, steerMaxArg, steerRateArg)) return abandon(outs);
   // The values one after another: the gains and the result store are single.
   for (int v = 0; v < nfn; ++v) {
     Failure why;

@@ -18,6 +18,9 @@
 
 RunData runData[NAGV][NMODE];
 
+// An angle within this of the steering limit stands at it [rad].
+static constexpr double limitTolerance = 1e-9;
+
 // true when the integrated entries of the state or any entry of the reference
 // point is not a finite number.
 static bool notfinite(const VehicleState& st, const ReferencePoint& rf) {
@@ -72,7 +75,7 @@ void calrun(int I, int a, int m, RunData& rd) {
   ReferencePoint ref[NMODE], refn[NMODE];
   rd.step = fresh;
   for (int i = 0; i < NMODE; ++i) {
-    runstart(rd.step.memo, I, i, yy[i], ref[i]);
+    runstart(rd.step.memo, I, a + 1, i, yy[i], ref[i]);
     yyn[i] = yy[i];
     refn[i] = ref[i];
   }
@@ -81,7 +84,8 @@ void calrun(int I, int a, int m, RunData& rd) {
   rd.limitTime = 0.0;
   // Only a steered wheel in a feedback run meets the steering limit.
   const bool limited = mechanismrow(a + 1).steered && !iscprun(runmodeof(m));
-  const double angleMax = anglelimit(a + 1, m);
+  // The Gill stages leave an angle held at the limit a few ulps inside it.
+  const double atLimit = anglelimit(a + 1, m) - limitTolerance;
   runsample(rd, m, 0, yy[m], ref[m]);
 
   // End window in arc length: one step's travel at the run's base speed.
@@ -95,7 +99,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     uNew = yyn[m].v[iU];
     t += h;
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
-    if (limited && std::fabs(yyn[m].v[iPHI]) >= angleMax) rd.limitTime += h;
+    if (limited && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -124,7 +128,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
-    if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= angleMax) rd.limitTime += hf;
+    if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
     ++k;
     rd.endTime = n * h + hf;
   } else {
@@ -166,7 +170,7 @@ static int storeruns(int a, int I, bool computeEach) {
   for (int m = 0; m < NMODE; ++m) {
     VehicleState yy;
     ReferencePoint ref;
-    runstart(mainMemo, I, m, yy, ref);
+    runstart(mainMemo, I, a + 1, m, yy, ref);
     savetraj(a, 0, m, yy, ref);
   }
   int r = 0;
