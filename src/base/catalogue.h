@@ -113,6 +113,18 @@ enum TextId {
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
   txSaved,            // %s
+  // the scenario step of the window's key 'o', and its report lines
+  txOffsetPrompt,
+  txTwoNumbers,       // a line without exactly two numbers
+  txOffsetNotFinite,
+  txOffsetD0Large,    // %g %g: |d0|, its limit
+  txOffsetPsi0Large,  // %g %g: |psi0|, its limit
+  txOffsetCurved,     // %g %g: |d0|, half the smallest radius
+  txOffsetBehind,
+  txSteerPrompt,
+  txSteerRange,       // %g %g %g %g: the angle's and the rate's ranges
+  txReportOffset,     // %6.3f %6.2f: d0, psi0
+  txReportSteerLimit, // %5.1f %6.1f: angle limit, rate limit
   NTEXT
 };
 

@@ -183,7 +183,9 @@ TEST_F(Scenarios, OffsetsAreAcceptedWithinTheirLimitsAndRefusedWithTheLimitNamed
                                     ref.v[iU], pose);
         EXPECT_LT(std::fabs(g), 1e-7) << what;
         EXPECT_GE(ref.v[iU], 0.0) << what;
-        if (c.psi0Deg == 0.0) EXPECT_NEAR(ref.v[iD], c.d0, 1e-12) << what;
+        if (c.psi0Deg == 0.0) {
+          EXPECT_NEAR(ref.v[iD], c.d0, 1e-12) << what;
+        }
         EXPECT_EQ(yy.v[iTH], pathRecord[c.I].th0 + c.psi0Deg * PI / 180.0) << what;
         calrun(c.I, a, m, runBuffer);
         EXPECT_EQ(runBuffer.outcome, runEnded) << what << " AGV " << a + 1 << " m " << m;
