@@ -177,6 +177,26 @@ constexpr Entry entries[] = {
                           "%.200s:%d: a line holds two fields, x,y, not %d\n"}},
     {txPointsLineTooLong, {"%.200s:%d: 行が長過ぎる (%d文字まで)\n",
                            "%.200s:%d: line too long (at most %d characters)\n"}},
+    // the scenario step
+    {txOffsetPrompt, {"\n初期偏差 d0[m] ψ0[deg]=", "\ninitial offset d0 [m] psi0 [deg] ="}},
+    {txTwoNumbers, {"\n 数値を2つ入力．入力し直し", "\n type two numbers. type them again"}},
+    {txOffsetNotFinite, {"\n 有限の数値でない．入力し直し", "\n not a finite number. type it again"}},
+    {txOffsetD0Large, {"\n |d0|=%g[m]が限界%g[m]を超える．入力し直し",
+                       "\n |d0|=%g[m] is beyond the limit %g[m]. type it again"}},
+    {txOffsetPsi0Large, {"\n |ψ0|=%g[deg]が限界%g[deg]を超える．入力し直し",
+                         "\n |psi0|=%g[deg] is beyond the limit %g[deg]. type it again"}},
+    {txOffsetCurved, {"\n |d0|=%g[m]が始点から2mの最小曲率半径の半分%g[m]を超える．入力し直し",
+                      "\n |d0|=%g[m] is beyond half the smallest radius of curvature in the first 2 m, %g[m]. "
+                      "type it again"}},
+    {txOffsetBehind, {"\n 横方向の線が経路の始点より後ろで経路と交わる．ψ0をd0と同じ符号か0にして入力し直し",
+                      "\n the lateral line meets the path behind its start. give psi0 the sign of d0, or 0, and "
+                      "type it again"}},
+    {txSteerPrompt, {"\n操舵限界 φmax[deg] 速度[deg/s]=", "\nsteering limits phimax [deg] rate [deg/s] ="}},
+    {txSteerRange, {"\n φmaxは%g～%g[deg]，速度は%g～%g[deg/s]．入力し直し",
+                    "\n phimax from %g to %g [deg], rate from %g to %g [deg/s]. type them again"}},
+    {txReportOffset, {"\n(1-5) 初期偏差 d0=%6.3f[m] ψ0=%6.2f[deg]", "\n(1-5) initial offset d0=%6.3f[m] psi0=%6.2f[deg]"}},
+    {txReportSteerLimit, {"\n      操舵限界 φmax=%5.1f[deg] 速度=%6.1f[deg/s]",
+                          "\n      steering limits phimax=%5.1f[deg] rate=%6.1f[deg/s]"}},
 };
 
 // A pair is sound when both texts are there and not empty and the English has

@@ -132,6 +132,18 @@ enum TextId {
   txPointsNotFinite,     // %.200s %d %s
   txPointsFieldCount,    // %.200s %d %d
   txPointsLineTooLong,   // %.200s %d %d
+  // the scenario step of the window's key 'o', and its report lines
+  txOffsetPrompt,
+  txTwoNumbers,       // a line without exactly two numbers
+  txOffsetNotFinite,
+  txOffsetD0Large,    // %g %g: |d0|, its limit
+  txOffsetPsi0Large,  // %g %g: |psi0|, its limit
+  txOffsetCurved,     // %g %g: |d0|, half the smallest radius
+  txOffsetBehind,
+  txSteerPrompt,
+  txSteerRange,       // %g %g %g %g: the angle's and the rate's ranges
+  txReportOffset,     // %6.3f %6.2f: d0, psi0
+  txReportSteerLimit, // %5.1f %6.1f: angle limit, rate limit
   NTEXT
 };
 

@@ -146,6 +146,17 @@ ReadResult readreal(double& value) {
   return readOk;
 }
 
+ReadResult readline(char* line, int size) {
+  std::fflush(conOut);
+  int n = 0, c = std::getc(conIn);
+  if (c == EOF) return readEnd;
+  for (; c != EOF && c != '\n'; c = std::getc(conIn))
+    if (n < size - 1) line[n++] = static_cast<char>(c);
+  if (n > 0 && line[n - 1] == '\r') --n;
+  line[n] = '\0';
+  return readOk;
+}
+
 void discardline() {
   int c = std::getc(conIn);
   while (c != EOF && c != '\n') c = std::getc(conIn);

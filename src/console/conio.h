@@ -28,6 +28,10 @@ bool parsereal(const char* text, double& value);
 ReadResult readint(int& value);
 // reads one token as a double (whole token; "nan"/"inf" parse and are returned as such).
 ReadResult readreal(double& value);
+// reads one line of up to size - 1 bytes into line (without its line end; a
+// longer line is cut there and its rest discarded); flushes conOut first;
+// readEnd at end of input before any byte.
+ReadResult readline(char* line, int size);
 // discards the rest of the current input line (through its newline).
 void discardline();
 // reads the one key that ends a dialogue (raw terminal or one byte of a pipe),

@@ -5,15 +5,20 @@
 // runs computed, or at end of input; then the key help and the key.
 #include "console/dialogue.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "base/catalogue.h"
 #include "base/fineprint.h"
 #include "console/conio.h"
 #include "console/reports.h"
 #include "console/selectpath.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
+#include "path/startoffset.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
 #include "sim/shown.h"
@@ -98,20 +103,122 @@ static int readfn(double& fn) {
   }
 }
 
-DialogueResult dialoguecompute(bool askPath) {
+// The fn typed last, which the scenario step computes again.
+static double lastFn = 0.0;
+
+// Most numbers a line of the scenario step is read for: one more than it
+// takes, so that a line with too many is told apart.
+constexpr int lineNumbersMax = 3;
+
+// the blank-separated numbers of line into v (at most lineNumbersMax); their
+// count, or -1 when a field is no number.
+static int linenumbers(char* line, double v[lineNumbersMax]) {
+  int n = 0;
+  char* save = nullptr;
+  for (char* tok = strtok_r(line, " \t", &save); tok; tok = strtok_r(nullptr, " \t", &save)) {
+    double x;
+    if (!parsereal(tok, x)) return -1;
+    if (n < lineNumbersMax) v[n] = x;
+    ++n;
+  }
+  return n < lineNumbersMax ? n : lineNumbersMax;
+}
+
+// Reads a line of the scenario step after its prompt: 1 with the count of its
+// numbers in n (or a message for a field that is no number, and n = -1), 0 at
+// end of input.
+static int readnumbers(TextId prompt, double v[lineNumbersMax], int& n) {
+  say(conOut, prompt);
+  char line[256];
+  if (readline(line, sizeof line) == readEnd) return 0;
+  n = linenumbers(line, v);
+  if (n < 0) say(conOut, txNotNumber);
+  return 1;
+}
+
+// prints why an offset is refused on path I; 1 if it is, 0 if accepted.
+static int refusedoffset(int I, double d0, double psi0Deg) {
+  switch (offsetverdict(I, d0, psi0Deg)) {
+    case offsetOk: return 0;
+    case offsetNotFinite: say(conOut, txOffsetNotFinite); break;
+    case offsetD0Large: say(conOut, txOffsetD0Large, std::fabs(d0), offsetD0Max); break;
+    case offsetPsi0Large: say(conOut, txOffsetPsi0Large, std::fabs(psi0Deg), offsetPsi0Max); break;
+    case offsetCurved: say(conOut, txOffsetCurved, std::fabs(d0), 0.5 * startradius(I)); break;
+    case offsetBehind: say(conOut, txOffsetBehind); break;
+  }
+  return 1;
+}
+
+// Asks for the initial offset until it is two numbers accepted on path I
+// (0 0 clears it). Returns 0 at end of input.
+static int readoffset(int I) {
+  for (;;) {
+    double v[lineNumbersMax];
+    int n;
+    if (!readnumbers(txOffsetPrompt, v, n)) return 0;
+    if (n < 0) continue;
+    if (n != 2) {
+      say(conOut, txTwoNumbers);
+      continue;
+    }
+    if (refusedoffset(I, v[0], v[1])) continue;
+    setoffset(v[0], v[1]);
+    return 1;
+  }
+}
+
+// Asks for the steering limits, two numbers in their ranges, or an empty line
+// that keeps them. Returns 0 at end of input.
+static int readlimits() {
+  for (;;) {
+    double v[lineNumbersMax];
+    int n;
+    if (!readnumbers(txSteerPrompt, v, n)) return 0;
+    if (n == 0) return 1;
+    if (n < 0) continue;
+    if (n != 2) {
+      say(conOut, txTwoNumbers);
+      continue;
+    }
+    if (!steermaxvalid(v[0]) || !steerratevalid(v[1])) {
+      say(conOut, txSteerRange, steerMaxLow, steerMaxHigh, steerRateLow, steerRateHigh);
+      continue;
+    }
+    setsteermax(v[0]);
+    setsteerrate(v[1]);
+    return 1;
+  }
+}
+
+DialogueResult dialoguecompute(bool askPath, bool askScenario) {
   printtitle();
+  bool keepFn = askScenario;
   for (;;) {
     if (askPath && !pathsection()) return inputended();
-    double fn = 0.0;
-    if (!readfn(fn)) return inputended();
+    const int I = pathParams.I;
+    if (askScenario) {
+      if (!readoffset(I) || !readlimits()) return inputended();
+      // The key read after the computation skips the rest of the last
+      // answer's line, which a number read leaves; the line read took it all.
+      std::ungetc('\n', conIn);
+      askScenario = false;
+    } else if (scenario.offsetSet && refusedoffset(I, scenario.d0, scenario.psi0Deg)) {
+      // an offset kept from an earlier path that this one does not take; the
+      // path's answers were read as numbers, the rest of their line goes
+      discardline();
+      if (!readoffset(I)) return inputended();
+    }
+    double fn = lastFn;
+    if (!keepFn && !readfn(fn)) return inputended();
+    keepFn = false;
+    lastFn = fn;
     setloop(fn);
     sayfine(conOut, txFnEcho, fn);
-    dPhiStep = dPhiMax * dt;
+    dPhiStep = steerratelimit() * dt;
     reportsettings();
     std::fprintf(conOut, "\n");
     say(conOut, txComputing);
     std::fflush(conOut);
-    const int I = pathParams.I;
     const int r = calall(I);
     if (r < MAX) break;
     // a run overflowed the store, stopped being a number or could not follow

@@ -11,6 +11,9 @@ enum DialogueResult {
 
 // title, path section (when askPath), fn, gains, report and the computation of all
 // fifteen runs until they fit the store, then the end line; dialogueEnd at end of input.
-DialogueResult dialoguecompute(bool askPath);
+// askScenario asks for the initial offset and the steering limits instead of fn
+// and computes the path with the fn typed last; an offset a new path refuses is
+// asked for again.
+DialogueResult dialoguecompute(bool askPath, bool askScenario = false);
 // the key help, then the one key that ends the pass (end of input ends it too).
 void dialoguekey();

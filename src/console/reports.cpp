@@ -9,6 +9,7 @@
 #include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathpoints.h"
@@ -55,10 +56,12 @@ void reportsettings() {
   say(conOut, shown.typeLine);
   say(conOut, txReportVmax, Vmax);
   if (shown.steered) {  // only a steered wheel has a steering-rate limit
-    say(conOut, txReportSteerRate, dPhiMax);
+    say(conOut, txReportSteerRate, steerratelimit());
     say(conOut, txReportSteerStep, dt, dPhiStep * DEG_PER_RAD);
+    if (limitsset()) say(conOut, txReportSteerLimit, scenario.phiMax * (180.0 / PI), scenario.rateMax * (180.0 / PI));
   }
   say(conOut, txReportRa, Ra);
+  if (scenario.offsetSet) say(conOut, txReportOffset, scenario.d0, scenario.psi0Deg);
   say(conOut, txReportControl);
   switch (scheme) {
     case 'P': say(conOut, txReportSchemeP); break;

@@ -8,6 +8,8 @@
 constexpr double dPhiMax = 3.0;  // limit of the commanded steering rate in feedback runs [rad/s]
 constexpr double dPhiFF = 2.0;   // steering-rate budget of the motion along the path [rad/s]
 constexpr double qSwitch = 2.0;  // scheme 'D' switches to the rate budget above this q [rad/m]
+// Steering or caster angle limit [rad], a little inside pi/2 so tan stays finite.
+constexpr double phiLimit = 1.57;
 constexpr double Vmax = 2.0;     // maximum drive speed, printed only [m/s]
 constexpr double Ra = 1.0;       // minimum turning radius, printed only [m]
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 
 double headingerror(double th, double thRef) {
@@ -14,8 +15,9 @@ double headingerror(double th, double thRef) {
 }
 
 double clamprate(double rate) {
-  if (rate > dPhiMax) return dPhiMax;
-  if (rate < -dPhiMax) return -dPhiMax;
+  const double limit = steerratelimit();
+  if (rate > limit) return limit;
+  if (rate < -limit) return -limit;
   return rate;
 }
 
@@ -37,28 +39,39 @@ double steerfactor(int AGV, double kslope, double c) {
 }
 
 void cpspeed(double q, double V0, double& V, double& ff) {
+  const double budget = feedforwardbudget();
   V = V0;
   ff = q * V0;
-  if (std::fabs(ff) > dPhiFF) {
-    ff = (ff > 0) ? dPhiFF : -dPhiFF;
-    V = dPhiFF / std::fabs(q);
+  if (std::fabs(ff) > budget) {
+    ff = (ff > 0) ? budget : -budget;
+    V = budget / std::fabs(q);
   }
 }
 
 double speedP(double q) {
   if (std::fabs(q) <= qMinP) return V1;
-  const double V = std::fabs(dPhiFF / q);
+  const double V = std::fabs(feedforwardbudget() / q);
   return (V > V1) ? V1 : V;
 }
 
 void speedD(double q, double& V, double& ff) {
-  if (std::fabs(q) < qSwitch) {
+  const double budget = feedforwardbudget();
+  if (std::fabs(q) < switchthreshold()) {
     ff = q * V1;
     V = V1;
   } else {
-    ff = (q > 0) ? dPhiFF : -dPhiFF;
-    V = std::fabs(dPhiFF / q);
+    ff = (q > 0) ? budget : -budget;
+    V = std::fabs(budget / q);
   }
+}
+
+// The angle of the law, then held inside a steering limit the user set (by
+// default the 1FDW1FS's sine bound and the stage's clamp to phiLimit do).
+static double steerbound(double phi) {
+  if (!scenario.steerMaxSet) return phi;
+  if (phi > scenario.phiMax) return scenario.phiMax;
+  if (phi < -scenario.phiMax) return -scenario.phiMax;
+  return phi;
 }
 
 double phidesired(int AGV, double r) {
@@ -66,9 +79,19 @@ double phidesired(int AGV, double r) {
     case mech1FDW1FS:
       if (r > sinDesMax) r = sinDesMax;
       if (r < -sinDesMax) r = -sinDesMax;
-      return std::asin(r);
+      return steerbound(std::asin(r));
     case mech2DW1C:
-    case mech1RDW1FS: return std::atan(r);
+    case mech1RDW1FS: return steerbound(std::atan(r));
   }
   return std::atan(r);
+}
+
+double desiredlimit(int AGV) {
+  double limit = phiLimit;
+  switch (mechanismof(AGV)) {
+    case mech1FDW1FS: limit = std::asin(sinDesMax); break;
+    case mech2DW1C:
+    case mech1RDW1FS: break;
+  }
+  return (scenario.steerMaxSet && scenario.phiMax < limit) ? scenario.phiMax : limit;
 }

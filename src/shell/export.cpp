@@ -30,6 +30,7 @@
 #include "base/catalogue.h"
 #include "base/mechanisms.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -46,6 +47,7 @@
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
+    "                     [--offset d0,psi0] [--steer-max DEG] [--steer-rate-max DEGPS]\n"
     "                     [--threads N] [--lang ja|en]\n"
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
@@ -58,6 +60,14 @@ static const char usageTail[] =
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
+    "                  its start (|d0| <= 0.5 and at most half the smallest radius of\n"
+    "                  curvature in the first 2 m), heading turned psi0 [deg] counter-\n"
+    "                  clockwise (|psi0| <= 30, not of the opposite sign to d0)\n"
+    "  --steer-max DEG  steering angle limit of the steered wheels, 0.5 to 89.9 [deg]\n"
+    "                  (default 1.57 rad; the caster has none)\n"
+    "  --steer-rate-max DEGPS  steering rate limit, 1 to 10000 [deg/s] (default 3 rad/s);\n"
+    "                  the feed-forward rate budget of 2 rad/s is held within it\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -354,6 +364,9 @@ struct Arguments {
   const char* threads = nullptr;
   const char* lang = nullptr;
   const char* points = nullptr;
+  const char* offset = nullptr;
+  const char* steerMax = nullptr;
+  const char* steerRate = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -364,6 +377,8 @@ static const OptionRow optionRows[] = {
     {"--fn", &args.fn, nullptr},           {"--samples", &args.samples, nullptr},
     {"--plot", &args.plot, nullptr},       {"--threads", &args.threads, nullptr},
     {"--lang", &args.lang, nullptr},       {"--points", &args.points, nullptr},
+    {"--offset", &args.offset, nullptr},   {"--steer-max", &args.steerMax, nullptr},
+    {"--steer-rate-max", &args.steerRate, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -377,6 +392,38 @@ struct OutputRow {
 static const OutputRow outputRows[] = {{"--samples", &args.samples}, {"--plot", &args.plot}};
 constexpr int outputCount = sizeof outputRows / sizeof outputRows[0];
 constexpr int outSamples = 0, outPlot = 1;
+
+// The scenario options: --offset d0,psi0, --steer-max DEG, --steer-rate-max DEGPS
+// (each may be null). Sets them in scenario; 1 on success, 0 after printing why
+// (the usage for a value that is no number). The offset is checked on path I,
+// which must be set up.
+static int takescenario(int I, const char* offset, const char* steerMax, const char* steerRate) {
+  double v[maxFamilyConstants], deg = 0.0;
+  if (offset && parseparams(offset, v) != 2) return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
+  if (steerMax && !readdecimal(steerMax, deg)) return usage("--steer-max needs a number [deg]"), 0;
+  if (steerMax && !steermaxvalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-max %g refused: it must be from %g to %g deg\n", deg,
+                 steerMaxLow, steerMaxHigh);
+    return 0;
+  }
+  if (steerMax) setsteermax(deg);
+  if (steerRate && !readdecimal(steerRate, deg)) return usage("--steer-rate-max needs a number [deg/s]"), 0;
+  if (steerRate && !steerratevalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", deg,
+                 steerRateLow, steerRateHigh);
+    return 0;
+  }
+  if (steerRate) setsteerrate(deg);
+  if (!offset) return 1;
+  const OffsetVerdict ov = offsetverdict(I, v[0], v[1]);
+  if (ov != offsetOk) {
+    std::fprintf(stderr, "agvsim-export: --offset %g,%g refused on path %d: %s\n", v[0], v[1], I,
+                 offsetverdicttext(ov));
+    return 0;
+  }
+  setoffset(v[0], v[1]);
+  return 1;
+}
 
 // leaves nothing of the output files behind and gives the failure status.
 static int abandon(OutFile outs[outputCount]) {
@@ -517,6 +564,7 @@ int main(int argc, char** argv) {
     explain(failTooLong, I, fnValues[0]);
     return abandon(outs);
   }
+  if (!takescenario(I, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
   // The values one after another: the gains and the result store are single.
   for (int v = 0; v < nfn; ++v) {
     Failure failure;

@@ -1,6 +1,7 @@
 // Keys: 1 .. NAGV mechanism; P d D scheme; s step; Space play / stop; + - playback
 // speed; 0 back to the start; x X y Y pan; w W zoom; a fit the shown runs;
-// Ctrl+S save a picture; c new path and fn; f new fn; Esc quit.
+// Ctrl+S save a picture; c new path and fn; f new fn; o initial offset and
+// steering limits; Esc quit.
 #include "shell/keyboard.h"
 
 #include <cstdio>
@@ -89,7 +90,7 @@ int chooseMechanism(unsigned char key) {
   return 1;
 }
 
-// 'c' and 'f' hand the console back to the user; the window stays as it is until
+// 'c', 'f' and 'o' hand the console back to the user; the window stays as it is until
 // the next redraw. At end of input there is nobody left to talk to.
 void runDialogue() {
   resetSteps();  // also stops playback: no timer may draw while the console has the user
@@ -106,6 +107,7 @@ void keyboard(unsigned char key, int, int) {
       break;
     case 'c':
     case 'f':
+    case 'o':
       runDialogue();
       return;
     case 'P':

@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "base/mechanisms.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -687,13 +688,33 @@ struct Figure {
   int n;
 };
 
+// The offset and the steering limits as the title names them where set
+// (ascii: for the file's metadata); "" with none set.
+void scenariotitle(bool ascii, char* buf, int size) {
+  const char* const sep = ", ";
+  const double toDeg = 180.0 / PI;
+  int len = 0;
+  buf[0] = '\0';
+  if (scenario.offsetSet)
+    len += std::snprintf(buf + len, size - len, ascii ? "%soffset d0=%g m psi0=%g deg" : "%sd0 = %g m, \u03c80 = %g\u00b0",
+                         sep, scenario.d0, scenario.psi0Deg);
+  if (len < size && scenario.steerMaxSet)
+    len += std::snprintf(buf + len, size - len, ascii ? "%sphimax=%g deg" : "%s\u03c6max = %g\u00b0", sep,
+                         scenario.phiMax * toDeg);
+  if (len < size && scenario.steerRateSet)
+    std::snprintf(buf + len, size - len, ascii ? "%ssteering rate max=%g deg/s" : "%s\u03c6\u0307 \u2264 %g\u00b0/s",
+                  sep, scenario.rateMax * toDeg);
+}
+
 void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
-  char path[256], pathAscii[256];
+  char path[256], pathAscii[256], sc[160], scAscii[160];
   pathtitle(fig.I, false, path, sizeof path);
   pathtitle(fig.I, true, pathAscii, sizeof pathAscii);
+  scenariotitle(false, sc, sizeof sc);
+  scenariotitle(true, scAscii, sizeof scAscii);
   if (!fig.pts) {
-    std::snprintf(title, tsize, "%s   \u00b7   fn = %g Hz", path, fig.fn);
-    std::snprintf(meta, msize, "agvsim: %s, fn=%g Hz", pathAscii, fig.fn);
+    std::snprintf(title, tsize, "%s   \u00b7   fn = %g Hz%s", path, fig.fn, sc);
+    std::snprintf(meta, msize, "agvsim: %s, fn=%g Hz%s", pathAscii, fig.fn, scAscii);
     return;
   }
   double f0 = fig.pts[0].fn, f1 = fig.pts[0].fn;
@@ -701,9 +722,9 @@ void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
     f0 = std::fmin(f0, fig.pts[i].fn);
     f1 = std::fmax(f1, fig.pts[i].fn);
   }
-  std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values", path, f0, f1, fig.n);
-  std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)", pathAscii, f0, f1,
-                fig.n);
+  std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values%s", path, f0, f1, fig.n, sc);
+  std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)%s", pathAscii, f0, f1,
+                fig.n, scAscii);
 }
 
 void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {

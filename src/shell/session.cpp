@@ -28,8 +28,9 @@ void setextents() {
 }
 
 DialogueResult dialogue() {
-  const bool askPath = lastKey != 'f';  // after 'f' the current path is kept
-  if (dialoguecompute(askPath) == dialogueEnd) return dialogueEnd;
+  // after 'f' and 'o' the current path is kept; 'o' asks for the scenario instead of fn
+  const bool askPath = lastKey != 'f' && lastKey != 'o';
+  if (dialoguecompute(askPath, lastKey == 'o') == dialogueEnd) return dialogueEnd;
   setextents();
   const int m = schememode(scheme);
   if (m != 0) shownMode = m;

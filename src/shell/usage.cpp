@@ -44,6 +44,9 @@ const char usageTail[] =
     "               in the working directory (-2, -3, ... instead of overwriting)\n"
     "  c            console: new path and fn\n"
     "  f            console: new fn for the same path\n"
+    "  o            console: initial offset d0 [m] psi0 [deg] of the feedback runs\n"
+    "               (0 0 clears it), then steering limits [deg] [deg/s] (Enter keeps\n"
+    "               them); the same path and fn are computed again\n"
     "  Esc          quit\n"
     "Mouse: the wheel zooms about the pointer; dragging with the left button\n"
     "moves the path view.\n";

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/arclength.h"
 #include "path/curves.h"
 #include "path/pathsetup.h"
@@ -147,6 +148,28 @@ double endreference(const PathRecord& pr, double x, double y, char letter, doubl
   return out.v[iD];
 }
 
+// The reference point of a vehicle whose lateral line meets the path only
+// behind its start, as a run that starts beside the path may while it turns
+// in: the path is taken as continued behind its start by its start tangent,
+// and the reference point is the start itself, with d the vehicle's distance
+// from that tangent (+ to its left) and zero curvature. Its parameter stays 0,
+// so the run goes on; it is measured on the path again once the root is ahead.
+// Only near the start (the previous reference point within offsetArc of arc):
+// a run that comes back behind the start from further on ends there as ever.
+double tangentreference(const PathRecord& pr, double x, double y, double newerS, double arcBack,
+                        ReferencePoint& out) {
+  const double d = -(x - pr.x0) * std::sin(pr.th0) + (y - pr.y0) * std::cos(pr.th0);
+  out.v[iS] = newerS + arcBack;
+  out.v[iTH] = pr.th0;
+  out.v[iX] = pr.x0;
+  out.v[iY] = pr.y0;
+  out.v[iKAPPA] = 0.0;
+  out.v[iPHI] = 0.0;
+  out.v[iU] = 0.0;
+  out.v[iD] = d;
+  return d;
+}
+
 }  // namespace
 
 double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
@@ -174,6 +197,8 @@ double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
     case searchPastEnd: return endreference(pr, x, y, letter, newerPhi, newerK, out);
   }
   if (ustar >= pr.Um) return endreference(pr, x, y, letter, newerPhi, newerK, out);
+  if (ustar < 0.0 && scenario.offsetSet && newerS < offsetArc)
+    return tangentreference(pr, x, y, newerS, arclength(mt, newerU, 0.0, I), out);
 
   // Building the reference point at ustar.
   // Signed distance along the lateral line: (X*, Y*) = (x, y) + d (sin th, -cos th).

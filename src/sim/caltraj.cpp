@@ -12,9 +12,14 @@
 #include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/pathsetup.h"
+#include "sim/startpose.h"
 
 RunData runData[NAGV][NMODE];
+
+// An angle within this of the steering limit stands at it [rad].
+static constexpr double limitTolerance = 1e-9;
 
 // true when the integrated entries of the state or any entry of the reference
 // point is not a finite number.
@@ -37,16 +42,6 @@ double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOl
   if (hf == 0.0) return 0.0;
   rkg(sd, 1, t, hf, I, a + 1, m, yy, yyn, ref, refn);
   return hf;
-}
-
-// The start of run m: the vehicle standing on the path's start, and the start
-// as its reference point. The simple FBC run starts with straight steering,
-// whatever the path's curvature.
-static void runstart(const PathRecord& pr, int m, VehicleState& yy, ReferencePoint& ref) {
-  yy = pr.startState;
-  if (runmodeof(m) == modeUnknown) yy.v[iPHI] = 0.0;
-  for (int i = 0; i < 7; ++i) ref.v[i] = pr.startState.v[i];
-  ref.v[iD] = 0.0;
 }
 
 // records sample k of the run into its own buffers.
@@ -94,14 +89,19 @@ void calrun(int I, int a, int m, RunData& rd) {
   // One entry per run mode, as rkg takes them; this run uses entry m only.
   VehicleState yy[NMODE], yyn[NMODE];
   ReferencePoint ref[NMODE], refn[NMODE];
+  rd.step = fresh;
   for (int i = 0; i < NMODE; ++i) {
-    runstart(pr, i, yy[i], ref[i]);
+    runstart(rd.step.memo, I, a + 1, i, yy[i], ref[i]);
     yyn[i] = yy[i];
     refn[i] = ref[i];
   }
-  rd.step = fresh;
   rd.outcome = runEnded;
   rd.message[0] = '\0';
+  rd.limitTime = 0.0;
+  // Only a steered wheel in a feedback run meets the steering limit.
+  const bool limited = mechanismrow(a + 1).steered && !iscprun(runmodeof(m));
+  // The Gill stages leave an angle held at the limit a few ulps inside it.
+  const double atLimit = anglelimit(a + 1, m) - limitTolerance;
   runsample(rd, m, 0, yy[m], ref[m]);
 
   // A CP run moves the vehicle along the path itself, so it must stay on its
@@ -119,6 +119,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     t += h;
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    if (limited && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -150,6 +151,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
     ++k;
     rd.endTime = n * h + hf;
   } else {
@@ -191,11 +193,10 @@ static int commitrun(int a, int m, const RunData& rd) {
 // runs 0..4 in order up to the first that fails; computeEach computes every
 // run just before it is written.
 static int storeruns(int a, int I, bool computeEach) {
-  const PathRecord& pr = pathRecord[I];
   for (int m = 0; m < NMODE; ++m) {
     VehicleState yy;
     ReferencePoint ref;
-    runstart(pr, m, yy, ref);
+    runstart(mainMemo, I, a + 1, m, yy, ref);
     savetraj(a, 0, m, yy, ref);
   }
   int r = 0;

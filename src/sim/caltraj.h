@@ -41,6 +41,8 @@ struct alignas(64) RunData {
   int count;                    // index of the last valid sample (runEnded only)
   double endTime;               // time of that sample [s] (runEnded only)
   double endDist;               // final distance from the path's end point [m] (runEnded only)
+  double limitTime;             // time the steering angle stood at its limit [s], summed over the
+                                // steps (feedback runs of a steered mechanism; 0 otherwise)
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
 };
 

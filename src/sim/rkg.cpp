@@ -10,6 +10,7 @@
 
 #include "control/gains.h"
 #include "control/laws.h"
+#include "control/scenario.h"
 #include "path/trigmemo.h"
 #include "sim/caldd.h"
 
@@ -39,11 +40,17 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
       err.eth[i] = 0.0;
       err.inteth[i] = 0.0;
     }
+    // The first stage sees the errors the run starts with: 0 on the path's
+    // start, the measured ones when a feedback run starts beside it.
+    err.d[m] = ref[m].v[iD];
+    err.eth[m] = headingerror(yy[m].v[iTH], ref[m].v[iTH]);
     older = &ref[m];
   } else {
     older = &stageR[2][m];
   }
 
+  // the steering limit of a steered wheel in a feedback run, phiLimit otherwise
+  const double angleMax = anglelimit(AGV, m);
   double qs[5] = {0, 0, 0, 0, 0};  // Gill carries of s, theta, x, y, phi
   double qd = 0.0, qe = 0.0;       // carries of the two error integrals
   static constexpr double stageTime[4] = {0.0, 0.5, 0.5, 1.0};
@@ -78,8 +85,8 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     err.intd[m] = rkgstage(j, h, c, err.intd[m], err.d[m], qd, qd);
     err.inteth[m] = rkgstage(j, h, c, err.inteth[m], err.eth[m], qe, qe);
 
-    if (o.v[iPHI] >= phiLimit) o.v[iPHI] = phiLimit;
-    if (o.v[iPHI] <= -phiLimit) o.v[iPHI] = -phiLimit;
+    if (o.v[iPHI] >= angleMax) o.v[iPHI] = angleMax;
+    if (o.v[iPHI] <= -angleMax) o.v[iPHI] = -angleMax;
   }
 }
 

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "control/kinematics.h"
+#include "control/gains.h"  // phiLimit
 
 // Gill coefficients, rounded exactly as the method has always been run here.
 constexpr double gillC[4] = {0.5, 0.292893219, 1.70710678, 0.16666667};
-// Steering or caster angle limit [rad], a little inside pi/2 so tan stays finite.
-constexpr double phiLimit = 1.57;
 // The reference search starts this far behind the previous stage's parameter.
 constexpr double searchBack = 0.05;
 

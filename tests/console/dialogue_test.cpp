@@ -11,6 +11,8 @@
 #include "console/conio.h"
 #include "shell/session.h"
 #include "control/gains.h"
+#include "control/scenario.h"
+#include "sim/shown.h"
 #include "path/pathsetup.h"
 #include "shell/selection.h"
 #include "shell/startup.h"
@@ -315,6 +317,73 @@ TEST_F(Dialogue, EndOfInputEndsTheDialogueAtEveryNumericRead) {
   lastKey = 'f';
   EXPECT_EQ(run(""), dialogueEnd);
   EXPECT_EQ(text, titleOf(1) + fnPrompt + inputEnd);
+}
+
+}  // namespace
+
+namespace {
+
+// The scenario step of the key 'o' on the cosine's defaults: bad lines are told
+// apart and asked again (no number, a wrong count, each limit of the offset),
+// then the limits (out of range, then set); the same path and fn are computed
+// with the offset and the limits in the report. A second 'o' keeps the limits
+// with an empty line and clears the offset with 0 0: the report is the plain
+// one again.
+TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'o';
+  AGV = 2;
+  ASSERT_EQ(run("x y\n0.1\n0.1 0 3\n0.6 0\n0.01 31\n0.06 0\n-0.04 3\n0.04 10\n100 10\n10\n10 60\nP\n"),
+            dialogueDone);
+  const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
+  const std::string steerPrompt = "\n操舵限界 φmax[deg] 速度[deg/s]=";
+  const std::string two = "\n 数値を2つ入力．入力し直し";
+  const std::string range = "\n φmaxは0.5～89.9[deg]，速度は1～10000[deg/s]．入力し直し";
+  const std::string agv2Lines =
+      "\n(1-1) 2:1FDW1FSタイプ"
+      "\n(1-2) 駆動最大速度    Vmax= 2.00[m/s]"
+      "\n(1-3) ステアリング最大速度= 1.05[rad/s]"
+      "\n      dt=0.0500[s]で変えられる最大角度= 3.0000[deg]"
+      "\n      操舵限界 φmax= 10.0[deg] 速度=  60.0[deg/s]"
+      "\n(1-4) 最小旋回半径  Ra= 1.00[m]"
+      "\n(1-5) 初期偏差 d0= 0.040[m] ψ0= 10.00[deg]"
+      "\n(2)経路追従フィードバック制御方式";
+  EXPECT_EQ(text, titleOf(2) + offsetPrompt + notNumber + offsetPrompt + two + offsetPrompt + two + offsetPrompt +
+                      "\n |d0|=0.6[m]が限界0.5[m]を超える．入力し直し" + offsetPrompt +
+                      "\n |ψ0|=31[deg]が限界30[deg]を超える．入力し直し" + offsetPrompt +
+                      "\n |d0|=0.06[m]が始点から2mの最小曲率半径の半分0.0506606[m]を超える．入力し直し" +
+                      offsetPrompt +
+                      "\n 横方向の線が経路の始点より後ろで経路と交わる．ψ0をd0と同じ符号か0にして入力し直し" +
+                      offsetPrompt + steerPrompt + range + steerPrompt + two + steerPrompt + fnEcho("1.00") +
+                      reportHead + agv2Lines + schemeP + gainsFn1 + cosineDefaults + reportTail + "\n" + computed +
+                      " P");
+  EXPECT_TRUE(scenario.offsetSet);
+  EXPECT_EQ(scenario.d0, 0.04);
+  EXPECT_EQ(scenario.phiMax, 10.0 * PI / 180.0);
+
+  AGV = 1;
+  ASSERT_EQ(run("0 0\n\nP\n"), dialogueDone);
+  EXPECT_EQ(text, titleOf(1) + offsetPrompt + steerPrompt + fnEcho("1.00") + reportFn1(cosineDefaults) + computed +
+                      " P");
+  EXPECT_FALSE(scenario.offsetSet);
+  EXPECT_TRUE(limitsset());
+  scenario = scenarioDefaults;
+}
+
+// An offset kept from one path that the next path cannot take is refused when
+// that path is chosen, and asked for again before fn.
+TEST_F(Dialogue, AnOffsetTheNewPathRefusesIsAskedForAgain) {
+  ASSERT_EQ(run("3\n0 6\n1\n"), dialogueDone);
+  setoffset(0.2, 0.0);
+  lastKey = 'c';
+  ASSERT_EQ(run("1\n1 2 2\n0.04 0\n1\nP\n"), dialogueDone);
+  EXPECT_NE(text.find(prompt1 + schemeNote('P') +
+                      "\n |d0|=0.2[m]が始点から2mの最小曲率半径の半分0.0506606[m]を超える．入力し直し"
+                      "\n初期偏差 d0[m] ψ0[deg]=" + fnPrompt),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(scenario.d0, 0.04);
+  scenario = scenarioDefaults;
 }
 
 }  // namespace

@@ -1011,3 +1011,66 @@ TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
     std::system(("rm -rf '" + dir + "'").c_str());
   }
 }
+namespace {
+
+// The scenario options: values out of their limits are refused with one line
+// naming the option and the limit, values that are no numbers with the usage.
+TEST(ExportScenario, OutOfRangeValuesAreRefusedWithTheLimitNamed) {
+  struct Case {
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"--offset 0.6,0", "--offset 0.6,0 refused on path 3: |d0| must be at most 0.5 m"},
+      {"--offset 0.1,40", "|psi0| must be at most 30 deg"},
+      {"--offset 0.2,-5", "give psi0 the sign of d0"},
+      {"--offset 1e999,0", "not a finite number"},
+      {"--steer-max 0.1", "--steer-max 0.1 refused: it must be from 0.5 to 89.9 deg"},
+      {"--steer-max 90", "--steer-max 90 refused"},
+      {"--steer-rate-max 0", "--steer-rate-max 0 refused: it must be from 1 to 10000 deg/s"},
+  };
+  for (const Case& c : cases) {
+    const std::string args = std::string("--path 3 --params 0,6 --fn 1 ") + c.args;
+    const Result r = runexport(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(lines(r.err).size(), 1u) << args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << args << ": " << r.err;
+  }
+  // the ellipse 3 x 1.5 starts with a radius of 0.75 m
+  const Result r = runexport("--path 11 --params 3,1.5 --fn 1 --offset 0.4,0");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("half the smallest radius of curvature"), std::string::npos) << r.err;
+  for (const char* bad : {"--offset 0.1", "--offset 0.1,2,3", "--offset a,b", "--offset nan,0", "--steer-max x",
+                          "--steer-rate-max 1deg"}) {
+    const Result u = runexport(std::string("--path 3 --params 0,6 --fn 1 ") + bad);
+    EXPECT_EQ(u.status, 2) << bad;
+    EXPECT_NE(u.err.find("try 'agvsim-export --help'"), std::string::npos) << bad;
+  }
+}
+
+// An offset moves the feedback runs only: the CP rows stay as they are, and
+// every feedback run starts 0.2 m beside the path (its max |d|) and ends.
+TEST(ExportScenario, OffsetMovesTheFeedbackRunsOnly) {
+  const Result plain = runexport("--path 1 --params 0,6,1 --fn 0.5");
+  const Result moved = runexport("--path 1 --params 0,6,1 --fn 0.5 --offset 0.2,0");
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  const std::vector<std::string> a = lines(plain.out), b = lines(moved.out);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& row = b[i];
+    if (row[0] == '#' || row[0] == 'a') continue;
+    const int mode = row[2] - '0';
+    if (mode <= 1) {
+      EXPECT_EQ(row, a[i]);
+      continue;
+    }
+    // agv,mode,count,end_time,end_dist,max_abs_d,rms_d
+    double v[7];
+    ASSERT_EQ(std::sscanf(row.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]), 7);
+    EXPECT_NEAR(v[5], 0.2, 1e-9) << row;
+    EXPECT_LT(v[4], 0.05) << row;
+  }
+}
+
+}  // namespace

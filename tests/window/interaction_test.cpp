@@ -431,3 +431,25 @@ TEST_F(InteractionTest, UnknownArgumentsGetAOneLineWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// 'o' hands the console to the user like 'f': the offset and an empty line
+// for the limits, then the key; the report names the offset, and the window
+// shows the feedback run starting turned beside the path.
+TEST_F(InteractionTest, KeyOStartsTheFeedbackRunsBesideThePath) {
+  start(cosineDefaults);
+  const Frame before = now;
+  sendKeys(s, {"o"});
+  sleepFor(0.3);
+  answer(s, "0.04 10\n\n\n");
+  for (int i = 0; i < 400 && count(programOutput(s), "任意キーで描画画面へ") < 2; i++) sleepFor(0.05);
+  ASSERT_EQ(count(programOutput(s), "任意キーで描画画面へ"), 2u);
+  EXPECT_EQ(count(programOutput(s), "初期偏差 d0[m] ψ0[deg]="), 1u);
+  EXPECT_EQ(count(programOutput(s), "(1-5) 初期偏差 d0= 0.040[m] ψ0= 10.00[deg]"), 1u);
+  sendKeys(s, {"0"});
+  settleFrom(before);
+  EXPECT_FALSE(now == before) << "the offset start is not drawn";
+}
+
+}  // namespace
