@@ -147,7 +147,7 @@ constexpr Entry entries[] = {
     {txPlaySpeed, {"\n再生速度 %g倍", "\nplayback speed %gx"}},
     {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
     {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
-    {txSaved, {"\n画面を保存した %s", "\nwindow saved %s"}},
+    {txSaved, {"\n画面を保存した %s , %s", "\nsaved the window as %s , %s"}},
 };
 
 // A pair is sound when both texts are there and not empty and the English has

@@ -112,7 +112,7 @@ enum TextId {
   txPlaySpeed,        // %g
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
-  txSaved,            // %s
+  txSaved,            // %s %s: the PNG, then the SVG
   NTEXT
 };
 

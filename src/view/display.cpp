@@ -176,3 +176,10 @@ void drawFrame() {
   }
   drawThickLines(curve, n, cpCurveWidth, red);
 }
+
+void recordFrame(RecordedFrame& f, int width, int height) {
+  RecordingTarget recorder(f, 0, 0, width, height);
+  DrawTarget* previous = setTarget(&recorder);
+  drawFrame();
+  setTarget(previous);
+}

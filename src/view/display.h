@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/primitives.h"
+#include "view/recording.h"
 #include "view/worldmap.h"
 
 // GLUT display callback; draws one frame and ends it (the window: swaps). Changes no state.
@@ -17,3 +18,6 @@ void keepFrameLayers(bool on);
 // the swap): 8-bit RGB, top row first, into rgb of maxBytes; false (nothing read)
 // when the target has no pixels or the window is larger.
 bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height);
+// the frame drawFrame draws, complete (as with keepFrameLayers(false)), recorded
+// into f for a viewport of width x height pixels; the current target stays as it was.
+void recordFrame(RecordedFrame& f, int width, int height);
