@@ -36,6 +36,12 @@ struct Pixels {
   double y(double sy) const { return (1.0 - sy) * height / 2.0; }
 };
 
+// The window draws lines of whole pixels: a width rounded to the nearest, at least 1.
+double lineWidthOf(double pixels) {
+  const double w = std::floor(pixels + 0.5);
+  return w < 1.0 ? 1.0 : w;
+}
+
 int channel(double v) {
   const int c = static_cast<int>(v * 255.0 + 0.5);
   return c < 0 ? 0 : (c > 255 ? 255 : c);
@@ -127,7 +133,7 @@ void shape(Writer& w, const Pixels& px, const Shape& s, Point2 p, double angle, 
   if (width < 0.0)
     w.put("\" fill=\"%s\"/>\n", c.text);
   else
-    w.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"/>\n", c.text, width);
+    w.put("\" fill=\"none\" stroke=\"%s\" stroke-width=\"%g\"/>\n", c.text, lineWidthOf(width));
 }
 
 void segment(Writer& w, const Pixels& px, double ax, double ay, double bx, double by) {
@@ -199,8 +205,8 @@ long writeSvg(const RecordedFrame& f, char* out, long maxBytes) {
         break;
       case opLine:
       case opThickLine: {
-        const double width = c.op == opLine ? a[4] : a[4] * pixelsPerUnit;
-        w.put("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\" d=\"", hexOf(a + 5).text, width);
+        const double width = lineWidthOf(c.op == opLine ? a[4] : a[4] * pixelsPerUnit);
+        w.put("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" d=\"", hexOf(a + 5).text, width);
         segment(w, px, a[0], a[1], a[2], a[3]);
         w.put("\"/>\n");
         break;
@@ -212,7 +218,7 @@ long writeSvg(const RecordedFrame& f, char* out, long maxBytes) {
       case opHalfDisc: shape(w, px, halfTurn(a[2], a[3]), {a[0], a[1]}, 0.0, a + 4, -1.0, true); break;
       case opCircleOutline:
         ellipse(w, px, a[0], a[1], a[2]);
-        w.put(" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"/>\n", hexOf(a + 4).text, a[3]);
+        w.put(" fill=\"none\" stroke=\"%s\" stroke-width=\"%g\"/>\n", hexOf(a + 4).text, lineWidthOf(a[3]));
         break;
       case opHalfCircleOutline: shape(w, px, halfTurn(a[2], a[3]), {a[0], a[1]}, 0.0, a + 5, a[4], false); break;
       case opCapsule: shape(w, px, capsuleShape(a[2], a[3]), {a[0], a[1]}, a[4], a + 5, -1.0, true); break;
@@ -224,7 +230,8 @@ long writeSvg(const RecordedFrame& f, char* out, long maxBytes) {
       case opText: text(w, px, a); break;
       case opThickLines: {
         const int n = static_cast<int>(a[5]);
-        w.put("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\" d=\"", hexOf(a + 1).text, a[0] * pixelsPerUnit);
+        w.put("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%g\" d=\"", hexOf(a + 1).text,
+              lineWidthOf(a[0] * pixelsPerUnit));
         for (int k = 0; k < n; k++) segment(w, px, a[6 + 4 * k], a[7 + 4 * k], a[8 + 4 * k], a[9 + 4 * k]);
         w.put("\"/>\n");
         break;
