@@ -357,20 +357,20 @@ class OpenGLTarget : public DrawTarget {
     setWidth(2.0f);
     glTranslated(o.x, o.y, 0.0);
     glRotated(angle / radPerDeg, 0.0, 0.0, 1.0);
-    for (int i = -N; i <= N; i++) {
-      setWidth(i == 0 ? 2.0f : 1.0f);
-      glBegin(GL_LINES);
-      glVertex2d(i * dx, -N * dy);
-      glVertex2d(i * dx, N * dy);
-      glEnd();
-    }
-    for (int i = -N; i <= N; i++) {
-      setWidth(i == 0 ? 2.0f : 1.0f);
-      glBegin(GL_LINES);
-      glVertex2d(-N * dx, i * dy);
-      glVertex2d(N * dx, i * dy);
-      glEnd();
-    }
+    // The lines along y, then those along x.
+    for (int along = 0; along <= 1; along++)
+      for (int i = -N; i <= N; i++) {
+        setWidth(i == 0 ? 2.0f : 1.0f);
+        glBegin(GL_LINES);
+        if (along == 0) {
+          glVertex2d(i * dx, -N * dy);
+          glVertex2d(i * dx, N * dy);
+        } else {
+          glVertex2d(-N * dx, i * dy);
+          glVertex2d(N * dx, i * dy);
+        }
+        glEnd();
+      }
     glPopMatrix();
     endShape();
   }

@@ -36,17 +36,22 @@ RecordingTarget::RecordingTarget(RecordedFrame& f, int x, int y, int width, int 
   command(opViewport, 4, args);
 }
 
-bool RecordingTarget::command(RecordedOp op, int n, const double args[]) {
+double* RecordingTarget::append(RecordedOp op, long n) {
   if (frame.overflow || frame.count + 2 + n > maxRecordedDoubles) {
     frame.overflow = true;
-    return false;
+    return nullptr;
   }
   double* d = frame.data + frame.count;
   d[0] = op;
-  d[1] = n;
-  for (int i = 0; i < n; i++) d[2 + i] = args[i];
+  d[1] = static_cast<double>(n);
   frame.count += 2 + n;
-  return true;
+  return d + 2;
+}
+
+void RecordingTarget::command(RecordedOp op, int n, const double args[]) {
+  double* d = append(op, n);
+  if (d == nullptr) return;
+  for (int i = 0; i < n; i++) d[i] = args[i];
 }
 
 void RecordingTarget::viewport(int& x, int& y, int& w, int& h) {
@@ -127,62 +132,39 @@ void RecordingTarget::grid(Point2 o, double angle, int N, double dx, double dy) 
 void RecordingTarget::text(float x, float y, BitmapFont font, const char* text) {
   long n = 0;
   while (text[n] != '\0') n++;
-  const long total = 8 + n;
-  if (frame.overflow || frame.count + 2 + total > maxRecordedDoubles) {
-    frame.overflow = true;
-    return;
+  double* d = append(opText, 8 + n);
+  if (d == nullptr) return;
+  d[0] = x;
+  d[1] = y;
+  d[2] = font;
+  putColour(d, 3, textColour);
+  d[7] = static_cast<double>(n);
+  for (long i = 0; i < n; i++) d[8 + i] = static_cast<unsigned char>(text[i]);
+}
+
+// The points follow the fixed arguments of a many-at-once command.
+void RecordingTarget::many(RecordedOp op, const Point2 points[], int count, int perItem, double size,
+                           const Colour& c) {
+  const int n = count * perItem;
+  double* d = append(op, 6 + 2L * n);
+  if (d == nullptr) return;
+  d[0] = size;
+  putColour(d, 1, c);
+  d[5] = count;
+  for (int k = 0; k < n; k++) {
+    d[6 + 2 * k] = points[k].x;
+    d[7 + 2 * k] = points[k].y;
   }
-  double* d = frame.data + frame.count;
-  d[0] = opText;
-  d[1] = static_cast<double>(total);
-  d[2] = x;
-  d[3] = y;
-  d[4] = font;
-  putColour(d, 5, textColour);
-  d[9] = static_cast<double>(n);
-  for (long i = 0; i < n; i++) d[10 + i] = static_cast<unsigned char>(text[i]);
-  frame.count += 2 + total;
 }
 
 void RecordingTarget::thickLines(const Point2 ends[], int n, double w, const Colour& c) {
   if (n <= 0) return;
-  const long total = 6 + 4L * n;
-  if (frame.overflow || frame.count + 2 + total > maxRecordedDoubles) {
-    frame.overflow = true;
-    return;
-  }
-  double* d = frame.data + frame.count;
-  d[0] = opThickLines;
-  d[1] = static_cast<double>(total);
-  d[2] = w;
-  putColour(d, 3, c);
-  d[7] = n;
-  for (int k = 0; k < 2 * n; k++) {
-    d[8 + 2 * k] = ends[k].x;
-    d[9 + 2 * k] = ends[k].y;
-  }
-  frame.count += 2 + total;
+  many(opThickLines, ends, n, 2, w, c);
   width = 2.0;
 }
 
 void RecordingTarget::discs(const Point2 centres[], int n, double r, const Colour& c) {
-  if (n <= 0) return;
-  const long total = 6 + 2L * n;
-  if (frame.overflow || frame.count + 2 + total > maxRecordedDoubles) {
-    frame.overflow = true;
-    return;
-  }
-  double* d = frame.data + frame.count;
-  d[0] = opDiscs;
-  d[1] = static_cast<double>(total);
-  d[2] = r;
-  putColour(d, 3, c);
-  d[7] = n;
-  for (int k = 0; k < n; k++) {
-    d[8 + 2 * k] = centres[k].x;
-    d[9 + 2 * k] = centres[k].y;
-  }
-  frame.count += 2 + total;
+  if (n > 0) many(opDiscs, centres, n, 1, r, c);
 }
 
 long nextCommand(const RecordedFrame& f, long at, RecordedCommand& c) {

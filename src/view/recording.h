@@ -101,8 +101,14 @@ class RecordingTarget : public DrawTarget {
   RecordedFrame& frame;
   int view[4];
   double width = 1.0;  // the line width state [px]
-  // appends one command of n arguments; false (and overflow set) when it does not fit.
-  bool command(RecordedOp op, int n, const double args[]);
+  // appends a command of n arguments and returns where they go; null (and
+  // overflow set) when it does not fit: the frame keeps the commands before it.
+  double* append(RecordedOp op, long n);
+  // appends one command of the n arguments args.
+  void command(RecordedOp op, int n, const double args[]);
+  // appends a many-at-once command: its size (width or radius), colour, count
+  // and the perItem points of each of its count items.
+  void many(RecordedOp op, const Point2 points[], int count, int perItem, double size, const Colour& c);
 };
 
 // Reads a recorded frame command by command: the opcode, its argument count and

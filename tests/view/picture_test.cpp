@@ -55,13 +55,7 @@ std::vector<Segment> thinLinesOf(const RecordedFrame& f) {
 
 // The shown run at a step (clamped to its end), recorded as an 800 x 800 window.
 void recordShown(int mechanism, char schemeKey, int step) {
-  AGV = mechanism;
-  scheme = schemeKey;
-  shownMode = schememode(scheme);
-  setdisp(shownMode);
-  const int a = AGV - 1;
-  view.refStep = step < disp.refCount[a] ? step : disp.refCount[a];
-  view.runStep = step < store.count[a][shownMode] ? step : store.count[a][shownMode];
+  showRun(mechanism, schemeKey, step);
   recordFrame(frame, 800, 800);
 }
 

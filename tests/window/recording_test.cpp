@@ -36,16 +36,6 @@ class FrameAsData : public ::testing::Test {
   }
 };
 
-void show(int mechanism, char schemeKey, int step) {
-  AGV = mechanism;
-  scheme = schemeKey;
-  shownMode = schememode(scheme);
-  setdisp(shownMode);
-  const int a = AGV - 1;
-  view.refStep = step < disp.refCount[a] ? step : disp.refCount[a];
-  view.runStep = step < store.count[a][shownMode] ? step : store.count[a][shownMode];
-}
-
 // The frames the window tests look at: the cosine defaults (the lost path of
 // mechanism 2 under 'd' at its end) and the 138 s arc with its thinned ticks.
 struct Scene {
@@ -67,7 +57,7 @@ std::string nameOf(const Scene& s) {
 
 bool compute(const Scene& s) {
   if (!computeInProcess(s.I, s.a, s.b, 2, 1)) return false;
-  show(s.mechanism, s.scheme, s.step);
+  showRun(s.mechanism, s.scheme, s.step);
   return true;
 }
 
