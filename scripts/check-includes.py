@@ -2,6 +2,8 @@
 """Checks the include layering of src/: every file includes only its own layer
 or a lower one, console and view never include each other, and there is no
 include cycle between folders or between units (a header with its own .cpp).
+OpenGL, GLUT and GLX headers appear only in the OpenGL drawing target and the
+window code of shell; the rest of the program builds without them.
 
 Usage: check_includes.py [SRC_DIR]   (exit 1 and a list of faults on failure)
 """
@@ -12,6 +14,10 @@ import sys
 # Bottom to top. Folders on the same rank must not include each other.
 RANK = {"base": 0, "path": 1, "control": 2, "sim": 3, "console": 4, "view": 4, "shell": 5}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+GL_INCLUDE = re.compile(r'^\s*#\s*include\s+<(GL/[^>]+)>')
+# The units that may include OpenGL, GLUT or GLX: the OpenGL target, and the
+# window, its keys, mouse and playback timer.
+GL_UNITS = {"view/gltarget", "shell/window", "shell/keyboard", "shell/mouse", "shell/playback"}
 
 
 def main():
@@ -33,6 +39,9 @@ def main():
             unit = f"{folder}/{os.path.splitext(name)[0]}"
             with open(os.path.join(fdir, name), encoding="utf-8") as f:
                 for lineno, line in enumerate(f, 1):
+                    g = GL_INCLUDE.match(line)
+                    if g and unit not in GL_UNITS:
+                        faults.append(f"{folder}/{name}:{lineno}: includes {g.group(1)} outside the OpenGL target and the window code")
                     m = INCLUDE.match(line)
                     if not m:
                         continue

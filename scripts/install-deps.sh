@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake libgtest-dev libbenchmark-dev
   freeglut3-dev libgl1-mesa-dev libx11-dev libpng-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick librsvg2-bin
   clang libclang-rt-14-dev
   libcairo2-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
   desktop-file-utils

@@ -156,7 +156,7 @@ constexpr Entry entries[] = {
     {txPlaySpeed, {"\n再生速度 %g倍", "\nplayback speed %gx"}},
     {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
     {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
-    {txSaved, {"\n画面を保存した %s", "\nwindow saved %s"}},
+    {txSaved, {"\n画面を保存した %s , %s", "\nsaved the window as %s , %s"}},
     {txNoDisplay, {"agvsim: ディスプレイ %s を開けない．窓なしで計算するには agvsim-export を使う\n",
                    "agvsim: cannot open the display %s; agvsim-export computes the runs without a window\n"}},
     {txNoDisplaySet, {"agvsim: ディスプレイがない（DISPLAY も -display もない）．窓なしで計算するには agvsim-export を使う\n",

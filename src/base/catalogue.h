@@ -118,7 +118,7 @@ enum TextId {
   txPlaySpeed,        // %g
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
-  txSaved,            // %s
+  txSaved,            // %s %s: the PNG, then the SVG
   // start-up at a terminal without a display
   txNoDisplay,        // %s: the display asked for
   txNoDisplaySet,     // no -display and no DISPLAY

@@ -5,7 +5,9 @@
 #include "shell/keyboard.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/catalogue.h"
 #include "base/mechanisms.h"
@@ -17,6 +19,7 @@
 #include "shell/snapshot.h"
 #include "sim/store.h"
 #include "view/display.h"
+#include "view/svg.h"
 #include "view/viewstate.h"
 
 namespace {
@@ -65,9 +68,12 @@ void fitShownRuns() {
   fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
 }
 
-// The frame as it is shown, saved as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png.
+// The frame as it is shown, saved as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png and,
+// from its recording, as the .svg of the same name beside it.
 void savePictureOfWindow() {
   static unsigned char rgb[maxPictureWidth * maxPictureHeight * 3];
+  static RecordedFrame recorded;
+  static char svg[maxSvgBytes];
   int width = 0, height = 0;
   drawFrame();
   const bool read = readFrame(rgb, sizeof rgb, width, height);
@@ -77,9 +83,16 @@ void savePictureOfWindow() {
     std::fflush(conOut);
     return;
   }
-  char base[64], name[maxPictureName];
+  recordFrame(recorded, width, height);
+  const long svgBytes = recorded.overflow ? -1 : writeSvg(recorded, svg, sizeof svg);
+  char base[64], pngName[maxPictureName], svgName[maxPictureName];
   std::snprintf(base, sizeof base, "agvsim-I%d-AGV%d-%c-%d", pathParams.I, AGV, scheme, view.runStep);
-  savePicture(base, rgb, width, height, name);
+  if (svgBytes < 0) {  // the recorded frame or its document outgrew their storage: no pair to save
+    say(conOut, txCannotSave, base, std::strerror(EFBIG));
+    std::fflush(conOut);
+    return;
+  }
+  savePicture(base, rgb, width, height, svg, svgBytes, pngName, svgName);
 }
 
 // 1 if key is the digit of a mechanism, which it then shows from the start.

@@ -20,7 +20,7 @@
 //   0            back to the start of the motion
 //   x X y Y      move the path view left, right, down, up
 //   w W          zoom the path view out, in;  a  fit the shown runs into the path view
-//   Ctrl+S       save the window as a PNG picture in the working directory
+//   Ctrl+S       save the window as a PNG picture and an SVG drawing in the working directory
 //   c            console: new path and fn;  f  console: new fn
 //   Esc          quit
 // Mouse: the wheel zooms about the pointer, a left-button drag pans the path view.

@@ -53,29 +53,63 @@ int writePng(FILE* out, const unsigned char* rgb, int width, int height) {
 
 }  // namespace
 
-int savePicture(const char* base, const unsigned char* rgb, int width, int height, char name[maxPictureName]) {
-  int fd = -1;
-  for (int n = 1; n <= maxPictureSuffix && fd < 0; n++) {
-    if (n == 1)
-      std::snprintf(name, maxPictureName, "%s.png", base);
-    else
-      std::snprintf(name, maxPictureName, "%s-%d.png", base, n);
-    fd = createNew(name);
-    if (fd < 0 && errno != EEXIST) break;
+namespace {
+
+// Prints why a file could not be saved; always 0.
+int refuse(const char* name, int why, const char* detail) {
+  // The system's reason (a full disk) says more than the library's "Write Error".
+  const char* reason = why != 0 ? std::strerror(why) : (detail != nullptr && detail[0] != '\0' ? detail : std::strerror(EIO));
+  say(conOut, txCannotSave, name, reason);
+  std::fflush(conOut);
+  return 0;
+}
+
+// The SVG document into an open file, which it closes; the errno of a failure, or 0.
+int writeSvgFile(int fd, const char* svg, long bytes) {
+  int why = 0;
+  for (long at = 0; at < bytes && why == 0;) {
+    const ssize_t n = write(fd, svg + at, static_cast<size_t>(bytes - at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) why = n < 0 ? errno : EIO;
+    else at += n;
   }
-  if (fd < 0) {
-    say(conOut, txCannotSave, name, std::strerror(errno));
-    std::fflush(conOut);
-    return 0;
+  if (close(fd) != 0 && why == 0) why = errno;
+  return why;
+}
+
+}  // namespace
+
+int savePicture(const char* base, const unsigned char* rgb, int width, int height, const char* svg, long svgBytes,
+                char pngName[maxPictureName], char svgName[maxPictureName]) {
+  int fd = -1, svgFd = -1;
+  for (int n = 1; n <= maxPictureSuffix && svgFd < 0; n++) {
+    if (n == 1) {
+      std::snprintf(pngName, maxPictureName, "%s.png", base);
+      std::snprintf(svgName, maxPictureName, "%s.svg", base);
+    } else {
+      std::snprintf(pngName, maxPictureName, "%s-%d.png", base, n);
+      std::snprintf(svgName, maxPictureName, "%s-%d.svg", base, n);
+    }
+    fd = createNew(pngName);
+    if (fd < 0 && errno != EEXIST) return refuse(pngName, errno, nullptr);
+    if (fd < 0) continue;
+    svgFd = createNew(svgName);
+    if (svgFd >= 0) break;
+    const int why = errno;
+    close(fd);
+    unlink(pngName);
+    fd = -1;
+    if (why != EEXIST) return refuse(svgName, why, nullptr);
   }
+  if (fd < 0) return refuse(pngName, EEXIST, nullptr);
   FILE* out = fdopen(fd, "wb");
   if (out == nullptr) {
     const int why = errno;
     close(fd);
-    unlink(name);
-    say(conOut, txCannotSave, name, std::strerror(why));
-    std::fflush(conOut);
-    return 0;
+    close(svgFd);
+    unlink(pngName);
+    unlink(svgName);
+    return refuse(pngName, why, nullptr);
   }
   pngError[0] = '\0';
   errno = 0;
@@ -85,14 +119,18 @@ int savePicture(const char* base, const unsigned char* rgb, int width, int heigh
   const int closed = std::fclose(out) == 0;
   const int why = !written ? writeError : errno;
   if (!written || !closed) {
-    unlink(name);
-    // The system's reason (a full disk) says more than the library's "Write Error".
-    const char* reason = why != 0 ? std::strerror(why) : (pngError[0] != '\0' ? pngError : std::strerror(EIO));
-    say(conOut, txCannotSave, name, reason);
-    std::fflush(conOut);
-    return 0;
+    close(svgFd);
+    unlink(pngName);
+    unlink(svgName);
+    return refuse(pngName, why, pngError);
   }
-  say(conOut, txSaved, name);
+  const int svgWhy = writeSvgFile(svgFd, svg, svgBytes);
+  if (svgWhy != 0) {
+    unlink(pngName);
+    unlink(svgName);
+    return refuse(svgName, svgWhy, nullptr);
+  }
+  say(conOut, txSaved, pngName, svgName);
   std::fflush(conOut);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "shell/mouse.h"
 #include "shell/usage.h"
 #include "view/display.h"
+#include "view/gltarget.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void openWindow(int* argc, char** argv) {
 }
 
 void reshape(int width, int height) {
+  setTarget(&openGLTarget());
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

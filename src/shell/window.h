@@ -8,5 +8,6 @@ const char* displayname(int argc, char** argv);
 int displayopens(int argc, char** argv);
 // creates the 800 x 800 window, registers the callbacks and enters the main loop (no return).
 void openWindow(int* argc, char** argv);
-// GLUT reshape callback: viewport to the whole window, identity projection.
+// GLUT reshape callback: the OpenGL target as the target drawn into, viewport to
+// the whole window, identity projection.
 void reshape(int width, int height);

@@ -1,12 +1,6 @@
 #include "view/display.h"
 
-// glWindowPos (OpenGL 1.4) places the copied layers on whole pixels.
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glut.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "base/model.h"  // TWO_PI
 #include "path/families.h"
@@ -54,103 +48,27 @@ void drawBaseCircle(Point2 O) {
 }
 
 // --- Kept layers of the frame ----------------------------------------------
-// A frame is painted in a fixed order with neither blending nor depth test, so
-// every pixel ends as the colour of the last primitive that covers it, whatever
-// lay beneath. Two parts that seldom change are therefore kept as pixels and
-// copied back (glReadPixels, glDrawPixels of 8-bit BGRA: exact) instead of
-// being drawn again:
-//  - the path view's background: clear, texts, grid, lost-path message, base
-//    circle and the trail markers up to a step. While the view and the run stay
-//    the same, a later step only adds its new markers on top of the kept copy;
-//  - the graph layer: the white panel, the graphs' texts, axes, end dots and
-//    curves (not the step dots). It is drawn once over a key colour that none
-//    of its primitives has, and copied back only where it drew.
-// What they depend on is compared every frame; any difference draws afresh.
+// Two parts of the frame seldom change: the path view's background with the
+// trail's markers, and the graph layer. A target may keep them (the OpenGL target
+// keeps them as pixels); the scene tells it what they depend on.
 
-constexpr int maxLayerWidth = 4096, maxLayerHeight = 4096;  // larger windows draw everything every frame
-constexpr int layerBytes = maxLayerWidth * maxLayerHeight * 4;
-// Background of the graph layer while it is drawn alone: magenta, a colour
-// the panel, the graphs and their texts never use.
-constexpr float keyRed = 1.0f, keyGreen = 0.0f, keyBlue = 1.0f;
+bool layersKept = true;  // owner: keepFrameLayers
 
-bool layersKept = true;
-// New markers drawn over the kept background before it is read back again
-// (one second of playback at real speed; drawing them costs far less than a read).
-constexpr int markersPerRenewal = 20;
-
-// What the path view's background shows, apart from the trail's markers.
+// What the path view's background shows, apart from the trail's markers: the
+// legend texts, path 16's base circle, the view and the lost-path message.
+// Doubles only, so that the target can compare its bytes.
 struct BackgroundKey {
-  int width, height;  // viewport [pixels]
-  int AGV, mode, I;   // legend texts; path 16 draws its base circle
-  double R16;
+  double AGV, mode, I, R16;
   double zoom, panX, panY, offsetX, offsetY;
-  bool lost;  // "Lost Path Sensing!" shown
+  double lost;
 };
 
-bool sameBackground(const BackgroundKey& a, const BackgroundKey& b) {
-  return a.width == b.width && a.height == b.height && a.AGV == b.AGV && a.mode == b.mode && a.I == b.I &&
-         a.R16 == b.R16 && a.zoom == b.zoom && a.panX == b.panX && a.panY == b.panY && a.offsetX == b.offsetX &&
-         a.offsetY == b.offsetY && a.lost == b.lost;
-}
-
-unsigned char backgroundPixels[layerBytes];
-BackgroundKey keptBackground;
-Point2 keptTrail[MAX];
-int keptMarkers = 0;  // markers in the kept background; 0: nothing kept
-int keptCols = 0;     // columns 0..keptCols-1 of the background were kept
-
-// What the graph layer shows: the scales and every sample it plots.
+// What the graph layer shows besides the samples it plots: the scales.
 struct GraphKey {
-  int width, height;
-  int AGV, mode;
-  int refCount, runCount, dispCount;
+  double AGV, mode;
+  double refCount, runCount, dispCount;
   double dispTime, maxAbs;
 };
-
-bool sameGraphs(const GraphKey& a, const GraphKey& b) {
-  return a.width == b.width && a.height == b.height && a.AGV == b.AGV && a.mode == b.mode &&
-         a.refCount == b.refCount && a.runCount == b.runCount && a.dispCount == b.dispCount &&
-         a.dispTime == b.dispTime && a.maxAbs == b.maxAbs;
-}
-
-unsigned char graphPixels[layerBytes];
-GraphKey keptGraphKey;
-bool graphsKept = false;
-TrajectorySample keptRef[MAX], keptRun[MAX];
-DeviationSample keptDev[MAX];
-int graphCol0, graphRow0, graphCols, graphRows;  // box of the pixels the layer drew
-int graphFullCol;  // from this column on the layer drew every pixel (the panel)
-
-// Columns of the background that can show: those left of the kept graph layer's panel.
-int shownBackgroundCols(int width, int height) {
-  return graphsKept && keptGraphKey.width == width && keptGraphKey.height == height ? graphFullCol : width;
-}
-
-bool sameSamples(const void* a, const void* b, int n, size_t size) {
-  return std::memcmp(a, b, static_cast<size_t>(n) * size) == 0;
-}
-
-// Reads columns 0..cols-1 of the back buffer into a layer of the given width.
-void readLayer(unsigned char* pixels, int width, int cols, int height) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, width);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, cols, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-}
-
-// Copies the box (col0, row0, cols, rows) of a kept layer of the given width back.
-void putLayer(const unsigned char* pixels, int width, int col0, int row0, int cols, int rows) {
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, col0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, row0);
-  glWindowPos2i(col0, row0);
-  glDrawPixels(cols, rows, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-}
 
 // The path view's background: everything of the frame before the markers.
 void drawBackground(Point2 O, bool lost) {
@@ -158,39 +76,30 @@ void drawBackground(Point2 O, bool lost) {
   drawTitle();
   drawLegend();
   drawGrid(O, 0.0, gridHalfCount, view.zoom, view.zoom);
-  if (lost) drawText(-0.5f, -0.5f, GLUT_BITMAP_HELVETICA_18, "Lost Path Sensing!");
+  if (lost) drawText(-0.5f, -0.5f, fontHelvetica18, "Lost Path Sensing!");
   if (hasbasecircle(pathParams.I)) drawBaseCircle(O);
 }
 
-// The line width the background leaves: the base circle's 2 pixels, else the grid's 1.
-void backgroundLineWidth() { glLineWidth(hasbasecircle(pathParams.I) ? 2.0f : 1.0f); }
-
-// Background and markers 0..steps-1 (scene positions in trail), from the kept copy where it serves.
-void drawBackgroundAndTrail(Point2 O, bool lost, int markers, int width, int height) {
-  const BackgroundKey key{width,          height,    AGV,       shownMode,          pathParams.I,       pathParams.R16,
-                          view.zoom,      view.panX, view.panY, view.worldOffsetX, view.worldOffsetY, lost};
-  const bool keep = layersKept && width <= maxLayerWidth && height <= maxLayerHeight;
-  const int cols = shownBackgroundCols(width, height);
-  if (keep && keptMarkers > 0 && keptMarkers <= markers && cols <= keptCols && sameBackground(key, keptBackground) &&
-      sameSamples(trail, keptTrail, keptMarkers, sizeof(Point2))) {
-    beginFrame();
-    putLayer(backgroundPixels, width, 0, 0, cols, height);
-    backgroundLineWidth();
-    drawDiscs(trail + keptMarkers, markers - keptMarkers, markerRadius, green);
+// Background and markers 0..markers-1 (scene positions in trail), from the target's kept copy where it has one.
+void drawBackgroundAndTrail(Point2 O, bool lost, int markers) {
+  if (!layersKept) {
+    drawBackground(O, lost);
+    drawDiscs(trail, markers, markerRadius, green);
+    return;
+  }
+  const BackgroundKey key{static_cast<double>(AGV), static_cast<double>(shownMode), static_cast<double>(pathParams.I),
+                          pathParams.R16, view.zoom, view.panX, view.panY, view.worldOffsetX, view.worldOffsetY,
+                          lost ? 1.0 : 0.0};
+  const LayerBlock blocks[1] = {{&key, static_cast<long>(sizeof key)}};
+  DrawTarget& t = target();
+  const int kept = t.putBackground(blocks, 1, trail, markers);
+  if (kept > 0) {
+    drawDiscs(trail + kept, markers - kept, markerRadius, green);
   } else {
     drawBackground(O, lost);
     drawDiscs(trail, markers, markerRadius, green);
-    if (!keep) return;
-    keptMarkers = 0;
   }
-  // Reading pixels back waits for all drawing so far: during playback the kept
-  // copy is renewed only once the markers drawn on top of it add up.
-  if (keptMarkers > 0 && markers - keptMarkers < markersPerRenewal) return;
-  readLayer(backgroundPixels, width, cols, height);
-  keptCols = cols;
-  keptBackground = key;
-  std::memcpy(keptTrail, trail, static_cast<size_t>(markers) * sizeof(Point2));
-  keptMarkers = markers;
+  t.keepBackground(blocks, 1, trail, markers);
 }
 
 // The white panel and the graphs without their step dots.
@@ -200,68 +109,23 @@ void drawGraphLayer() {
   drawGraphCurves(AGV);
 }
 
-// Draws the graph layer alone over the key colour and keeps the pixels it drew.
-void keepGraphLayer(const GraphKey& key) {
+// True when the target holds the graph layer of now, to be put with putOverlay.
+bool holdGraphLayer() {
+  if (!layersKept) return false;
   const int a = AGV - 1;
-  glClearColor(keyRed, keyGreen, keyBlue, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-  glLoadIdentity();
-  drawGraphLayer();
-  readLayer(graphPixels, key.width, key.width, key.height);
-  const unsigned char kb = 255, kg = 0, kr = 255;  // the key colour as read back (BGRA)
-  int c0 = key.width, c1 = -1, r0 = key.height, r1 = -1;
-  for (int r = 0; r < key.height; r++)
-    for (int c = 0; c < key.width; c++) {
-      unsigned char* p = graphPixels + 4 * (static_cast<long>(r) * key.width + c);
-      const bool drawn = !(p[0] == kb && p[1] == kg && p[2] == kr);
-      p[3] = drawn ? 255 : 0;
-      if (!drawn) continue;
-      c0 = std::min(c0, c);
-      c1 = std::max(c1, c);
-      r0 = std::min(r0, r);
-      r1 = std::max(r1, r);
-    }
-  graphCol0 = c0;
-  graphRow0 = r0;
-  graphCols = c1 >= c0 ? c1 - c0 + 1 : 0;
-  graphRows = r1 >= r0 ? r1 - r0 + 1 : 0;
-  graphFullCol = key.width;
-  for (bool full = true; full && graphFullCol > 0;) {
-    for (int r = 0; r < key.height && full; r++) full = graphPixels[4 * (static_cast<long>(r) * key.width + graphFullCol - 1) + 3] != 0;
-    if (full) graphFullCol--;
-  }
-  keptGraphKey = key;
-  std::memcpy(keptRef, disp.ref[a], static_cast<size_t>(key.refCount + 1) * sizeof(TrajectorySample));
-  std::memcpy(keptRun, disp.fb[a], static_cast<size_t>(key.runCount + 1) * sizeof(TrajectorySample));
-  std::memcpy(keptDev, disp.fbDev[a], static_cast<size_t>(key.runCount + 1) * sizeof(DeviationSample));
-  graphsKept = true;
-}
-
-// True when the kept graph layer shows what drawGraphLayer would draw now.
-bool graphLayerHolds(const GraphKey& key) {
-  const int a = AGV - 1;
-  return graphsKept && sameGraphs(key, keptGraphKey) &&
-         sameSamples(disp.ref[a], keptRef, key.refCount + 1, sizeof(TrajectorySample)) &&
-         sameSamples(disp.fb[a], keptRun, key.runCount + 1, sizeof(TrajectorySample)) &&
-         sameSamples(disp.fbDev[a], keptDev, key.runCount + 1, sizeof(DeviationSample));
-}
-
-// The graph key of now; false when the window is too large to keep layers of.
-bool graphKeyOf(GraphKey& key, int width, int height) {
-  const int a = AGV - 1;
-  key = {width, height, AGV, shownMode, disp.refCount[a], store.count[a][shownMode], disp.dispCount[a],
-         disp.dispTime[a], view.extents[a].maxAbs};
-  return layersKept && width <= maxLayerWidth && height <= maxLayerHeight;
-}
-
-// The graph layer as pixels where it drew; the state it leaves as drawn: lines 2 pixels wide.
-void putGraphLayer() {
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.5f);
-  putLayer(graphPixels, keptGraphKey.width, graphCol0, graphRow0, graphCols, graphRows);
-  glDisable(GL_ALPHA_TEST);
-  glLineWidth(2.0f);
+  const GraphKey key{static_cast<double>(AGV),
+                     static_cast<double>(shownMode),
+                     static_cast<double>(disp.refCount[a]),
+                     static_cast<double>(store.count[a][shownMode]),
+                     static_cast<double>(disp.dispCount[a]),
+                     disp.dispTime[a],
+                     view.extents[a].maxAbs};
+  const LayerBlock blocks[4] = {
+      {&key, static_cast<long>(sizeof key)},
+      {disp.ref[a], static_cast<long>((key.refCount + 1) * sizeof(TrajectorySample))},
+      {disp.fb[a], static_cast<long>((key.runCount + 1) * sizeof(TrajectorySample))},
+      {disp.fbDev[a], static_cast<long>((key.runCount + 1) * sizeof(DeviationSample))}};
+  return target().holdOverlay(blocks, 4, drawGraphLayer);
 }
 
 }  // namespace
@@ -274,39 +138,22 @@ void display() {
 }
 
 bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  width = viewport[2];
-  height = viewport[3];
-  if (width <= 0 || height <= 0 || static_cast<long>(width) * height * 3 > maxBytes) return false;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  // OpenGL counts rows from the bottom; a picture file from the top.
-  const long rowBytes = static_cast<long>(width) * 3;
-  for (int row = 0; row < height / 2; row++)
-    std::swap_ranges(rgb + row * rowBytes, rgb + (row + 1) * rowBytes, rgb + (height - 1 - row) * rowBytes);
-  return true;
+  return target().readPixels(rgb, maxBytes, width, height);
 }
 
 void drawFrame() {
   const int a = AGV - 1;
   const int m = shownMode;
   const Point2 O = worldOrigin();
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const int width = viewport[2], height = viewport[3];
 
-  // The graph layer is drawn alone first when it has changed; the frame then
-  // starts afresh over it.
-  GraphKey graphKey;
-  const bool keepGraphs = graphKeyOf(graphKey, width, height);
-  if (keepGraphs && !graphLayerHolds(graphKey)) keepGraphLayer(graphKey);
+  // A target that keeps the graph layer draws it alone first when it has
+  // changed; the frame then starts afresh under it.
+  const bool keptGraphs = holdGraphLayer();
 
   const bool lost = view.runStep == store.count[a][m] && store.endDist[a][m] > lostPathDist;
   // The markers drawMarker would draw, all at once.
   for (int k = 0; k <= view.runStep; k++) trail[k] = sceneOf(positionOf(disp.fb[a][k]));
-  drawBackgroundAndTrail(O, lost, view.runStep + 1, width, height);
+  drawBackgroundAndTrail(O, lost, view.runStep + 1);
 
   const TrajectorySample& now = disp.fb[a][view.runStep];
   drawRobotFigure(AGV, positionOf(now), now.v[iTH], now.v[iPHI], green);
@@ -315,8 +162,8 @@ void drawFrame() {
   drawMarker({path.x0, path.y0}, black);
   drawMarker({path.xe, path.ye}, black);
 
-  if (keepGraphs)
-    putGraphLayer();
+  if (keptGraphs)
+    target().putOverlay();
   else
     drawGraphLayer();
   drawStepDots(AGV, view.refStep, view.runStep);
@@ -328,4 +175,11 @@ void drawFrame() {
     curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
   }
   drawThickLines(curve, n, cpCurveWidth, red);
+}
+
+void recordFrame(RecordedFrame& f, int width, int height) {
+  RecordingTarget recorder(f, 0, 0, width, height);
+  DrawTarget* previous = setTarget(&recorder);
+  drawFrame();
+  setTarget(previous);
 }

@@ -1,13 +1,12 @@
 #include "view/graphs.h"
 
-#include <GL/glut.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "sim/shown.h"
 #include "sim/store.h"
 #include "view/axisticks.h"
+#include "view/fonts.h"
 #include "view/viewstate.h"
 
 namespace {
@@ -30,14 +29,14 @@ Point2 segments[2 * MAX];
 
 // One graph's fixed texts, relative to its origin.
 void graphTexts(Point2 O, const char* title, const char* unit, const char* note, bool withColours) {
-  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  const BitmapFont h18 = fontHelvetica18;
   drawText(static_cast<float>(O.x + 0.1), static_cast<float>(O.y - 0.05), h18, title);
   if (withColours) {
     drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.2), h18, "red :Theory");
     drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.15), h18, "green:Real(FBC)");
   }
   drawText(static_cast<float>(O.x - 0.1), static_cast<float>(O.y + 0.2), h18, unit);
-  drawText(static_cast<float>(O.x + 0.25), static_cast<float>(O.y + 0.05), GLUT_BITMAP_HELVETICA_12, note);
+  drawText(static_cast<float>(O.x + 0.25), static_cast<float>(O.y + 0.05), fontHelvetica12, note);
 }
 
 // Value of a series at sample k of mechanism index i.
@@ -63,10 +62,9 @@ int seriesLast(int i, GraphSeries series) {
 void valueLabel(Point2 O, double baseline, double value) {
   char text[24];
   std::snprintf(text, sizeof text, "%g", value);
-  const double width =
-      glutBitmapLength(GLUT_BITMAP_HELVETICA_18, reinterpret_cast<const unsigned char*>(text)) / pixelsPerUnit;
+  const double width = textWidth(fontHelvetica18, text) / pixelsPerUnit;
   drawText(static_cast<float>(O.x - valueLabelRightGap - width), static_cast<float>(baseline),
-           GLUT_BITMAP_HELVETICA_18, text);
+           fontHelvetica18, text);
 }
 
 }  // namespace
@@ -101,14 +99,13 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
   const double X = nT == 0 ? right : O.x + nT * pitch;
   char label[24];
   std::snprintf(label, sizeof label, "%ds", nT);
-  const double width = glutBitmapLength(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(label)) /
-                       pixelsPerUnit;
+  const double width = textWidth(fontHelvetica12, label) / pixelsPerUnit;
   const double labelX = timeLabelX(X, nT, width, right);
-  drawText(static_cast<float>(labelX), static_cast<float>(O.y - 0.03), GLUT_BITMAP_HELVETICA_12, label);
+  drawText(static_cast<float>(labelX), static_cast<float>(O.y - 0.03), fontHelvetica12, label);
 
   drawLine({right, O.y - graphHalfHeight}, {right, O.y + graphHalfHeight}, black);
 
-  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  const BitmapFont h18 = fontHelvetica18;
   const double vPitch = metre * graphHalfHeight / maxAbs;
   const int nV = static_cast<int>((maxAbs + 0.001) / metre);
   const double step = nV >= 1 ? valueTickStep(vPitch) : metre;

@@ -1,7 +1,5 @@
 #include "view/legend.h"
 
-#include <GL/glut.h>
-
 #include <cstdio>
 
 #include "base/mechanisms.h"
@@ -15,10 +13,10 @@ constexpr float legendX = -0.95f;  // left margin of the legend block
 
 }  // namespace
 
-void drawTitle() { drawText(-0.99f, 0.95f, GLUT_BITMAP_HELVETICA_18, "AGV Error and AGV Motion Error"); }
+void drawTitle() { drawText(-0.99f, 0.95f, fontHelvetica18, "AGV Error and AGV Motion Error"); }
 
 void drawLegend() {
-  void* h18 = GLUT_BITMAP_HELVETICA_18;
+  const BitmapFont h18 = fontHelvetica18;
   drawText(legendX, 0.9f, h18, mechanismrow(AGV).legend);
   switch (runmodeof(shownMode)) {
     case modeKnown: drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC"); break;

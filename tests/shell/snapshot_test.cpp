@@ -1,5 +1,6 @@
-// Pictures of the window: a PNG that holds exactly the given pixels, never
-// written over an existing file, and a clear message where none can be written.
+// Pictures of the window: a PNG that holds exactly the given pixels and the SVG
+// document beside it, never written over an existing file, and a clear message
+// where they cannot be written.
 #include "shell/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,17 @@ std::vector<unsigned char> readPng(const std::string& path, int& width, int& hei
   height = static_cast<int>(image.height);
   return rgb;
 }
+
+std::string fileText(const std::string& path) {
+  std::string text;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "(missing)";
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  return text;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string consoleOf(FILE* f) {
   std::fflush(f);
@@ -69,27 +81,72 @@ std::vector<unsigned char> pattern(int width, int height) {
   return rgb;
 }
 
-TEST_F(SavePicture, WritesThePixelsAndNumbersLaterPicturesInsteadOfOverwriting) {
+const char svgA[] = "<svg>first</svg>\n";
+const char svgB[] = "<svg>second</svg>\n";
+
+TEST_F(SavePicture, WritesThePixelsAndTheDrawingAndNumbersLaterPairsInsteadOfOverwriting) {
   const int w = 13, h = 7;
   const std::vector<unsigned char> first = pattern(w, h);
   std::vector<unsigned char> second = first;
   second[5] ^= 0xFF;
-  char name[maxPictureName];
-  ASSERT_EQ(savePicture("agvsim-I1-AGV2-d-214", first.data(), w, h, name), 1);
-  EXPECT_STREQ(name, "agvsim-I1-AGV2-d-214.png");
-  ASSERT_EQ(savePicture("agvsim-I1-AGV2-d-214", second.data(), w, h, name), 1);
-  EXPECT_STREQ(name, "agvsim-I1-AGV2-d-214-2.png");
-  ASSERT_EQ(savePicture("agvsim-I1-AGV2-d-214", first.data(), w, h, name), 1);
-  EXPECT_STREQ(name, "agvsim-I1-AGV2-d-214-3.png");
+  char png[maxPictureName], svg[maxPictureName];
+  const char* base = "agvsim-I1-AGV2-d-214";
+  ASSERT_EQ(savePicture(base, first.data(), w, h, svgA, sizeof svgA - 1, png, svg), 1);
+  EXPECT_STREQ(png, "agvsim-I1-AGV2-d-214.png");
+  EXPECT_STREQ(svg, "agvsim-I1-AGV2-d-214.svg");
+  ASSERT_EQ(savePicture(base, second.data(), w, h, svgB, sizeof svgB - 1, png, svg), 1);
+  EXPECT_STREQ(png, "agvsim-I1-AGV2-d-214-2.png");
+  EXPECT_STREQ(svg, "agvsim-I1-AGV2-d-214-2.svg");
+  ASSERT_EQ(savePicture(base, first.data(), w, h, svgA, sizeof svgA - 1, png, svg), 1);
+  EXPECT_STREQ(png, "agvsim-I1-AGV2-d-214-3.png");
 
   int rw = 0, rh = 0;
   EXPECT_EQ(readPng("agvsim-I1-AGV2-d-214.png", rw, rh), first);
   EXPECT_EQ(rw, w);
   EXPECT_EQ(rh, h);
   EXPECT_EQ(readPng("agvsim-I1-AGV2-d-214-2.png", rw, rh), second);
+  EXPECT_EQ(fileText("agvsim-I1-AGV2-d-214.svg"), svgA);
+  EXPECT_EQ(fileText("agvsim-I1-AGV2-d-214-2.svg"), svgB);
   EXPECT_EQ(consoleOf(console),
-            "\n画面を保存した agvsim-I1-AGV2-d-214.png\n画面を保存した agvsim-I1-AGV2-d-214-2.png"
-            "\n画面を保存した agvsim-I1-AGV2-d-214-3.png");
+            "\n画面を保存した agvsim-I1-AGV2-d-214.png , agvsim-I1-AGV2-d-214.svg"
+            "\n画面を保存した agvsim-I1-AGV2-d-214-2.png , agvsim-I1-AGV2-d-214-2.svg"
+            "\n画面を保存した agvsim-I1-AGV2-d-214-3.png , agvsim-I1-AGV2-d-214-3.svg");
+}
+
+// The suffix is the first for which neither file of the pair exists; a file
+// in the way of either is left as it was.
+TEST_F(SavePicture, EitherFileOfAPairInTheWayMovesBothToTheNextSuffix) {
+  struct Case {
+    std::vector<std::string> present;
+    const char* png;
+    const char* svg;
+  };
+  const Case cases[] = {
+      {{"p.svg"}, "p-2.png", "p-2.svg"},
+      {{"p.png"}, "p-2.png", "p-2.svg"},
+      {{"p.png", "p-2.svg", "p-3.png"}, "p-4.png", "p-4.svg"},
+  };
+  const std::vector<unsigned char> rgb = pattern(3, 3);
+  for (const Case& c : cases) {
+    std::system("rm -f p*.png p*.svg");
+    for (const std::string& f : c.present) {
+      FILE* out = std::fopen(f.c_str(), "w");
+      ASSERT_NE(out, nullptr);
+      std::fputs("kept", out);
+      std::fclose(out);
+    }
+    char png[maxPictureName], svg[maxPictureName];
+    ASSERT_EQ(savePicture("p", rgb.data(), 3, 3, svgA, sizeof svgA - 1, png, svg), 1) << c.png;
+    EXPECT_STREQ(png, c.png);
+    EXPECT_STREQ(svg, c.svg);
+    for (const std::string& f : c.present) EXPECT_EQ(fileText(f), "kept") << f;
+    // A name tried and given up leaves no file behind.
+    for (const char* tried : {"p.png", "p.svg", "p-2.png", "p-2.svg", "p-3.png", "p-3.svg"}) {
+      bool expected = std::string(tried) == c.png || std::string(tried) == c.svg;
+      for (const std::string& f : c.present) expected = expected || f == tried;
+      EXPECT_EQ(exists(tried), expected) << tried << " with " << c.png;
+    }
+  }
 }
 
 // A working directory that has gone away (root may write anywhere else) refuses
@@ -97,21 +154,25 @@ TEST_F(SavePicture, WritesThePixelsAndNumbersLaterPicturesInsteadOfOverwriting) 
 TEST_F(SavePicture, AnUnwritableDirectoryGivesAClearMessage) {
   const std::vector<unsigned char> rgb = pattern(4, 4);
   ASSERT_EQ(rmdir(dir.c_str()), 0);
-  char name[maxPictureName];
-  EXPECT_EQ(savePicture("agvsim-I1-AGV1-P-0", rgb.data(), 4, 4, name), 0);
+  char png[maxPictureName], svg[maxPictureName];
+  EXPECT_EQ(savePicture("agvsim-I1-AGV1-P-0", rgb.data(), 4, 4, svgA, sizeof svgA - 1, png, svg), 0);
   EXPECT_EQ(consoleOf(console), "\n画面を保存できない agvsim-I1-AGV1-P-0.png : No such file or directory");
 }
 
 // A link in the way (to a device, say) is never written through: the picture
-// takes the next free name.
+// and its drawing take the next free name.
 TEST_F(SavePicture, AnExistingLinkIsNeverWrittenThrough) {
   ASSERT_EQ(symlink("/dev/full", "full.png"), 0);
+  ASSERT_EQ(symlink("/dev/full", "full-2.svg"), 0);
   const std::vector<unsigned char> rgb = pattern(64, 64);
-  char name[maxPictureName];
-  ASSERT_EQ(savePicture("full", rgb.data(), 64, 64, name), 1);
-  EXPECT_STREQ(name, "full-2.png");
+  char png[maxPictureName], svg[maxPictureName];
+  ASSERT_EQ(savePicture("full", rgb.data(), 64, 64, svgB, sizeof svgB - 1, png, svg), 1);
+  EXPECT_STREQ(png, "full-3.png");
+  EXPECT_STREQ(svg, "full-3.svg");
   int w = 0, h = 0;
-  EXPECT_EQ(readPng("full-2.png", w, h), rgb);
+  EXPECT_EQ(readPng("full-3.png", w, h), rgb);
+  EXPECT_EQ(fileText("full-3.svg"), svgB);
+  EXPECT_FALSE(exists("full-2.png"));
 }
 
 }  // namespace

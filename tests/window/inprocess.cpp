@@ -43,3 +43,13 @@ bool computeInProcess(int I, double a, double b, double c, double fn) {
   view.refStep = view.runStep = 0;
   return true;
 }
+
+void showRun(int mechanism, char schemeKey, int step) {
+  AGV = mechanism;
+  scheme = schemeKey;
+  shownMode = schememode(scheme);
+  setdisp(shownMode);
+  const int a = AGV - 1;
+  view.refStep = step < disp.refCount[a] ? step : disp.refCount[a];
+  view.runStep = step < store.count[a][shownMode] ? step : store.count[a][shownMode];
+}

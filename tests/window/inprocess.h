@@ -7,3 +7,6 @@
 // the display set of the current scheme, zoom and steps reset. False when the
 // path is refused or its runs do not fit the store.
 bool computeInProcess(int I, double a, double b, double c, double fn);
+// shows mechanism under the scheme of schemeKey ('P', 'd', 'D') with both
+// animation steps at step, each clamped to its run's last sample.
+void showRun(int mechanism, char schemeKey, int step);

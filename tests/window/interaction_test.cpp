@@ -166,8 +166,9 @@ class InteractionTest : public ::testing::Test {
     const std::string saved = "\n画面を保存した ";
     const size_t at = out.rfind(saved);
     if (count(out, "\n画面を保存") == done || at == std::string::npos || at < before.size()) return "";
+    // "<png> , <svg>": the PNG's name.
     const size_t from = at + saved.size();
-    const size_t end = out.find('\n', from);
+    const size_t end = out.find(" , ", from);
     return out.substr(from, end == std::string::npos ? std::string::npos : end - from);
   }
 

@@ -77,7 +77,7 @@ TEST_F(EnglishWindow, ConsoleStaysEnglishThroughTheWindowsKeysAndAnotherDialogue
   sendKeys(s, {"plus"});
   EXPECT_TRUE(waitOutput(s, "\nplayback speed 2x", 1)) << programOutput(s);
   sendKeys(s, {"ctrl+s"});
-  EXPECT_TRUE(waitOutput(s, "\nwindow saved agvsim-I1-AGV1-P-0.png", 1)) << programOutput(s);
+  EXPECT_TRUE(waitOutput(s, "\nsaved the window as agvsim-I1-AGV1-P-0.png , agvsim-I1-AGV1-P-0.svg", 1)) << programOutput(s);
   // 'f': the title block and the fn prompt on the console, then back to the window
   sendKeys(s, {"f"});
   EXPECT_TRUE(waitOutput(s, textin(txFnPrompt, langEn), 2)) << programOutput(s);

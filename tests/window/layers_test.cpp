@@ -19,43 +19,11 @@
 #include "view/viewstate.h"
 
 // Xlib's macros (None, Bool, Status) must come after the test framework.
+#include "glwindow.h"
 #include "inprocess.h"
 #include "session.h"
 
 namespace {
-
-Session server;  // one X server and one window for the whole process (glutInit runs once)
-bool windowOpen = false;
-
-bool openTestWindow() {
-  if (windowOpen) return true;
-  if (!startXServer(server)) return false;
-  setenv("DISPLAY", server.display.c_str(), 1);
-  int argc = 3;
-  char arg0[] = "layers_test", arg1[] = "-geometry", arg2[] = "800x800+0+0";
-  char* argv[] = {arg0, arg1, arg2, nullptr};
-  glutInitWindowSize(800, 800);
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutCreateWindow("layers_test");
-  glutDisplayFunc(display);
-  glutReshapeFunc(reshape);
-  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-  glEnable(GL_LIGHTING);
-  reshape(800, 800);
-  windowOpen = true;
-  return true;
-}
-
-std::vector<unsigned char> frameNow() {
-  static unsigned char rgb[1600 * 1600 * 3];
-  int w = 0, h = 0;
-  drawFrame();
-  std::vector<unsigned char> f;
-  if (readFrame(rgb, sizeof rgb, w, h)) f.assign(rgb, rgb + static_cast<size_t>(w) * h * 3);
-  endFrame();
-  return f;
-}
 
 // The frame from the kept layers, and the same frame drawn afresh.
 ::testing::AssertionResult keptEqualsFresh(const std::string& what) {

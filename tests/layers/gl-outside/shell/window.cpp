@@ -1,0 +1,2 @@
+#include <GL/glx.h>
+#include "view/display.h"

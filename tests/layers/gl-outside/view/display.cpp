@@ -1,0 +1,3 @@
+#include "view/display.h"
+
+#include <GL/gl.h>

@@ -1,0 +1,2 @@
+// The scene.
+#pragma once

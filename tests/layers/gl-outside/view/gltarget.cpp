@@ -1,0 +1,3 @@
+#include "view/gltarget.h"
+
+#include <GL/glut.h>
