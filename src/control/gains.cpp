@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/model.h"  // TWO_PI
+#include "control/trackers.h"
 
 double omegaN, zeta;
 MechanismGains gains[NAGV];
@@ -56,7 +57,10 @@ bool finitepositive(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
 
-void calgain() { derivegains(omegaN, zeta, gains); }
+void calgain() {
+  derivegains(omegaN, zeta, gains);
+  settrackers(omegaN);
+}
 
 void setloop(double fn) {
   omegaN = TWO_PI * fn;

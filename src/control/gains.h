@@ -47,7 +47,8 @@ enum FnVerdict {
   fnGainsUnderflow = 4,  // with zeta = designZeta a gain underflows to 0 (fn of about 1e-108 Hz or less)
 };
 
-// derives the three gains of every mechanism from omegaN, zeta, Lw and V1.
+// derives the three gains of every mechanism from omegaN, zeta, Lw and V1, and
+// tunes the classic trackers for omegaN (settrackers, control/trackers.h).
 void calgain();
 // sets the loop for fn [Hz]: omegaN = 2 pi fn, zeta = designZeta, then calgain.
 void setloop(double fn);

@@ -24,6 +24,8 @@ void drawLegend() {
     case modeKnown: drawText(legendX, 0.85f, h18, "(2-1) Path Known, FBC"); break;
     case modeUnknown: drawText(legendX, 0.85f, h18, "(2-2) Path Unknown, Simple FBC"); break;
     case modeEstimated: drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation"); break;
+    case modePursuit: drawText(legendX, 0.85f, h18, "(2-4) Pure Pursuit"); break;
+    case modeStanley: drawText(legendX, 0.85f, h18, "(2-4) Stanley"); break;
     case modeCPV1:
     case modeCPV2: break;  // a CP run is never the shown scheme
   }
