@@ -2,6 +2,7 @@
 // window and writes the results as CSV, for a spreadsheet or plotting tool.
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
+//                 [--schemes LIST] [--metrics extended] [--lookahead Ld] [--stanley-gain k]
 //                 [--threads N] [--lang ja|en]
 //
 // Standard output gets two comment lines (the path record and the gains) and
@@ -30,6 +31,7 @@
 #include "base/mechanisms.h"
 #include "console/conio.h"
 #include "control/gains.h"
+#include "control/trackers.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -43,7 +45,8 @@
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--threads N] [--lang ja|en]\n";
+    "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
+    "                     [--stanley-gain k] [--threads N] [--lang ja|en]\n";
 
 static const char usageTail[] =
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
@@ -51,6 +54,15 @@ static const char usageTail[] =
     "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
+    "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
+    "                  stanley the table gets an outcome column (ended, overflow,\n"
+    "                  not_a_number), and with stanley the samples an e_F column\n"
+    "  --metrics M     extended: two more columns, limit_time (time the steering angle\n"
+    "                  stood at its limit [s], empty for the 2DW1C) and settle_time (time\n"
+    "                  after which |d| stays under 5 cm [s], empty where it never does)\n"
+    "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
+    "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -116,6 +128,40 @@ static int parseparams(const char* s, double vals[maxFamilyConstants]) {
 }
 
 static int isfamily(int I) { return pathconstantcount(I) > 0; }
+
+// The feedback runs the outputs show (bits 1 << m) and the columns they add.
+static unsigned shownSchemes = plotOwnSchemes;
+static bool extendedMetrics = false;  // --metrics extended
+// the outputs show run m: the CP runs always, a feedback run when asked
+static bool shownrun(int m) { return iscprun(runmodeof(m)) || ((shownSchemes >> m) & 1u); }
+// a classic tracker is shown: the table gets the outcome column
+static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
+
+// parses --schemes: P, d, D, pursuit, stanley comma-separated, or all; 0 if any is none of them.
+static unsigned parseschemes(const char* s) {
+  if (std::strcmp(s, "all") == 0) return plotAllSchemes;
+  static const struct {
+    const char* name;
+    RunMode m;
+  } names[] = {{"P", modeKnown}, {"d", modeUnknown}, {"D", modeEstimated},
+               {"pursuit", modePursuit}, {"stanley", modeStanley}};
+  unsigned mask = 0;
+  const char* p = s;
+  for (;;) {
+    const char* stop = std::strchr(p, ',');
+    const std::string item = stop ? std::string(p, stop) : std::string(p);
+    unsigned bit = 0;
+    for (const auto& n : names)
+      if (item == n.name) bit = 1u << n.m;
+    if (bit == 0) return 0;
+    mask |= bit;
+    if (!stop) return mask;
+    p = stop + 1;
+  }
+}
+
+// reads a tuning override: a positive finite number; false for any other text.
+static bool parsetuning(const char* s, double& v) { return parsereal(s, v) && std::isfinite(v) && v > 0.0; }
 
 // Most values of one fn study: each costs a whole batch (up to a few tenths of
 // a second), so a longer list is almost surely a mistyped range step.
@@ -283,14 +329,33 @@ static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   rms = std::sqrt(sum / (c + 1));
 }
 
+// |d| under this counts as settled [m].
+constexpr double settleBand = 0.05;
+
+// the time after which |d| of a feedback run stays under settleBand: 0 when it
+// always is, -1 when its last sample is not.
+static double settletime(int a, int m) {
+  if (iscprun(runmodeof(m))) return -1.0;
+  const int c = store.count[a][m];
+  int last = -1;  // the last sample outside the band
+  for (int k = 0; k <= c; ++k)
+    if (!(std::fabs(store.dev[m - 2][a][k].v[iD]) < settleBand)) last = k;
+  if (last == c) return -1.0;
+  if (last < 0) return 0.0;
+  return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
+}
+
 // writes every recorded sample of the store to f, after the header line when
 // header is set; in a study every row starts with its fn. 1 on success.
 static int writesamples(FILE* f, bool header, bool withFn, double fn) {
+  // Stanley's front offset is one more column, on its rows only.
+  const bool front = (shownSchemes >> modeStanley) & 1u;
   if (header)
-    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d\n",
-                 withFn ? "fn," : "");
+    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
+                 withFn ? "fn," : "", front ? ",e_F" : "");
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
+      if (!shownrun(m)) continue;
       const int c = store.count[a][m];
       for (int k = 0; k <= c; ++k) {
         const double t = (k == c) ? store.endTime[a][m] : k * dt;
@@ -304,6 +369,10 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
         } else {
           std::fputs(",,,,,,,,", f);
         }
+        if (front) {
+          if (runmodeof(m) == modeStanley) std::fprintf(f, ",%.10g", store.frontOffset[a][k]);
+          else std::fputc(',', f);
+        }
         std::fputc('\n', f);
       }
     }
@@ -315,12 +384,28 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
 // by the table and the figure once all values are computed.
 static StudyPoint studyPoints[maxStudyValues];
 static MechanismGains studyGains[maxStudyValues][NAGV];  // [v][a]
+static RunOutcome studyOutcome[maxStudyValues][NAGV][NRUN];  // [v][a][m]
+
+// the outcome column's word for a run's outcome
+static const char* outcomeword(RunOutcome o) {
+  switch (o) {
+    case runEnded: return "ended";
+    case runOverflow: return "overflow";
+    case runNotNumber: return "not_a_number";
+  }
+  return "";
+}
 
 // computes the fifteen runs of path I at fn and keeps their summary and gains
 // as value v of the study; the batch's messages go to standard error.
 // 1 on success, 0 after the messages with why set.
+// Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
+static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
+
 static int runvalue(int I, double fn, int v, Failure& why) {
   setloop(fn);
+  if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
+  if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
   const int r = calall(I);
   std::fputc('\n', stderr);
   if (r >= MAX) {
@@ -330,12 +415,15 @@ static int runvalue(int I, double fn, int v, Failure& why) {
   StudyPoint& p = studyPoints[v];
   p.fn = fn;
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
       RunSummary& rs = p.run[a][m];
       rs.count = store.count[a][m];
       rs.endTime = store.endTime[a][m];
       rs.endDist = store.endDist[a][m];
       deviationstats(a, m, rs.maxAbsD, rs.rmsD);
+      rs.limitTime = store.limitTime[a][m];
+      rs.settleTime = settletime(a, m);
+      studyOutcome[v][a][m] = runOutcome[a][m];
     }
   }
   for (int a = 0; a < NAGV; ++a) studyGains[v][a] = gains[a];
@@ -355,13 +443,29 @@ static void printtable(int n) {
       std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
     }
     std::fputc('\n', stdout);
-    if (v == 0) std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d\n", n > 1 ? "fn," : "");
+    if (v == 0)
+      std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
+                  extendedMetrics ? ",limit_time,settle_time" : "", trackersshown() ? ",outcome" : "");
     const StudyPoint& p = studyPoints[v];
     for (int a = 0; a < NAGV; ++a) {
-      for (int m = 0; m < NMODE; ++m) {
+      for (int m = 0; m < NRUN; ++m) {
+        if (!shownrun(m)) continue;
         const RunSummary& rs = p.run[a][m];
         if (n > 1) std::printf("%.10g,", p.fn);
-        std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+        if (!extendedMetrics && !trackersshown()) {
+          std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+          continue;
+        }
+        std::printf("%d,%d,%d,%.10g,%.10g,%.10g,%.10g", a + 1, m, rs.count, rs.endTime, rs.endDist,
+                    rs.maxAbsD, rs.rmsD);
+        if (extendedMetrics) {
+          if (mechanismrow(a + 1).steered) std::printf(",%.10g", rs.limitTime);
+          else std::fputc(',', stdout);
+          if (rs.settleTime >= 0.0) std::printf(",%.10g", rs.settleTime);
+          else std::fputc(',', stdout);
+        }
+        if (trackersshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
+        std::fputc('\n', stdout);
       }
     }
   }
@@ -381,6 +485,10 @@ int main(int argc, char** argv) {
   const char* samplesArg = nullptr;
   const char* plotArg = nullptr;
   const char* threadsArg = nullptr;
+  const char* schemesArg = nullptr;
+  const char* metricsArg = nullptr;
+  const char* lookaheadArg = nullptr;
+  const char* stanleyArg = nullptr;
   if (takelanguage(&argc, argv, "agvsim-export") != languageChosen) return exitFail;
   for (int i = 1; i < argc; ++i) {
     const char* opt = argv[i];
@@ -395,6 +503,10 @@ int main(int argc, char** argv) {
     else if (std::strcmp(opt, "--samples") == 0) slot = &samplesArg;
     else if (std::strcmp(opt, "--plot") == 0) slot = &plotArg;
     else if (std::strcmp(opt, "--threads") == 0) slot = &threadsArg;
+    else if (std::strcmp(opt, "--schemes") == 0) slot = &schemesArg;
+    else if (std::strcmp(opt, "--metrics") == 0) slot = &metricsArg;
+    else if (std::strcmp(opt, "--lookahead") == 0) slot = &lookaheadArg;
+    else if (std::strcmp(opt, "--stanley-gain") == 0) slot = &stanleyArg;
     if (!slot) {
       char msg[256];
       std::snprintf(msg, sizeof msg, "unknown argument '%.200s'", opt);
@@ -437,6 +549,14 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
+  if (schemesArg && (shownSchemes = parseschemes(schemesArg)) == 0)
+    return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
+  if (metricsArg && std::strcmp(metricsArg, "extended") != 0) return usage("--metrics takes extended");
+  extendedMetrics = metricsArg != nullptr;
+  if (lookaheadArg && !parsetuning(lookaheadArg, lookaheadOverride))
+    return usage("--lookahead needs a look-ahead distance above 0 [m]");
+  if (stanleyArg && !parsetuning(stanleyArg, stanleyOverride))
+    return usage("--stanley-gain needs a gain above 0 [1/s]");
   const PlotFormat plotFormat = plotArg ? plotformat(plotArg) : plotUnknown;
   if (plotArg && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   // The option wins over the variable.
@@ -498,7 +618,7 @@ int main(int argc, char** argv) {
     }
   }
   if (outs[1].f) {
-    const int drawn = (nfn == 1) ? plotruns(outs[1].f, plotFormat, I, fnValues[0])
+    const int drawn = (nfn == 1) ? plotruns(outs[1].f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(outs[1].f, plotFormat, I, studyPoints, nfn);
     if (!drawn) {
       std::fprintf(stderr, "agvsim-export: drawing %s failed\n", plotArg);

@@ -12,6 +12,7 @@
 #include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "control/gains.h"
+#include "control/trackers.h"
 #include "path/pathsetup.h"
 #include "sim/caldd.h"
 
@@ -58,6 +59,9 @@ static void runstart(const PathRecord& pr, int m, VehicleState& yy, ReferencePoi
     ref.v[iD] = startSideOffset;
   }
 }
+
+// A steering angle this close to the mechanism's limit stands at it [rad].
+static constexpr double limitSlack = 1e-9;
 
 // The end window in arc length: one step h's travel at the run's base speed,
 // V2 for 'd' and the classic trackers; the CP run at V2 keeps V1's window.
@@ -121,6 +125,10 @@ void calrun(int I, int a, int m, RunData& rd) {
   runsample(rd, m, 0, yy[m], ref[m]);
 
   const double margin = endmargin(runmodeof(m), h);
+  // The steered mechanisms' limit; a step ending there counts its length.
+  const bool steered = mechanismrow(a + 1).steered;
+  const double phiAtLimit = trackerphimax(a + 1) - limitSlack;
+  rd.limitTime = 0.0;
   double uOld = 0.0, uNew = 0.0;
   int k = 0, n = 0;
   bool finalStep;
@@ -130,6 +138,7 @@ void calrun(int I, int a, int m, RunData& rd) {
     uNew = yyn[m].v[iU];
     t += h;
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
+    if (steered && std::fabs(yyn[m].v[iPHI]) >= phiAtLimit) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -178,6 +187,7 @@ static void committracker(int a, int I, int m, const RunData& rd) {
   store.endTime[a][m] = rd.saved * dt;
   const double ex = last.v[iX] - pr.xe, ey = last.v[iY] - pr.ye;
   store.endDist[a][m] = std::sqrt(ex * ex + ey * ey);
+  store.limitTime[a][m] = rd.limitTime;
 }
 
 // Writes run m of mechanism a from rd into the store: its samples, and for a
@@ -199,6 +209,7 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
       store.count[a][m] = rd.count;
       store.endTime[a][m] = rd.endTime;
       store.endDist[a][m] = rd.endDist;
+      store.limitTime[a][m] = rd.limitTime;
       return rd.count;
     case runOverflow:
       std::fputs(rd.message, conOut);

@@ -32,6 +32,7 @@ struct alignas(64) RunData {
   int count;                    // index of the last valid sample (runEnded only)
   double endTime;               // time of that sample [s] (runEnded only)
   double endDist;               // final distance from the path's end point [m] (runEnded only)
+  double limitTime;             // time the steering angle stood at its limit, summed over steps [s]
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
 };
 

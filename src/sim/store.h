@@ -24,6 +24,7 @@ struct ResultStore {
   int count[NAGV][NRUN];       // index of the last valid sample
   double endTime[NAGV][NRUN];  // time of the last sample [s]
   double endDist[NAGV][NRUN];  // final distance from the path's end point [m]
+  double limitTime[NAGV][NRUN];  // time the steering angle stood at its limit [s]
 };
 
 struct DisplaySet {
