@@ -8,6 +8,7 @@
 #include "path/pathsetup.h"
 #include "sim/shown.h"
 #include "view/primitives.h"
+#include "view/schemecolours.h"
 
 namespace {
 
@@ -39,4 +40,23 @@ void drawLegend() {
   drawText(legendX + 0.05f, 0.75f, h18, "Red   Curve  : Theoretical CP Trajectory");
   drawText(legendX + 0.05f, 0.7f, h18, "Green Curve : Trajectory with FBC");
   drawText(legendX + 0.05f, 0.65f, h18, "1 grid=(1.0, 1.0)[m]");
+}
+
+void drawCompareLegend() {
+  static const char* const names[compareSchemes] = {"P : Path Known, FBC", "d : Simple FBC",
+                                                    "D : FBC with Path Estimation", "u : Pure Pursuit",
+                                                    "n : Stanley"};
+  constexpr double sample = 0.1, width = 0.006, pitch = 0.05;
+  for (int s = 0; s < compareSchemes; s++) {
+    const double y = 0.6 - pitch * s;
+    const Point2 a{legendX + 0.05, y + 0.008}, b{a.x + sample, a.y};
+    if (s == dashedScheme) {
+      // three dashes, as the trail's
+      const Point2 ends[6] = {a, {a.x + 0.025, a.y}, {a.x + 0.0375, a.y}, {a.x + 0.0625, a.y}, {a.x + 0.075, a.y}, b};
+      drawThickLines(ends, 3, width, schemeColours[s]);
+    } else {
+      drawThickLine(a, b, width, schemeColours[s]);
+    }
+    drawText(static_cast<float>(b.x + 0.03), static_cast<float>(y), GLUT_BITMAP_HELVETICA_18, names[s]);
+  }
 }

@@ -5,3 +5,5 @@
 void drawTitle();
 // mechanism, scheme, path number and the colour and grid explanations.
 void drawLegend();
+// compare: the five schemes' colours under the legend block, D dashed.
+void drawCompareLegend();
