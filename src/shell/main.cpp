@@ -13,6 +13,7 @@
 // Window keys:
 //   1 .. NAGV    show mechanism 1, 2, ... of the table in base/mechanisms.h
 //   P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)
+//   u n          show pure pursuit, Stanley;  v  compare all five schemes
 //   s            advance the animation (2 samples, 3 on paths over 20 m)
 //   Space        play the motion in real time, or stop it;  + -  playback speed x2, /2
 //   0            back to the start of the motion
