@@ -351,6 +351,10 @@ void drawFrame() {
 
   const TrajectorySample& now = disp.fb[a][view.runStep];
   drawRobotFigure(AGV, positionOf(now), now.v[iTH], now.v[iPHI], green);
+  // A classic tracker's run may have stopped short (the program's own never
+  // reach the window then): why, under where a lost path is announced.
+  const char* stopped = outcomeText(a, m);
+  if (stopped[0] != '\0') drawText(-0.5f, -0.6f, GLUT_BITMAP_HELVETICA_18, stopped);
 
   const PathRecord& path = pathRecord[pathParams.I];
   drawMarker({path.x0, path.y0}, black);

@@ -6,6 +6,7 @@
 
 #include "base/mechanisms.h"
 #include "path/pathsetup.h"
+#include "sim/caltraj.h"
 #include "sim/shown.h"
 #include "view/primitives.h"
 #include "view/schemecolours.h"
@@ -42,6 +43,17 @@ void drawLegend() {
   drawText(legendX + 0.05f, 0.65f, h18, "1 grid=(1.0, 1.0)[m]");
 }
 
+const char* outcomeText(int a, int m) {
+  // The program's own runs all ended whenever the window shows them.
+  if (!isclassicrun(runmodeof(m))) return "";
+  switch (runOutcome[a][m]) {
+    case runEnded: return "";
+    case runOverflow: return "Run Stopped: More than 3000 Samples";
+    case runNotNumber: return "Run Stopped: Not a Number";
+  }
+  return "";
+}
+
 void drawCompareLegend() {
   static const char* const names[compareSchemes] = {"P : Path Known, FBC", "d : Simple FBC",
                                                     "D : FBC with Path Estimation", "u : Pure Pursuit",
@@ -57,6 +69,9 @@ void drawCompareLegend() {
     } else {
       drawThickLine(a, b, width, schemeColours[s]);
     }
-    drawText(static_cast<float>(b.x + 0.03), static_cast<float>(y), GLUT_BITMAP_HELVETICA_18, names[s]);
+    char label[96];
+    const char* why = outcomeText(AGV - 1, modeKnown + s);
+    std::snprintf(label, sizeof label, "%s%s%s", names[s], why[0] ? " - " : "", why);
+    drawText(static_cast<float>(b.x + 0.03), static_cast<float>(y), GLUT_BITMAP_HELVETICA_18, label);
   }
 }

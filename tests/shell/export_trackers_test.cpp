@@ -158,6 +158,22 @@ TEST(ExportTuning, ValuesThatAreNoPositiveFiniteNumberExitWithStatusTwo) {
   EXPECT_EQ(exporter(base + "--metrics basic").status, 2);
 }
 
+// The 1FDW1FS's pure pursuit overflows the store on the cosine at 2 Hz: its row
+// says so, every other row ended, and the command succeeds.
+TEST(ExportSchemes, AFailedTrackerIsItsRowsOutcomeOnly) {
+  const Exported r = exporter("--path 1 --params 1,2,2 --fn 2 --schemes all");
+  ASSERT_EQ(r.status, 0);
+  const auto t = rows(r.out);
+  ASSERT_EQ(t.size(), 21u);
+  for (const auto& f : t) {
+    const bool fails = f[0] == "2" && f[1] == "5";
+    EXPECT_EQ(f[7], fails ? "overflow" : "ended") << f[0] << "," << f[1];
+    if (fails) {
+      EXPECT_EQ(f[2], "2999");
+    }
+  }
+}
+
 TEST(ExportSamples, StanleyAddsTheFrontOffsetColumnOnItsRowsOnly) {
   const std::string file = testing::TempDir() + "trackers_samples.csv";
   ASSERT_EQ(exporter("--path 3 --params 0,5 --fn 1 --schemes d,stanley --samples " + file).status, 0);

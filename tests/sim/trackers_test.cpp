@@ -189,6 +189,8 @@ const Golden goldens[] = {
     {"circle_overflows_first_mechanism", 15, 2, {12, 1.1}, 1, 3000, 0xd9cb529a49ff7a47ull},
     {"cosine_overflows_second_mechanism", 1, 0, {0, 0}, 120, 3000, 0x3772169508f3ad4full},
     {"rose_not_a_number", 14, 2, {1, 3}, 50, 3001, 0x8c3ca44178f34f41ull},
+    // the 1FDW1FS's pure pursuit run overflows the store here
+    {"cosine_pursuit_overflows", 1, 0, {0, 0}, 2, 208, 0x22520645ece3b042ull},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
@@ -206,6 +208,30 @@ TEST_P(OwnRuns, AreBitForBitWhatTheyWereBeforeTheTrackersCame) {
     Capture quiet;
     EXPECT_EQ(calall(g.I, threads), g.result) << threads << " workers";
     EXPECT_EQ(ownrunshash(store), g.ownRuns) << threads << " workers";
+  }
+}
+
+// On the cosine at fn = 2 Hz the 1FDW1FS's pure pursuit crawls through the
+// crests (kappa_c up to 2/Ld) and needs more than MAX samples: that is its own
+// outcome, with its samples kept up to there; it prints nothing and the batch
+// goes on to the end with the same result and messages as without it.
+TEST(TrackerFailure, IsTheRunsOwnOutcomeAndStopsNothing) {
+  choosepath(1, 0, nullptr);
+  setloop(2.0);
+  for (const int threads : {1, 8}) {
+    store = zeroed;
+    Capture cap;
+    EXPECT_EQ(calall(1, threads), 208) << threads << " workers";
+    // what the program printed here before the trackers came (its exporter adds one line break)
+    EXPECT_EQ(cap.text(), "\n\n          AGV=1 計算終わり 次はAGV=2を計算\n\n\n          AGV=2 計算終わり 次はAGV=3を計算\n")
+        << threads << " workers";
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = 0; m < NRUN; ++m) {
+        const bool fails = a == mech1FDW1FS - 1 && m == modePursuit;
+        EXPECT_EQ(runOutcome[a][m], fails ? runOverflow : runEnded) << "a " << a << " m " << m;
+      }
+    EXPECT_EQ(store.count[mech1FDW1FS - 1][modePursuit], MAX - 1);
+    EXPECT_EQ(store.endTime[mech1FDW1FS - 1][modePursuit], (MAX - 1) * dt);
   }
 }
 

@@ -394,6 +394,20 @@ TEST_F(WindowTest, TrackerKeysNameTheirSchemeAndPBringsBackTheFirstFrame) {
   EXPECT_TRUE(now == first);
 }
 
+// A classic tracker's run that stopped short says why in the path view; the
+// program's own runs never show that line.
+TEST_F(WindowTest, TrackerRunThatStoppedSaysWhy) {
+  start("1\n1 2 2\n2\n\n");  // at 2 Hz the 1FDW1FS's pure pursuit overflows the store
+  const Band why = textBand(-0.6, 800, 100, 500);
+  press("2");
+  EXPECT_EQ(textPixels(now, why), 0);
+  press("u");
+  keepShot(now, "tracker-stopped");
+  EXPECT_GT(textPixels(now, why), 100);
+  press("n");
+  EXPECT_EQ(textPixels(now, why), 0);
+}
+
 // One of the five compare colours (#0072B2, #D55E00, #009E73, #CC79A7, #E69F00), within 2 of each channel.
 bool isCompareColour(Rgb p, int s) {
   static const Rgb colours[5] = {{0, 114, 178}, {213, 94, 0}, {0, 158, 115}, {204, 121, 167}, {230, 159, 0}};
