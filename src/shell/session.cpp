@@ -2,7 +2,6 @@
 #include "shell/session.h"
 
 #include "base/model.h"
-#include "sim/caltraj.h"
 #include "shell/selection.h"
 #include "sim/shown.h"
 #include "sim/store.h"
