@@ -42,6 +42,7 @@
 #include "shell/language.h"
 #include "shell/plot.h"
 #include "shell/usagetext.h"
+#include "view/viewstate.h"  // lostPathDist
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
@@ -60,7 +61,8 @@ static const char usageTail[] =
     "                  not_a_number), and with stanley the samples an e_F column\n"
     "  --metrics M     extended: two more columns, limit_time (time the steering angle\n"
     "                  stood at its limit [s], empty for the 2DW1C) and settle_time (time\n"
-    "                  after which |d| stays under 5 cm [s], empty where it never does)\n"
+    "                  after which |d| stays under 5 cm [s], empty where it never does\n"
+    "                  or the run lost the path)\n"
     "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
     "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
@@ -333,9 +335,10 @@ static void deviationstats(int a, int m, double& maxAbs, double& rms) {
 constexpr double settleBand = 0.05;
 
 // the time after which |d| of a feedback run stays under settleBand: 0 when it
-// always is, -1 when its last sample is not.
+// always is, -1 when its last sample is not or the run lost the path (it
+// ended off the path's end, its reference point before the start).
 static double settletime(int a, int m) {
-  if (iscprun(runmodeof(m))) return -1.0;
+  if (iscprun(runmodeof(m)) || store.endDist[a][m] > lostPathDist) return -1.0;
   const int c = store.count[a][m];
   int last = -1;  // the last sample outside the band
   for (int k = 0; k <= c; ++k)

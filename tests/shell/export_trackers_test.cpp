@@ -99,12 +99,13 @@ TEST_P(ExportEveryFamily, EndsEveryRunOfAllSchemesInAKnownOutcome) {
     if (std::stoi(f[1]) < 5) {
       EXPECT_EQ(f[9], "ended");
     }
-    // no steering limit for the caster; no settling for the CP runs
+    // no steering limit for the caster
     if (f[0] == "1") {
       EXPECT_EQ(f[7], "");
     }
-    if (f[1] == "0" || f[1] == "1") {
-      EXPECT_EQ(f[8], "");
+    // no settling for the CP runs, nor for a run that lost the path
+    if (f[1] == "0" || f[1] == "1" || std::stod(f[4]) > 0.2) {
+      EXPECT_EQ(f[8], "") << f[0] << "," << f[1];
     }
   }
 }
