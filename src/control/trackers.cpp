@@ -42,9 +42,12 @@ double trackerphimax(int AGV) {
 }
 
 double wrapangle(double a) {
-  while (a > PI) a -= TWO_PI;
-  while (a <= -PI) a += TWO_PI;
-  return a;
+  // One division whatever the turns (a heading is never wrapped and may have
+  // gone round many times); an infinite angle gives no number, not a loop.
+  double r = std::remainder(a, TWO_PI);
+  if (r <= -PI) r += TWO_PI;
+  if (r > PI) r -= TWO_PI;
+  return r;
 }
 
 static double limitphi(int AGV, double phi) {
