@@ -1,5 +1,6 @@
-// agvsim-export: computes all fifteen runs of one path without dialogue or
-// window and writes the results as CSV, for a spreadsheet or plotting tool.
+// agvsim-export: computes all runs of one path (the fifteen of the program's
+// own schemes and the six of the classic trackers) without dialogue or window
+// and writes the results as CSV, for a spreadsheet or plotting tool.
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
 //                 [--schemes LIST] [--metrics extended] [--lookahead Ld] [--stanley-gain k]
@@ -52,7 +53,7 @@ static const char usageHead[] =
 static const char usageTail[] =
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
-    "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
+    "  --samples FILE  also write every recorded sample of the table's runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
     "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
@@ -72,9 +73,9 @@ static const char usageTail[] =
     "                  AGVSIM_LANG=L does the same, the option wins\n"
     "  --help          print this text\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
-    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
-    "the table has a leading fn column and one block of 15 rows per value, each after\n"
-    "its own '# gains' line.\n";
+    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows, 21 with --schemes all).\n"
+    "With several fn values the table has a leading fn column and one block of rows\n"
+    "per value, each after its own '# gains' line.\n";
 
 // the whole usage text, its --path and --params lines from the family table.
 static void printusage(FILE* f) {
