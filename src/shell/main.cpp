@@ -1,12 +1,13 @@
 // agvsim: path-following feedback control of automated guided vehicles.
 //
 // Start-up gives every piece of global state its first value; the console
-// dialogue then chooses the path and fn and computes all fifteen runs (three
-// mechanisms x two CP reference runs and three feedback schemes); the window
-// shows them. Its own options --help and --lang are read first (--lang en, or
-// AGVSIM_LANG=en, puts every console text and the window title in English; an
-// unknown language ends the program with status 2 before the dialogue); all
-// other command-line arguments go to GLUT's initialisation. AGVSIM_THREADS
+// dialogue then chooses the path and fn and computes all 21 runs (three
+// mechanisms x two CP reference runs, three feedback schemes and the two
+// classic trackers); the window shows them. Its own options --help and --lang
+// are read first (--lang en, or AGVSIM_LANG=en, puts every console text and
+// the window title in English; an unknown language ends the program with
+// status 2 before the dialogue); all other command-line arguments go to GLUT's
+// initialisation. AGVSIM_THREADS
 // sets the worker threads of the computation (a whole number >= 1, at most 15
 // used; the default is one per hardware thread).
 //
