@@ -48,7 +48,7 @@ long runstages(int a, int m) { return 4L * NSUB * store.count[a][m]; }
 long batchstages() {
   long stages = 0;
   for (int a = 0; a < NAGV; ++a)
-    for (int m = 0; m < NMODE; ++m) stages += runstages(a, m);
+    for (int m = 0; m < NRUN; ++m) stages += runstages(a, m);
   return stages;
 }
 
@@ -95,7 +95,7 @@ void BM_longestrun(benchmark::State& state) {
   double longest = -1.0;
   int la = 0, lm = 0;
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
       double s = 1e30;
       for (int trial = 0; trial < 3; ++trial) {
         const auto t0 = std::chrono::steady_clock::now();

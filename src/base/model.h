@@ -21,19 +21,56 @@ constexpr double Lw = 1.0;  // wheel base: reference axle to steered wheel or ca
 constexpr double V1 = 1.0;  // nominal drive speed; the gains are designed for it [m/s]
 constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
 
-constexpr int NMODE = 5;  // run modes 0..4 per mechanism
+constexpr int NMODE = 5;  // the program's own run modes 0..4 per mechanism
+// Every run mode per mechanism: the five above and the two classic trackers 5, 6.
+// Arrays of per-run data are sized by NRUN; what concerns the program's own
+// fifteen runs (the batch's result, the threads, the default tables) by NMODE.
+constexpr int NRUN = 7;
 
-// The five runs of a mechanism, numbered m = 0..4 (switches without default, too).
+// The runs of a mechanism, numbered m = 0..6 (switches without default, too).
 enum RunMode {
   modeCPV1 = 0,       // CP motion along the path at V1 (the reference of 'P' and 'D')
-  modeCPV2 = 1,       // CP motion at V2 (the reference of 'd')
+  modeCPV2 = 1,       // CP motion at V2 (the reference of 'd' and the classic trackers)
   modeKnown = 2,      // 'P': path known, variable speed
   modeUnknown = 3,    // 'd': path unknown, constant speed V2
   modeEstimated = 4,  // 'D': path unknown, curvature estimated, variable speed
+  modePursuit = 5,    // pure pursuit: path known, constant speed V2, steering at a goal point
+  modeStanley = 6,    // Stanley: path known, constant speed V2, front-axle cross-track law
 };
 
-// the run mode of number m (0..4).
+// the run mode of number m (0..6).
 inline RunMode runmodeof(int m) { return static_cast<RunMode>(m); }
+
+// true for the two classic trackers (pure pursuit, Stanley), whose failure is
+// their own outcome only; false for the program's own five runs.
+inline bool isclassicrun(RunMode m) {
+  switch (m) {
+    case modePursuit:
+    case modeStanley: return true;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated: return false;
+  }
+  return false;
+}
+
+// true for the runs that read the path itself for their reference point's
+// curvature (the CP runs, 'P' and the classic trackers); false for 'd' and 'D',
+// which estimate it from their last two reference points.
+inline bool knowspath(RunMode m) {
+  switch (m) {
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modePursuit:
+    case modeStanley: return true;
+    case modeUnknown:
+    case modeEstimated: return false;
+  }
+  return true;
+}
 
 // true for the two CP runs, which move along the path itself; false for the feedback runs.
 inline bool iscprun(RunMode m) {
@@ -42,7 +79,9 @@ inline bool iscprun(RunMode m) {
     case modeCPV2: return true;
     case modeKnown:
     case modeUnknown:
-    case modeEstimated: return false;
+    case modeEstimated:
+    case modePursuit:
+    case modeStanley: return false;
   }
   return false;
 }

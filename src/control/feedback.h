@@ -1,12 +1,17 @@
 // The error signals of the feedback laws, one set per run mode.
 #pragma once
 
-#include "base/model.h"  // NMODE
+#include "base/model.h"  // NRUN
 
 // Error signals of every run mode, kept and integrated by rkg.
 struct FeedbackErrors {
-  double d[NMODE];      // lateral deviation of the latest reference point [m]
-  double intd[NMODE];   // its time integral [m s]
-  double eth[NMODE];    // heading error theta - theta_ref in [-pi, pi] [rad]
-  double inteth[NMODE]; // its time integral [rad s]
+  double d[NRUN];       // lateral deviation of the latest reference point [m]
+  double intd[NRUN];    // its time integral [m s]
+  double eth[NRUN];     // heading error theta - theta_ref in [-pi, pi] [rad]
+  double inteth[NRUN];  // its time integral [rad s]
+  // The Stanley run's front point F (Lw ahead of the reference axle), measured
+  // against the path as d is for the vehicle point, after every stage:
+  double eF[NRUN];      // F's signed offset, + when the path is right of F [m]
+  double thF[NRUN];     // the path's tangent angle at F's root [rad]
+  double uF[NRUN];      // F's root after the previous step: where the next step's searches start
 };

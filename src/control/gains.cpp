@@ -56,7 +56,18 @@ bool finitepositive(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
 
-void calgain() { derivegains(omegaN, zeta, gains); }
+double lookAhead = 0.0;
+double stanleyGain = 0.0;
+
+void settrackers(double W) {
+  lookAhead = std::sqrt(2.0) * V2 / W;
+  stanleyGain = W;
+}
+
+void calgain() {
+  derivegains(omegaN, zeta, gains);
+  settrackers(omegaN);
+}
 
 void setloop(double fn) {
   omegaN = TWO_PI * fn;

@@ -49,7 +49,18 @@ enum FnVerdict {
   fnGainsUnderflow = 4,  // with zeta = designZeta a gain underflows to 0 (fn of about 1e-108 Hz or less)
 };
 
-// derives the three gains of every mechanism from omegaN, zeta, Lw and V1.
+// The classic trackers' tuning, set with the loop from omegaN and overridable
+// afterwards (the exporter's options). Owner: settrackers (from calgain), and
+// the exporter's overrides after it.
+extern double lookAhead;    // pure pursuit's look-ahead distance Ld [m]
+extern double stanleyGain;  // Stanley's cross-track gain k [1/s]
+
+// tunes both trackers for the natural angular frequency W [rad/s]: Ld =
+// sqrt 2 V2 / W (natural frequency W, damping 1/sqrt 2 on a straight line),
+// k = W (time constant 1/W of the front point's offset).
+void settrackers(double W);
+// derives the three gains of every mechanism from omegaN, zeta, Lw and V1, and
+// tunes the classic trackers for omegaN (settrackers).
 void calgain();
 // sets the loop for fn [Hz]: omegaN = 2 pi fn, zeta = designZeta, then calgain.
 void setloop(double fn);

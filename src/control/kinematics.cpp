@@ -13,6 +13,7 @@
 #include "base/portable.h"  // sincospair
 #include "control/gains.h"
 #include "control/laws.h"
+#include "control/trackers.h"
 #include "path/pathquery.h"
 #include "path/trigmemo.h"
 
@@ -103,12 +104,48 @@ static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleSta
   ref.v[iD] = 0.0;
 }
 
+// A classic tracker at V2: its law's desired angle, followed as scheme 'd'
+// follows its own: the steered mechanisms steer towards it within one step at
+// no more than dPhiMax, the 2DW1C turns at the yaw rate V2 tan(phi_des) / Lw.
+static void trackermotion(MemoTables& mt, double h, int I, int AGV, int m, const VehicleState& st,
+                          double der[7], const ReferencePoint& rf, const FeedbackErrors& errors) {
+  const double x = st.v[iX], y = st.v[iY], th = st.v[iTH], phi = st.v[iPHI];
+  double phiDes = 0.0;
+  switch (runmodeof(m)) {
+    case modePursuit: {
+      double goal[2];
+      pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iD], lookAhead, goal);
+      phiDes = pursuitphi(AGV, x, y, th, goal, lookAhead);
+      break;
+    }
+    case modeStanley: phiDes = stanleyphi(AGV, th, errors.eF[m], errors.thF[m], stanleyGain); break;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated: break;  // not a tracker: calderiv does not come here
+  }
+  switch (mechanismof(AGV)) {
+    case mech2DW1C:
+      kinematicmodel(mt, AGV, h, V2, V2 * std::tan(phiDes) / Lw, 0.0, th, phi, der);
+      return;
+    case mech1FDW1FS:
+    case mech1RDW1FS:
+      kinematicmodel(mt, AGV, h, V2, 0.0, clamprate((phiDes - phi) / h), th, phi, der);
+      return;
+  }
+}
+
 void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
-              VehicleState states[NMODE], double derivs[NMODE][7], ReferencePoint refs[NMODE],
+              VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors) {
   const RunMode mode = runmodeof(m);
   if (iscprun(mode)) {
     cpmotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m]);
+    return;
+  }
+  if (isclassicrun(mode)) {
+    trackermotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
     return;
   }
   const VehicleState& st = states[m];
@@ -164,6 +201,8 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
     }
     case modeCPV1:
     case modeCPV2: break;  // moved along the path by cpmotion above
+    case modePursuit:
+    case modeStanley: break;  // steered by trackermotion above
   }
   kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
 }
@@ -172,8 +211,12 @@ void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kapp
   switch (mechanismof(AGV)) {
     case mech2DW1C: {
       // The caster trails the curvature the vehicle follows: the path's at the
-      // reference point, or in the simple FBC run the vehicle's own theta'/s'.
-      const double kStar = (runmodeof(m) == modeUnknown) ? der[iTH] / der[iS] : kappaRef;
+      // reference point, or in the runs at the constant speed V2 (the simple
+      // FBC and the classic trackers, whose yaw rate is no path curvature's)
+      // the vehicle's own theta'/s'.
+      const RunMode mode = runmodeof(m);
+      const bool own = mode == modeUnknown || isclassicrun(mode);
+      const double kStar = own ? der[iTH] / der[iS] : kappaRef;
       phi = matan(mt, Lw * kStar);
       break;
     }
@@ -182,7 +225,7 @@ void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kapp
   }
 }
 
-void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
-              double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors) {
+void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NRUN],
+              double derivs[NRUN][7], ReferencePoint refs[NRUN], const FeedbackErrors& errors) {
   calderiv(mainMemo, t, h, I, AGV, m, states, derivs, refs, errors);
 }

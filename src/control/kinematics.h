@@ -8,14 +8,14 @@
 #include "path/trigmemo.h"
 
 // writes entries 0..4 of derivs[m] (ds, dtheta, dx, dy, dphi per second) for
-// mechanism AGV in run mode m; for m = 0, 1 also copies states[m] into refs[m] (d = 0).
+// mechanism AGV in run mode m (0..6; entry m of each array is the run's); for m = 0, 1 also copies states[m] into refs[m] (d = 0).
 // The path queries remember their values in mt (the run's own tables); t is not read.
 void calderiv(MemoTables& mt, double t, double h, int I, int AGV, int m,
-              VehicleState states[NMODE], double derivs[NMODE][7], ReferencePoint refs[NMODE],
+              VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors);
 // the same on the main thread's tables (mainMemo).
-void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NMODE],
-              double derivs[NMODE][7], ReferencePoint refs[NMODE], const FeedbackErrors& errors);
+void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NRUN],
+              double derivs[NRUN][7], ReferencePoint refs[NRUN], const FeedbackErrors& errors);
 // sets phi [rad], the steering or caster angle a stage of run mode m of mechanism AGV
 // ends with, from that stage's derivative der and the curvature kappaRef [1/m] of its
 // new reference point: an angle the mechanism integrates stays as it is; one that

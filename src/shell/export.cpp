@@ -1,7 +1,9 @@
-// agvsim-export: computes all fifteen runs of one path without dialogue or
-// window and writes the results as CSV, for a spreadsheet or plotting tool.
+// agvsim-export: computes all runs of one path (the fifteen of the program's
+// own schemes and the six of the classic trackers) without dialogue or window
+// and writes the results as CSV, for a spreadsheet or plotting tool.
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
+//                 [--schemes LIST] [--metrics extended] [--lookahead Ld] [--stanley-gain k]
 //                 [--threads N] [--lang ja|en]
 //   agvsim-export --path 5 --points FILE.csv --fn F ...  (the spline through a file's points)
 //
@@ -44,11 +46,13 @@
 #include "shell/outfile.h"
 #include "shell/plot.h"
 #include "shell/usagetext.h"
+#include "view/viewstate.h"  // lostPathDist
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
-    "                     [--offset d0,psi0] [--steer-max DEG] [--steer-rate-max DEGPS]\n"
-    "                     [--threads N] [--lang ja|en]\n"
+    "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
+    "                     [--stanley-gain k] [--offset d0,psi0] [--steer-max DEG]\n"
+    "                     [--steer-rate-max DEGPS] [--threads N] [--lang ja|en]\n"
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
@@ -57,9 +61,19 @@ static const char usageTail[] =
     "                  increasing, 3 to 1000 points (a header and # comments allowed)\n"
     "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
     "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
-    "  --samples FILE  also write every recorded sample of the fifteen runs to FILE\n"
+    "  --samples FILE  also write every recorded sample of the table's runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
+    "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
+    "                  stanley the table gets an outcome column (ended, overflow,\n"
+    "                  not_a_number), and with stanley the samples an e_F column\n"
+    "  --metrics M     extended: two more columns, limit_time (time the steering angle\n"
+    "                  stood at its limit [s], empty for the 2DW1C) and settle_time (time\n"
+    "                  after which |d| stays under 5 cm [s], empty where it never does\n"
+    "                  or the run lost the path)\n"
+    "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
+    "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
     "                  its start (|d0| <= 0.5 and at most half the smallest radius of\n"
     "                  curvature in the first 2 m), heading turned psi0 [deg] counter-\n"
@@ -78,9 +92,9 @@ static const char usageTail[] =
     "1e-3). A file is written whole or not at all: under a temporary name, renamed\n"
     "once everything, the table on standard output included, was written.\n"
     "Standard output: '# path' and '# gains' lines, then the CSV table\n"
-    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows). With several fn values\n"
-    "the table has a leading fn column and one block of 15 rows per value, each after\n"
-    "its own '# gains' line.\n";
+    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows, 21 with --schemes all).\n"
+    "With several fn values the table has a leading fn column and one block of rows\n"
+    "per value, each after its own '# gains' line.\n";
 
 // the whole usage text, its --path and --params lines from the family table.
 static void printusage(FILE* f) {
@@ -136,6 +150,40 @@ static int parseparams(const char* s, double vals[maxFamilyConstants]) {
 }
 
 static int isfamily(int I) { return pathfamily(I) != nullptr; }
+
+// The feedback runs the outputs show (bits 1 << m) and the columns they add.
+static unsigned shownSchemes = plotOwnSchemes;
+static bool extendedMetrics = false;  // --metrics extended
+// the outputs show run m: the CP runs always, a feedback run when asked
+static bool shownrun(int m) { return iscprun(runmodeof(m)) || ((shownSchemes >> m) & 1u); }
+// a classic tracker is shown: the table gets the outcome column
+static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
+
+// parses --schemes: P, d, D, pursuit, stanley comma-separated, or all; 0 if any is none of them.
+static unsigned parseschemes(const char* s) {
+  if (std::strcmp(s, "all") == 0) return plotAllSchemes;
+  static const struct {
+    const char* name;
+    RunMode m;
+  } names[] = {{"P", modeKnown}, {"d", modeUnknown}, {"D", modeEstimated},
+               {"pursuit", modePursuit}, {"stanley", modeStanley}};
+  unsigned mask = 0;
+  const char* p = s;
+  for (;;) {
+    const char* stop = std::strchr(p, ',');
+    const std::string item = stop ? std::string(p, stop) : std::string(p);
+    unsigned bit = 0;
+    for (const auto& n : names)
+      if (item == n.name) bit = 1u << n.m;
+    if (bit == 0) return 0;
+    mask |= bit;
+    if (!stop) return mask;
+    p = stop + 1;
+  }
+}
+
+// reads a tuning override: a positive finite number; false for any other text.
+static bool parsetuning(const char* s, double& v) { return readdecimal(s, v) && std::isfinite(v) && v > 0.0; }
 
 // Most values of one fn study: each costs a whole batch (up to a few tenths of
 // a second), so a longer list is almost surely a mistyped range step.
@@ -270,14 +318,34 @@ static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   rms = std::sqrt(sum / (c + 1));
 }
 
+// |d| under this counts as settled [m].
+constexpr double settleBand = 0.05;
+
+// the time after which |d| of a feedback run stays under settleBand: 0 when it
+// always is, -1 when its last sample is not or the run lost the path (it
+// ended off the path's end, its reference point before the start).
+static double settletime(int a, int m) {
+  if (iscprun(runmodeof(m)) || store.endDist[a][m] > lostPathDist) return -1.0;
+  const int c = store.count[a][m];
+  int last = -1;  // the last sample outside the band
+  for (int k = 0; k <= c; ++k)
+    if (!(std::fabs(store.dev[m - 2][a][k].v[iD]) < settleBand)) last = k;
+  if (last == c) return -1.0;
+  if (last < 0) return 0.0;
+  return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
+}
+
 // writes every recorded sample of the store to f, after the header line when
 // header is set; in a study every row starts with its fn. 1 on success.
 static int writesamples(FILE* f, bool header, bool withFn, double fn) {
+  // Stanley's front offset is one more column, on its rows only.
+  const bool front = (shownSchemes >> modeStanley) & 1u;
   if (header)
-    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d\n",
-                 withFn ? "fn," : "");
+    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
+                 withFn ? "fn," : "", front ? ",e_F" : "");
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
+      if (!shownrun(m)) continue;
       const int c = store.count[a][m];
       for (int k = 0; k <= c; ++k) {
         const double t = (k == c) ? store.endTime[a][m] : k * dt;
@@ -291,6 +359,10 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
         } else {
           std::fputs(",,,,,,,,", f);
         }
+        if (front) {
+          if (runmodeof(m) == modeStanley) std::fprintf(f, ",%.10g", store.frontOffset[a][k]);
+          else std::fputc(',', f);
+        }
         std::fputc('\n', f);
       }
     }
@@ -302,12 +374,29 @@ static int writesamples(FILE* f, bool header, bool withFn, double fn) {
 // by the table and the figure once all values are computed.
 static StudyPoint studyPoints[maxStudyValues];
 static MechanismGains studyGains[maxStudyValues][NAGV];  // [v][a]
+static RunOutcome studyOutcome[maxStudyValues][NAGV][NRUN];  // [v][a][m]
+
+// the outcome column's word for a run's outcome
+static const char* outcomeword(RunOutcome o) {
+  switch (o) {
+    case runEnded: return "ended";
+    case runOverflow: return "overflow";
+    case runNotNumber: return "not_a_number";
+    case runTooSharp: return "too_sharp";  // a CP run's outcome only
+  }
+  return "";
+}
 
 // computes the fifteen runs of path I at fn and keeps their summary and gains
 // as value v of the study; the batch's messages go to standard error.
 // 1 on success, 0 after the messages with why set.
+// Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
+static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
+
 static int runvalue(int I, double fn, int v, Failure& why) {
   setloop(fn);
+  if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
+  if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
   const int r = calall(I);
   std::fputc('\n', stderr);
   if (r >= MAX) {
@@ -317,12 +406,15 @@ static int runvalue(int I, double fn, int v, Failure& why) {
   StudyPoint& p = studyPoints[v];
   p.fn = fn;
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
       RunSummary& rs = p.run[a][m];
       rs.count = store.count[a][m];
       rs.endTime = store.endTime[a][m];
       rs.endDist = store.endDist[a][m];
       deviationstats(a, m, rs.maxAbsD, rs.rmsD);
+      rs.limitTime = store.limitTime[a][m];
+      rs.settleTime = settletime(a, m);
+      studyOutcome[v][a][m] = runOutcome[a][m];
     }
   }
   for (int a = 0; a < NAGV; ++a) studyGains[v][a] = gains[a];
@@ -342,13 +434,29 @@ static void printtable(int n) {
       std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
     }
     std::fputc('\n', stdout);
-    if (v == 0) std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d\n", n > 1 ? "fn," : "");
+    if (v == 0)
+      std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
+                  extendedMetrics ? ",limit_time,settle_time" : "", trackersshown() ? ",outcome" : "");
     const StudyPoint& p = studyPoints[v];
     for (int a = 0; a < NAGV; ++a) {
-      for (int m = 0; m < NMODE; ++m) {
+      for (int m = 0; m < NRUN; ++m) {
+        if (!shownrun(m)) continue;
         const RunSummary& rs = p.run[a][m];
         if (n > 1) std::printf("%.10g,", p.fn);
-        std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+        if (!extendedMetrics && !trackersshown()) {
+          std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+          continue;
+        }
+        std::printf("%d,%d,%d,%.10g,%.10g,%.10g,%.10g", a + 1, m, rs.count, rs.endTime, rs.endDist,
+                    rs.maxAbsD, rs.rmsD);
+        if (extendedMetrics) {
+          if (mechanismrow(a + 1).steered) std::printf(",%.10g", rs.limitTime);
+          else std::fputc(',', stdout);
+          if (rs.settleTime >= 0.0) std::printf(",%.10g", rs.settleTime);
+          else std::fputc(',', stdout);
+        }
+        if (trackersshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
+        std::fputc('\n', stdout);
       }
     }
   }
@@ -367,6 +475,10 @@ struct Arguments {
   const char* offset = nullptr;
   const char* steerMax = nullptr;
   const char* steerRate = nullptr;
+  const char* schemes = nullptr;
+  const char* metrics = nullptr;
+  const char* lookahead = nullptr;
+  const char* stanleyGain = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -379,6 +491,8 @@ static const OptionRow optionRows[] = {
     {"--lang", &args.lang, nullptr},       {"--points", &args.points, nullptr},
     {"--offset", &args.offset, nullptr},   {"--steer-max", &args.steerMax, nullptr},
     {"--steer-rate-max", &args.steerRate, nullptr},
+    {"--schemes", &args.schemes, nullptr}, {"--metrics", &args.metrics, nullptr},
+    {"--lookahead", &args.lookahead, nullptr}, {"--stanley-gain", &args.stanleyGain, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -514,6 +628,14 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
+  if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
+    return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
+  if (args.metrics && std::strcmp(args.metrics, "extended") != 0) return usage("--metrics takes extended");
+  extendedMetrics = args.metrics != nullptr;
+  if (args.lookahead && !parsetuning(args.lookahead, lookaheadOverride))
+    return usage("--lookahead needs a look-ahead distance above 0 [m]");
+  if (args.stanleyGain && !parsetuning(args.stanleyGain, stanleyOverride))
+    return usage("--stanley-gain needs a gain above 0 [1/s]");
   const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   // The option wins over the variable.
@@ -578,7 +700,7 @@ int main(int argc, char** argv) {
     }
   }
   if (FILE* f = outs[outPlot].f) {
-    const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0])
+    const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(f, plotFormat, I, studyPoints, nfn);
     if (!drawn) {
       std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.plot);

@@ -1,4 +1,4 @@
-// Keys: 1 .. NAGV mechanism; P d D scheme; s step; Space play / stop; + - playback
+// Keys: 1 .. NAGV mechanism; P d D scheme, u n the classic trackers; v compare; s step; Space play / stop; + - playback
 // speed; 0 back to the start; x X y Y pan; w W zoom; a fit the shown runs;
 // Ctrl+S save a picture; c new path and fn; f new fn; o initial offset and
 // steering limits; Esc quit.
@@ -65,6 +65,10 @@ void fitShownRuns() {
   };
   for (int k = 0; k <= disp.refCount[a]; k++) include(disp.ref[a][k]);
   for (int k = 0; k <= store.count[a][shownMode]; k++) include(disp.fb[a][k]);
+  // compare shows every feedback run
+  if (view.compare)
+    for (int m = modeKnown; m < NRUN; m++)
+      for (int k = 0; k <= store.count[a][m]; k++) include(store.traj[m][a][k]);
   fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
 }
 
@@ -126,10 +130,17 @@ void keyboard(unsigned char key, int, int) {
     case 'P':
     case 'd':
     case 'D':
+    case 'u':
+    case 'n':
       scheme = static_cast<char>(key);
       resetSteps();
       shownMode = schememode(scheme);
+      setextents();  // a classic tracker's run scales the graphs too
       setdisp(shownMode);
+      break;
+    case 'v':
+      view.compare = !view.compare;
+      setextents();
       break;
     case 's': advanceSteps(); break;
     case '0': resetSteps(); break;

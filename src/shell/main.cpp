@@ -1,20 +1,21 @@
 // agvsim: path-following feedback control of automated guided vehicles.
 //
 // Start-up gives every piece of global state its first value; the console
-// dialogue then chooses the path and fn and computes all fifteen runs (three
-// mechanisms x two CP reference runs and three feedback schemes); the window
-// shows them. Its own options --help, --lang and --points are read first
-// (--lang en, or AGVSIM_LANG=en, puts every console text and the window title
-// in English; an unknown language ends the program with status 2 before the
-// dialogue; --points FILE offers a path through the points of FILE as path 5,
-// and a refused file ends it so too); all other command-line arguments go to
-// GLUT's initialisation. AGVSIM_THREADS
+// dialogue then chooses the path and fn and computes all 21 runs (three
+// mechanisms x two CP reference runs, three feedback schemes and the two
+// classic trackers); the window shows them. Its own options --help, --lang and
+// --points are read first (--lang en, or AGVSIM_LANG=en, puts every console
+// text and the window title in English; an unknown language ends the program
+// with status 2 before the dialogue; --points FILE offers a path through the
+// points of FILE as path 5, and a refused file ends it so too); all other
+// command-line arguments go to GLUT's initialisation. AGVSIM_THREADS
 // sets the worker threads of the computation (a whole number >= 1, at most 15
 // used; the default is one per hardware thread).
 //
 // Window keys:
 //   1 .. NAGV    show mechanism 1, 2, ... of the table in base/mechanisms.h
 //   P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)
+//   u n          show pure pursuit, Stanley;  v  compare all five schemes
 //   s            advance the animation (2 samples, 3 on paths over 20 m)
 //   Space        play the motion in real time, or stop it;  + -  playback speed x2, /2
 //   0            back to the start of the motion

@@ -40,8 +40,9 @@ constexpr double leftW = 196.0;
 constexpr double rightX = 318.0;     // room between the panels for the right y labels
 constexpr double rightW = plotWidth - rightX - 10.0;
 
-const char* const schemeText[3] = {
-    "P: path known", "d: path unknown, simple FBC", "D: curvature estimated"};
+const char* const schemeText[plotSchemes] = {
+    "P: path known", "d: path unknown, simple FBC", "D: curvature estimated", "pure pursuit",
+    "Stanley"};
 
 const char* familyname(int I) {
   const PathFamily* f = pathfamily(I);
@@ -380,10 +381,11 @@ void dot(cairo_t* cr, double x, double y, double radius, bool filled) {
 }
 
 // Line styles of the schemes: P wide under the others, D dashed on top, so
-// that the nearly coincident P and D trajectories both stay visible.
+// that the nearly coincident P and D trajectories both stay visible; the
+// classic trackers solid, between the two widths.
 void schemestyle(cairo_t* cr, int s) {
   setrgb(cr, schemeColour[s]);
-  const double widths[3] = {2.4, 1.3, 1.1};
+  const double widths[plotSchemes] = {2.4, 1.3, 1.1, 1.2, 1.2};
   cairo_set_line_width(cr, widths[s]);
   const double dash[2] = {3.5, 2.0};
   cairo_set_dash(cr, dash, s == 2 ? 2 : 0, 0.0);
@@ -519,9 +521,12 @@ double sampletime(int a, int m, int k) {
 
 // the plan view of mechanism a: the CP path (run 1, the CP motion at V2, which
 // lies on the path with the densest samples) and the feedback runs 2, 3, 4
-void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
+bool drawn(unsigned schemes, int m) { return (schemes >> m) & 1u; }
+
+void planpanel(cairo_t* cr, const PlotRect& r, int I, int a, unsigned schemes) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (int m = 1; m < NMODE; ++m) {
+  for (int m = 1; m < NRUN; ++m) {
+    if (m >= 2 && !drawn(schemes, m)) continue;
     for (int k = 0; k <= store.count[a][m]; ++k) {
       const TrajectorySample& s = store.traj[m][a][k];
       x0 = std::fmin(x0, s.v[iX]);
@@ -560,9 +565,10 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
   // P wide at the bottom, the CP path (run 1) thin over it, then d and D
   // dashed on top: where they all coincide, D's dashes show P and the path
   // between them. Style -1 is the CP path's.
-  const int order[4][2] = {{2, 0}, {1, -1}, {3, 1}, {4, 2}};  // run mode, scheme style
+  const int order[6][2] = {{2, 0}, {1, -1}, {3, 1}, {4, 2}, {5, 3}, {6, 4}};  // run mode, style
   for (const auto& o : order) {
     const int m = o[0];
+    if (m >= 2 && !drawn(schemes, m)) continue;
     if (o[1] < 0) cpstyle(cr);
     else schemestyle(cr, o[1]);
     for (int k = 0; k <= store.count[a][m]; ++k) {
@@ -576,9 +582,9 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
   cairo_set_line_width(cr, 0.8);
   dot(cr, px(p, pr.x0), py(p, pr.y0), 2.2, true);
   dot(cr, px(p, pr.xe), py(p, pr.ye), 2.2, false);
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < plotSchemes; ++s) {
     const int m = 2 + s, c = store.count[a][m];
-    if (!lost(store.endDist[a][m])) continue;
+    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
     setrgb(cr, schemeColour[s]);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     cairo_set_line_width(cr, 1.5);
@@ -587,10 +593,11 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a) {
   cairo_restore(cr);
 }
 
-// d(t) of the three feedback runs of mechanism a
-void deviationpanel(cairo_t* cr, const PlotRect& r, int a) {
+// d(t) of the drawn feedback runs of mechanism a
+void deviationpanel(cairo_t* cr, const PlotRect& r, int a, unsigned schemes) {
   double tmax = 0.0, d0 = 0.0, d1 = 0.0;
-  for (int m = 2; m < NMODE; ++m) {
+  for (int m = 2; m < NRUN; ++m) {
+    if (!drawn(schemes, m)) continue;
     tmax = std::fmax(tmax, store.endTime[a][m]);
     for (int k = 0; k <= store.count[a][m]; ++k) {
       const double d = store.dev[m - 2][a][k].v[iD];
@@ -611,16 +618,17 @@ void deviationpanel(cairo_t* cr, const PlotRect& r, int a) {
   cairo_set_line_width(cr, 0.5);
   segment(cr, r.x, py(p, 0.0), r.x + r.w, py(p, 0.0));
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < plotSchemes; ++s) {
     const int m = 2 + s;
+    if (!drawn(schemes, m)) continue;
     schemestyle(cr, s);
     for (int k = 0; k <= store.count[a][m]; ++k)
       cairo_line_to(cr, px(p, sampletime(a, m, k)), py(p, store.dev[s][a][k].v[iD]));
     cairo_stroke(cr);
   }
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < plotSchemes; ++s) {
     const int m = 2 + s, c = store.count[a][m];
-    if (!lost(store.endDist[a][m])) continue;
+    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
     setrgb(cr, schemeColour[s]);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     cairo_set_line_width(cr, 1.5);
@@ -684,6 +692,7 @@ void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint
 struct Figure {
   int I;
   double fn;               // the one fn of a runs figure
+  unsigned schemes;        // the feedback runs a runs figure draws (bits 1 << m)
   const StudyPoint* pts;   // a study's values, nullptr for a runs figure
   int n;
 };
@@ -732,16 +741,18 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   cairo_paint(cr);
   const PlotLayout l = plotlayout();
   if (!fig.pts) {
-    const LegendItem items[] = {
-        {markCp, 0, "CP path"},         {markScheme, 0, schemeText[0]},
-        {markScheme, 1, schemeText[1]}, {markScheme, 2, schemeText[2]},
-        {markStartEnd, 0, "start, end"}, {markLost, 0, "lost the path"},
-    };
-    heading(cr, title, items, sizeof items / sizeof items[0]);
+    LegendItem items[plotSchemes + 3];
+    int n = 0;
+    items[n++] = {markCp, 0, "CP path"};
+    for (int s = 0; s < plotSchemes; ++s)
+      if (drawn(fig.schemes, 2 + s)) items[n++] = {markScheme, s, schemeText[s]};
+    items[n++] = {markStartEnd, 0, "start, end"};
+    items[n++] = {markLost, 0, "lost the path"};
+    heading(cr, title, items, n);
     for (int a = 0; a < NAGV; ++a) {
       rowtitles(cr, l, a, "path deviation d(t)");
-      planpanel(cr, l.left[a], fig.I, a);
-      deviationpanel(cr, l.right[a], a);
+      planpanel(cr, l.left[a], fig.I, a, fig.schemes);
+      deviationpanel(cr, l.right[a], a, fig.schemes);
     }
     return;
   }
@@ -800,12 +811,12 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig) {
 
 }  // namespace
 
-int plotruns(FILE* f, PlotFormat fmt, int I, double fn) {
-  const Figure fig = {I, fn, nullptr, 0};
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes) {
+  const Figure fig = {I, fn, schemes, nullptr, 0};
   return render(f, fmt, fig);
 }
 
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n) {
-  const Figure fig = {I, 0.0, points, n};
+  const Figure fig = {I, 0.0, plotOwnSchemes, points, n};
   return render(f, fmt, fig);
 }

@@ -25,13 +25,21 @@ enum PlotFormat {
 constexpr double plotWidth = 510.0;  // page width [pt]: 180 mm, A4 less its margins
 constexpr double pngScale = 3.5;     // PNG pixels per point: 1785 px wide (252 dpi)
 
-// Line colours (red, green, blue in 0..1) of the schemes P, d, D: distinct in
-// print, on a projector and for the common forms of colour blindness.
-constexpr double schemeColour[3][3] = {
-    {0.000, 0.447, 0.698},  // P: blue
-    {0.835, 0.369, 0.000},  // d: vermilion
-    {0.000, 0.620, 0.451},  // D: bluish green
+// Line colours (red, green, blue in 0..1) of the schemes P, d, D and the
+// classic trackers, indexed by run mode - 2: distinct in print, on a projector
+// and for the common forms of colour blindness.
+constexpr int plotSchemes = NRUN - 2;
+constexpr double schemeColour[plotSchemes][3] = {
+    {0.000, 0.447, 0.698},  // P: blue #0072B2
+    {0.835, 0.369, 0.000},  // d: vermilion #D55E00
+    {0.000, 0.620, 0.451},  // D: bluish green #009E73
+    {0.800, 0.475, 0.655},  // pure pursuit: reddish purple #CC79A7
+    {0.902, 0.624, 0.000},  // Stanley: orange #E69F00
 };
+
+// The feedback runs a figure draws, one bit per run mode (1 << m).
+constexpr unsigned plotOwnSchemes = (1u << modeKnown) | (1u << modeUnknown) | (1u << modeEstimated);
+constexpr unsigned plotAllSchemes = plotOwnSchemes | (1u << modePursuit) | (1u << modeStanley);
 
 // What the figures read of one run of a study (the exporter's table row).
 struct RunSummary {
@@ -40,12 +48,14 @@ struct RunSummary {
   double endDist;  // distance of the final position from the path's end [m]
   double maxAbsD;  // max |d| over the samples [m], 0 for the CP runs
   double rmsD;     // RMS of d over the samples [m], 0 for the CP runs
+  double limitTime;   // time the steering angle stood at its limit [s]
+  double settleTime;  // time after which |d| stays under 5 cm [s], -1 if it never does
 };
 
-// One value of an fn study: the value and the summaries of its fifteen runs.
+// One value of an fn study: the value and the summaries of its runs.
 struct StudyPoint {
-  double fn;                      // [Hz]
-  RunSummary run[NAGV][NMODE];    // [a][m]
+  double fn;                     // [Hz]
+  RunSummary run[NAGV][NRUN];    // [a][m]
 };
 
 // A panel of the figure in page points, origin top left, y downwards.
@@ -83,9 +93,10 @@ void ticklabel(double value, int decimals, char* buf, int size);
 // every label "10" with a superscript exponent ("10⁻⁴", "10⁰").
 void decadelabel(int e, int lowest, int highest, char* buf, int size);
 
-// draws the figure of the fifteen runs in the result store for path I at fn and
-// writes it to f in format fmt; 1 on success, 0 on a write or drawing failure.
-int plotruns(FILE* f, PlotFormat fmt, int I, double fn);
+// draws the figure of the runs in the result store for path I at fn, the
+// feedback runs of the schemes set in schemes (bits 1 << m), and writes it to f
+// in format fmt; 1 on success, 0 on a write or drawing failure.
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotOwnSchemes);
 // draws the study figure of n values (n >= 2) for path I and writes it to f; 1 on success.
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n);
 // releases the text measurer and the fonts cairo and fontconfig keep (both

@@ -10,5 +10,6 @@
 // reset, dialoguekey; returns dialogueDone or dialogueEnd.
 DialogueResult dialogue();
 // writes view.extents of every mechanism, the bounds of its CP run 0 in the
-// store, which scale the graphs (a count outside the store is clamped to it).
+// store, which scale the graphs (a count outside the store is clamped to it);
+// with a classic tracker shown also of that run, in compare of every feedback run.
 void setextents();

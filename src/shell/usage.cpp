@@ -33,13 +33,15 @@ constexpr ComposedText mechanismNames = composelist("", namesOnly, "");
 static_assert(mechanismKeys.complete && mechanismNames.complete, "the usage's list of mechanisms must fit");
 const char usageTail[] =
     "  P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)\n"
+    "  u n          show the classic trackers: pure pursuit, Stanley (path known, 0.5 m/s)\n"
+    "  v            compare: all five schemes of the shown mechanism at once, or back\n"
     "  s            advance the animation (2 samples, 3 on paths over 20 m)\n"
     "  Space        play the motion in real time, or stop it (from the start once ended)\n"
     "  + -          double, halve the playback speed (1/8x to 16x)\n"
     "  0            back to the start of the motion\n"
     "  x X y Y      move the path view left, right, down, up\n"
     "  w W          zoom the path view out, in\n"
-    "  a            fit the shown runs into the path view\n"
+    "  a            fit the shown runs into the path view (in compare all five)\n"
     "  Ctrl+S       save the window as agvsim-I<I>-AGV<n>-<scheme>-<sample>.png and\n"
     "               .svg in the working directory (-2, -3, ... instead of overwriting)\n"
     "  c            console: new path and fn\n"

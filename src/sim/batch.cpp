@@ -1,7 +1,7 @@
-// Batch run: the five runs of each of the three mechanisms, stopping at the
-// first mechanism whose runs cannot be stored.
+// Batch run: the seven runs of each of the three mechanisms, stopping at the
+// first mechanism whose own five runs cannot be stored.
 //
-// The fifteen runs are independent: each starts from the path's start state
+// The 21 runs are independent: each starts from the path's start state
 // and reads only the path record, the path parameters and the gains; what it
 // carries from step to step is its own (its RunData). So with more than one
 // worker they are computed at the same time, each into its own RunData, and
@@ -23,23 +23,25 @@
 
 int batchThreads = 0;
 
-// The runs, numbered a * NMODE + m in the order of the commit.
-static constexpr int runCount = NAGV * NMODE;
+// The runs, numbered a * NRUN + m in the order of the commit: the program's
+// own fifteen and the six of the classic trackers, in one pass.
+static constexpr int runCount = NAGV * NRUN;
 
 // The order in which the workers take the runs, mode by mode over every
-// mechanism: runs 1 and 3 drive at V2, half the nominal speed, and take about
-// twice the steps, so they start first and no long run is left to start last.
-static constexpr RunMode takeModes[NMODE] = {modeCPV2, modeUnknown, modeCPV1, modeKnown, modeEstimated};
+// mechanism: runs 1, 3, 5 and 6 drive at V2, half the nominal speed, and take
+// about twice the steps, so they start first and no long run is left to start last.
+static constexpr RunMode takeModes[NRUN] = {modeCPV2,  modeUnknown, modePursuit,  modeStanley,
+                                            modeCPV1, modeKnown,   modeEstimated};
 
 struct RunOrder {
-  int run[runCount];  // run numbers a * NMODE + m in the order they are taken
+  int run[runCount];  // run numbers a * NRUN + m in the order they are taken
 };
 
 static constexpr RunOrder takeorder() {
   RunOrder o{};
   int i = 0;
   for (const RunMode m : takeModes)
-    for (int a = 0; a < NAGV; ++a) o.run[i++] = a * NMODE + m;
+    for (int a = 0; a < NAGV; ++a) o.run[i++] = a * NRUN + m;
   return o;
 }
 
@@ -75,8 +77,9 @@ int parsethreads(const char* text) {
 }
 
 // Computes every run of path I into runData with the given number of workers
-// (the calling thread is one of them). A run after one that failed, in the
-// order of the commit, is not needed and is not started.
+// (the calling thread is one of them). A run after one of the program's own
+// that failed, in the order of the commit, is not needed and is not started;
+// a classic tracker's failure is its own outcome and stops nothing.
 static void computeruns(int I, int threads) {
   std::atomic<int> next{0};
   std::atomic<int> firstFailed{runCount};
@@ -86,9 +89,9 @@ static void computeruns(int I, int threads) {
       if (i >= runCount) return;
       const int run = takeOrder.run[i];
       if (run > firstFailed.load(std::memory_order_relaxed)) continue;
-      RunData& rd = runData[run / NMODE][run % NMODE];
-      calrun(I, run / NMODE, run % NMODE, rd);
-      if (rd.outcome == runEnded) continue;
+      RunData& rd = runData[run / NRUN][run % NRUN];
+      calrun(I, run / NRUN, run % NRUN, rd);
+      if (rd.outcome == runEnded || isclassicrun(runmodeof(run % NRUN))) continue;
       int seen = firstFailed.load(std::memory_order_relaxed);
       while (run < seen && !firstFailed.compare_exchange_weak(seen, run, std::memory_order_relaxed)) {
       }

@@ -4,7 +4,7 @@
 
 #include "control/kinematics.h"
 
-// Most workers the batch can use: one per run (15).
+// Most workers the batch can use: one per run of the program's own schemes (15).
 constexpr int threadsMax = NAGV * NMODE;
 
 // Workers of calall(I) (owner: the program's start-up; 0 until it is set,
@@ -17,7 +17,9 @@ int defaultthreads();
 // only; a larger one than threadsMax gives threadsMax. Returns 0 for any other text.
 int parsethreads(const char* text);
 
-// computes all fifteen runs of path I with batchThreads workers; returns count
+// computes all 21 runs of path I (the fifteen of the program's own schemes and
+// the six of the classic trackers, whose outcome is theirs alone: runOutcome,
+// caltraj.h) with batchThreads workers; returns count
 // of run 4 of the 1RDW1FS (< MAX), or MAX or more after printing the failure messages:
 // resultNotFinite (caltraj.h) when a run stopped being a number, resultTooSharp when a
 // CP run could not follow the path, MAX when a run overflowed the store.

@@ -236,3 +236,29 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
              const ReferencePoint& newer, ReferencePoint& out, char letter) {
   return caldd(mainMemo, I, x, y, th, u0, older, newer, out, letter);
 }
+
+void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, double& eF,
+              double& thF, double& uF) {
+  const PathRecord& pr = pathRecord[I];
+  const double xF = x + Lw * std::cos(th), yF = y + Lw * std::sin(th);
+  ReferencePoint start{}, out{};
+  start.v[iU] = u0;
+  caldd(mt, I, xF, yF, th, u0, start, start, out, 'K');
+  const bool atEnd = out.v[iU] == pr.uf && out.v[iX] == pr.xe && out.v[iY] == pr.ye &&
+                     out.v[iTH] == pr.endRef.v[iTH];
+  if (!atEnd) {
+    eF = out.v[iD];
+    thF = out.v[iTH];
+    uF = out.v[iU];
+    return;
+  }
+  // F's lateral line (xF, yF) + e (sin th, -cos th) meets the end tangent
+  // through (xe, ye) along the end angle where the cross product with the
+  // tangent vanishes; the lines are near parallel only when F points across.
+  const double ct = std::cos(pr.the), st = std::sin(pr.the);
+  const double across = std::sin(th) * st + std::cos(th) * ct;  // cos(th - the)
+  const double lever = (xF - pr.xe) * st - (yF - pr.ye) * ct;
+  eF = (std::fabs(across) > axisMin) ? -lever / across : out.v[iD];
+  thF = pr.the;
+  uF = pr.uf;
+}

@@ -12,3 +12,11 @@ double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
 // the same on the main thread's tables (mainMemo).
 double caldd(int I, double x, double y, double th, double u0, const ReferencePoint& older,
              const ReferencePoint& newer, ReferencePoint& out, char letter);
+// measures the front point F, Lw ahead of (x, y) on the heading th, as caldd
+// measures the vehicle: the root of the offset on F's lateral line, searched
+// from u0. Writes its signed offset eF [m] (+ when the path is right of F), the
+// path's tangent angle thF [rad] and the root uF there. Beyond the search's
+// end the path goes on as its end tangent: eF is the offset from that line
+// and thF its angle, uF the end parameter.
+void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, double& eF,
+              double& thF, double& uF);

@@ -12,11 +12,14 @@
 #include "base/catalogue.h"
 #include "base/model.h"  // conOut
 #include "control/gains.h"
+#include "control/laws.h"
 #include "control/scenario.h"
 #include "path/pathsetup.h"
+#include "sim/caldd.h"
 #include "sim/startpose.h"
 
-RunData runData[NAGV][NMODE];
+RunData runData[NAGV][NRUN];
+RunOutcome runOutcome[NAGV][NRUN];
 
 // An angle within this of the steering limit stands at it [rad].
 static constexpr double limitTolerance = 1e-9;
@@ -32,8 +35,8 @@ static bool notfinite(const VehicleState& st, const ReferencePoint& rf) {
 }
 
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
-               double uf, VehicleState yy[NMODE], VehicleState yyn[NMODE],
-               ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+               double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],
+               ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]) {
   // With no progress in the last step there is nothing to extrapolate from.
   if (uNew == uOld) return 0.0;
   // The step that carries the reference parameter linearly onto uf.
@@ -44,9 +47,25 @@ double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOl
   return hf;
 }
 
+// The end window in arc length: one step h's travel at the run's base speed,
+// V2 for 'd' and the classic trackers; the CP run at V2 keeps V1's window.
+static double endmargin(RunMode m, double h) {
+  switch (m) {
+    case modeUnknown:
+    case modePursuit:
+    case modeStanley: return V2 * h;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeEstimated: return V1 * h;
+  }
+  return V1 * h;
+}
+
 // records sample k of the run into its own buffers.
 static void runsample(RunData& rd, int m, int k, const VehicleState& st, const ReferencePoint& rf) {
   recordsample(m, st, rf, rd.traj[k], &rd.dev[k]);
+  if (runmodeof(m) == modeStanley) rd.frontOffset[k] = rd.step.fbErrors.eF[m];
   rd.saved = k;
 }
 
@@ -87,28 +106,36 @@ void calrun(int I, int a, int m, RunData& rd) {
   // No law reads the time; it starts at 0 for every run.
   double t = 0.0;
   // One entry per run mode, as rkg takes them; this run uses entry m only.
-  VehicleState yy[NMODE], yyn[NMODE];
-  ReferencePoint ref[NMODE], refn[NMODE];
+  VehicleState yy[NRUN], yyn[NRUN];
+  ReferencePoint ref[NRUN], refn[NRUN];
   rd.step = fresh;
-  for (int i = 0; i < NMODE; ++i) {
+  for (int i = 0; i < NRUN; ++i) {
     runstart(rd.step.memo, I, a + 1, i, yy[i], ref[i]);
     yyn[i] = yy[i];
     refn[i] = ref[i];
   }
   rd.outcome = runEnded;
   rd.message[0] = '\0';
-  rd.limitTime = 0.0;
-  // Only a steered wheel in a feedback run meets the steering limit.
-  const bool limited = mechanismrow(a + 1).steered && !iscprun(runmodeof(m));
-  // The Gill stages leave an angle held at the limit a few ulps inside it.
-  const double atLimit = anglelimit(a + 1, m) - limitTolerance;
+  if (runmodeof(m) == modeStanley) {
+    // sample 0's front offset, measured as the first step will measure it
+    FeedbackErrors& e = rd.step.fbErrors;
+    calfront(rd.step.memo, I, yy[m].v[iX], yy[m].v[iY], yy[m].v[iTH], ref[m].v[iU], e.eF[m],
+             e.thF[m], e.uF[m]);
+  }
   runsample(rd, m, 0, yy[m], ref[m]);
 
   // A CP run moves the vehicle along the path itself, so it must stay on its
   // reference point's track from the start to the end.
   const bool cp = iscprun(runmodeof(m));
-  // End window in arc length: one step's travel at the run's base speed.
-  const double margin = ((runmodeof(m) == modeUnknown) ? V2 : V1) * h;
+  const double margin = endmargin(runmodeof(m), h);
+  // Only a steered wheel in a feedback run meets the steering limit: the
+  // stage's clamp for the program's own schemes, the largest angle a classic
+  // tracker may ask for (the set limit, or the mechanism's own) for those.
+  // The Gill stages leave an angle held at the limit a few ulps inside it.
+  const bool limited = mechanismrow(a + 1).steered && !cp;
+  const double limit = isclassicrun(runmodeof(m)) ? desiredlimit(a + 1) : anglelimit(a + 1, m);
+  const double atLimit = limit - limitTolerance;
+  rd.limitTime = 0.0;
   double uOld = 0.0, uNew = 0.0;
   int k = 0, n = 0;
   bool finalStep;
@@ -163,18 +190,38 @@ void calrun(int I, int a, int m, RunData& rd) {
   rd.endDist = std::sqrt(ex * ex + ey * ey);
 }
 
+// A classic tracker that failed: it keeps its samples up to the failure, and
+// the last of them stands as its end, silently.
+static void committracker(int a, int I, int m, const RunData& rd) {
+  const PathRecord& pr = pathRecord[I];
+  const TrajectorySample& last = rd.traj[rd.saved];
+  store.count[a][m] = rd.saved;
+  store.endTime[a][m] = rd.saved * dt;
+  const double ex = last.v[iX] - pr.xe, ey = last.v[iY] - pr.ye;
+  store.endDist[a][m] = std::sqrt(ex * ex + ey * ey);
+  store.limitTime[a][m] = rd.limitTime;
+}
+
 // Writes run m of mechanism a from rd into the store: its samples, and for a
 // run that ended its count, end time and end distance. A failed run prints its
-// message; returns its count, or MAX, resultNotFinite or resultTooSharp when it failed.
-static int commitrun(int a, int m, const RunData& rd) {
+// message (a classic tracker's does not: committracker); returns its count, or
+// MAX, resultNotFinite or resultTooSharp when it failed.
+static int commitrun(int a, int I, int m, const RunData& rd) {
   const int n = rd.saved + 1;
   std::memcpy(store.traj[m][a], rd.traj, sizeof(TrajectorySample) * n);
   if (!iscprun(runmodeof(m))) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
+  if (runmodeof(m) == modeStanley) std::memcpy(store.frontOffset[a], rd.frontOffset, sizeof(double) * n);
+  runOutcome[a][m] = rd.outcome;
+  if (isclassicrun(runmodeof(m)) && rd.outcome != runEnded) {
+    committracker(a, I, m, rd);
+    return rd.saved;
+  }
   switch (rd.outcome) {
     case runEnded:
       store.count[a][m] = rd.count;
       store.endTime[a][m] = rd.endTime;
       store.endDist[a][m] = rd.endDist;
+      store.limitTime[a][m] = rd.limitTime;
       return rd.count;
     case runOverflow:
       std::fputs(rd.message, conOut);
@@ -189,11 +236,12 @@ static int commitrun(int a, int m, const RunData& rd) {
   return MAX;
 }
 
-// Sample 0 of all five runs, recorded before the first run is computed, then
-// runs 0..4 in order up to the first that fails; computeEach computes every
-// run just before it is written.
+// Sample 0 of all seven runs, recorded before the first run is computed, then
+// runs 0..4 in order up to the first that fails, and when none did the two
+// classic trackers, whose outcome is theirs alone; computeEach computes every
+// run just before it is written. Returns the result of run 4.
 static int storeruns(int a, int I, bool computeEach) {
-  for (int m = 0; m < NMODE; ++m) {
+  for (int m = 0; m < NRUN; ++m) {
     VehicleState yy;
     ReferencePoint ref;
     runstart(mainMemo, I, a + 1, m, yy, ref);
@@ -202,8 +250,12 @@ static int storeruns(int a, int I, bool computeEach) {
   int r = 0;
   for (int m = 0; m < NMODE; ++m) {
     if (computeEach) calrun(I, a, m, runData[a][m]);
-    r = commitrun(a, m, runData[a][m]);
+    r = commitrun(a, I, m, runData[a][m]);
     if (r >= MAX) return r;
+  }
+  for (int m = NMODE; m < NRUN; ++m) {
+    if (computeEach) calrun(I, a, m, runData[a][m]);
+    commitrun(a, I, m, runData[a][m]);
   }
   return r;
 }

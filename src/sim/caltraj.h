@@ -1,4 +1,5 @@
-// Trajectory runs: the five runs of one mechanism on the chosen path. A run is
+// Trajectory runs: the seven runs of one mechanism on the chosen path (the five
+// of the program's own schemes, then the two classic trackers). A run is
 // computed into a RunData of its own, then committed to the store in run order.
 #pragma once
 
@@ -35,7 +36,8 @@ struct alignas(64) RunData {
   StepData step;
   // calrun
   TrajectorySample traj[MAX];  // samples 0..saved, as savetraj would record them
-  DeviationSample dev[MAX];    // their deviations (run modes 2..4 only)
+  DeviationSample dev[MAX];    // their deviations (run modes 2..6 only)
+  double frontOffset[MAX];     // the Stanley run's e_F at those samples [m] (run mode 6 only)
   int saved;                   // index of the last sample written
   RunOutcome outcome;
   int count;                    // index of the last valid sample (runEnded only)
@@ -46,9 +48,15 @@ struct alignas(64) RunData {
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
 };
 
-// The data of the fifteen runs, [a][m]: each entry is written by the one run
-// it belongs to (calrun), and read by the commit once that run is done.
-extern RunData runData[NAGV][NMODE];
+// The data of all runs, [a][m]: each entry is written by the one run it
+// belongs to (calrun), and read by the commit once that run is done.
+extern RunData runData[NAGV][NRUN];
+
+// How each run of the latest computation ended, [a][m] (owner: the commit of
+// the run). A classic tracker that failed keeps its samples up to the failure
+// in the store, its count the last one recorded; it prints nothing, and
+// caltraj's and calall's results do not depend on it.
+extern RunOutcome runOutcome[NAGV][NRUN];
 
 // caltraj's and calall's result when a run's state stopped being a finite
 // number; like an overflow it is MAX or more, but the path is not too long.
@@ -61,17 +69,18 @@ constexpr int resultTooSharp = MAX + 2;
 // MAX samples has not reached the end, though the path is not too long.
 int fitsfarwithin(int I);
 
-// computes run m of mechanism index a on path I into rd only (no store, no console).
+// computes run m (0..6) of mechanism index a on path I into rd only (no store, no console).
 void calrun(int I, int a, int m, RunData& rd);
-// computes runs 0..4 of mechanism index a on path I into the store; returns
-// count of run 4, MAX (3000) after printing why a run could not be stored,
-// resultNotFinite after printing that a run stopped being a number, or
-// resultTooSharp after printing that a CP run could not follow the path.
+// computes runs 0..4 of mechanism index a on path I into the store, then (when
+// they all ended) runs 5, 6 silently; returns count of run 4, MAX (3000) after
+// printing why a run 0..4 could not be stored, resultNotFinite after printing
+// that such a run stopped being a number, or resultTooSharp after printing
+// that a CP run could not follow the path.
 int caltraj(int a, int I);
-// writes runs 0..4 of mechanism a, computed into runData[a] by calrun, into the
+// writes runs 0..6 of mechanism a, computed into runData[a] by calrun, into the
 // store exactly as caltraj would, with the same messages and result.
 int caltrajstore(int a, int I);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
-               double uf, VehicleState yy[NMODE], VehicleState yyn[NMODE],
-               ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);
+               double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],
+               ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]);

@@ -24,21 +24,32 @@ double rkgstage(int j, double h, double c, double y, double f, double q, double&
   return y + r;
 }
 
-void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
-         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
+         VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]) {
   FeedbackErrors& err = sd.fbErrors;
-  VehicleState (&stageS)[3][NMODE] = sd.stageS;
-  ReferencePoint (&stageR)[3][NMODE] = sd.stageR;
-  double (&deriv)[NMODE][7] = sd.deriv;
-  // Runs 0..2 know the path; runs 3 and 4 estimate its curvature.
-  const char letter = (m <= 2) ? 'K' : 'N';
+  VehicleState (&stageS)[3][NRUN] = sd.stageS;
+  ReferencePoint (&stageR)[3][NRUN] = sd.stageR;
+  double (&deriv)[NRUN][7] = sd.deriv;
+  // The CP runs, 'P' and the classic trackers know the path; 'd' and 'D'
+  // estimate its curvature.
+  const char letter = knowspath(runmodeof(m)) ? 'K' : 'N';
+  const bool front = runmodeof(m) == modeStanley;
+  double uFront = 0.0;  // the front point's root after a stage
   const ReferencePoint* older;
   if (n == 0) {
-    for (int i = 0; i < NMODE; ++i) {
+    for (int i = 0; i < NRUN; ++i) {
       err.d[i] = 0.0;
       err.intd[i] = 0.0;
       err.eth[i] = 0.0;
       err.inteth[i] = 0.0;
+      err.eF[i] = 0.0;
+      err.thF[i] = 0.0;
+      err.uF[i] = 0.0;
+    }
+    if (front) {
+      const VehicleState& s0 = yy[m];
+      calfront(sd.memo, I, s0.v[iX], s0.v[iY], s0.v[iTH], ref[m].v[iU], err.eF[m], err.thF[m],
+               err.uF[m]);
     }
     // The first stage sees the errors the run starts with: 0 on the path's
     // start, the measured ones when a feedback run starts beside it.
@@ -80,6 +91,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
       for (int i = 0; i < 7; ++i) o.v[i] = qr.v[i];
     }
 
+    if (front) calfront(sd.memo, I, o.v[iX], o.v[iY], o.v[iTH], err.uF[m], err.eF[m], err.thF[m], uFront);
     err.d[m] = qr.v[iD];
     err.eth[m] = headingerror(o.v[iTH], qr.v[iTH]);
     err.intd[m] = rkgstage(j, h, c, err.intd[m], err.d[m], qd, qd);
@@ -88,9 +100,10 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     if (o.v[iPHI] >= angleMax) o.v[iPHI] = angleMax;
     if (o.v[iPHI] <= -angleMax) o.v[iPHI] = -angleMax;
   }
+  if (front) err.uF[m] = uFront;
 }
 
-void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
-         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]) {
+void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
+         VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]) {
   rkg(loneStep, n, t, h, I, AGV, m, yy, yyn, ref, refn);
 }

@@ -17,12 +17,13 @@ struct StepData {
   // calderiv, caldd and the path queries they make
   MemoTables memo;  // remembered sin, cos, atan and x^1.5
   // rkg
-  VehicleState stageS[3][NMODE];    // states after stages 1, 2, 3
-  ReferencePoint stageR[3][NMODE];  // their reference points; R3 of row m is the older
+  VehicleState stageS[3][NRUN];    // states after stages 1, 2, 3
+  ReferencePoint stageR[3][NRUN];  // their reference points; R3 of row m is the older
                                     // reference point of stage 1 of run m's next step
-  FeedbackErrors fbErrors;          // d [m], its integral [m s], e_theta [rad], its integral [rad s]
+  FeedbackErrors fbErrors;         // d [m], its integral [m s], e_theta [rad], its integral
+                                   // [rad s]; the Stanley run's front point
   // calderiv
-  double deriv[NMODE][7];  // ds/dt, dtheta/dt, dx/dt, dy/dt [m/s, rad/s], dphi/dt [rad/s]
+  double deriv[NRUN][7];    // ds/dt, dtheta/dt, dx/dt, dy/dt [m/s, rad/s], dphi/dt [rad/s]
 };
 
 // step data as a run starts it: the remembered-value tables filled, the rest 0.
@@ -40,11 +41,13 @@ extern FeedbackErrors& fbErrors;
 
 // one Gill stage j (1..4) of one quantity: writes the carry into qout, returns the new value.
 double rkgstage(int j, double h, double c, double y, double f, double q, double& qout);
-// advances run m of mechanism AGV by h from yy/ref into yyn/refn, keeping what it
-// carries to the next step in sd; n = 0 starts a run (and clears sd's errors of
-// every run mode).
-void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
-         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);
+// advances run m (0..6) of mechanism AGV by h from yy/ref into yyn/refn, keeping
+// what it carries to the next step in sd; n = 0 starts a run (and clears sd's
+// errors of every run mode). The Stanley run also measures its front point
+// (calfront) after every stage, from its root after the previous step, and at
+// n = 0 from the start's reference parameter.
+void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
+         VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]);
 // the same with loneStep.
-void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NMODE],
-         VehicleState yyn[NMODE], ReferencePoint ref[NMODE], ReferencePoint refn[NMODE]);
+void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
+         VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]);

@@ -10,6 +10,8 @@ int schememode(char letter) {
     case 'P': return 2;
     case 'd': return 3;
     case 'D': return 4;
+    case 'u': return 5;
+    case 'n': return 6;
     default: return 0;
   }
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 extern int AGV;        // shown mechanism 1..NAGV (base/mechanisms.h)
-extern char scheme;    // shown feedback scheme 'P', 'd' or 'D'
-extern int shownMode;  // run mode of the shown scheme: 'P' 2, 'd' 3, 'D' 4
+extern char scheme;    // shown feedback scheme 'P', 'd', 'D', or a classic tracker 'u', 'n'
+extern int shownMode;  // run mode of the shown scheme: 'P' 2, 'd' 3, 'D' 4, 'u' 5, 'n' 6
 
-// run mode 2, 3 or 4 of a scheme letter; 0 for any other letter.
+// run mode 2..6 of a scheme letter ('u' pure pursuit, 'n' Stanley); 0 for any other letter.
 int schememode(char letter);

@@ -27,7 +27,7 @@ void runstart(MemoTables& mt, int I, int AGV, int m, VehicleState& yy, Reference
   // The start stands as the older and newer reference point: a run that
   // estimates the curvature starts with the start's own.
   const ReferencePoint start = ref;
-  const char letter = (m <= 2) ? 'K' : 'N';
+  const char letter = knowspath(mode) ? 'K' : 'N';
   caldd(mt, I, yy.v[iX], yy.v[iY], yy.v[iTH], 0.0, start, start, ref, letter);
   yy.v[iKAPPA] = ref.v[iKAPPA];
   yy.v[iU] = ref.v[iU];

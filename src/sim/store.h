@@ -1,4 +1,5 @@
-// Result store of all fifteen runs and the display set of the shown scheme.
+// Result store of all runs (the fifteen of the program's own schemes and the
+// six of the classic trackers) and the display set of the shown scheme.
 // Owners: savetraj and caltraj's commit of a run (store samples, counts, end
 // times, end distances), setdisp (display set).
 #pragma once
@@ -16,12 +17,14 @@ struct DeviationSample {
 
 struct ResultStore {
   // savetraj
-  TrajectorySample traj[NMODE][NAGV][MAX];  // [m][a][k], every run mode
-  DeviationSample dev[3][NAGV][MAX];        // [m - 2][a][k], feedback runs 2..4 only
+  TrajectorySample traj[NRUN][NAGV][MAX];  // [m][a][k], every run mode
+  DeviationSample dev[NRUN - 2][NAGV][MAX]; // [m - 2][a][k], feedback runs 2..6 only
+  double frontOffset[NAGV][MAX];           // [a][k]: the Stanley run's e_F [m]
   // caltraj
-  int count[NAGV][NMODE];       // index of the last valid sample
-  double endTime[NAGV][NMODE];  // time of the last sample [s]
-  double endDist[NAGV][NMODE];  // final distance from the path's end point [m]
+  int count[NAGV][NRUN];       // index of the last valid sample
+  double endTime[NAGV][NRUN];  // time of the last sample [s]
+  double endDist[NAGV][NRUN];  // final distance from the path's end point [m]
+  double limitTime[NAGV][NRUN];  // time the steering angle stood at its limit [s]
 };
 
 struct DisplaySet {
@@ -37,10 +40,13 @@ struct DisplaySet {
 extern ResultStore store;
 extern DisplaySet disp;
 
-// reference run mode of a feedback mode: 'd' (3) is measured against run 1, others run 0.
+// reference run mode of a feedback mode: 'd' (3) and the classic trackers (5,
+// 6), which drive at V2, are measured against run 1, the others against run 0.
 inline int refmode(int mode) {
   switch (runmodeof(mode)) {
-    case modeUnknown: return modeCPV2;
+    case modeUnknown:
+    case modePursuit:
+    case modeStanley: return modeCPV2;
     case modeCPV1:
     case modeCPV2:
     case modeKnown:
@@ -49,11 +55,11 @@ inline int refmode(int mode) {
   return modeCPV1;
 }
 
-// writes the sample of state into ts and, for run modes m = 2..4, its deviation
+// writes the sample of state into ts and, for run modes m = 2..6, its deviation
 // from refpt into ds (which may be null for m = 0, 1).
 void recordsample(int m, const VehicleState& state, const ReferencePoint& refpt,
                   TrajectorySample& ts, DeviationSample* ds);
-// records sample k of run m of mechanism a (and its deviation for m = 2..4); k in 0..MAX-1.
+// records sample k of run m of mechanism a (and its deviation for m = 2..6); k in 0..MAX-1.
 void savetraj(int a, int k, int m, const VehicleState& state, const ReferencePoint& refpt);
-// rebuilds the whole display set for feedback mode 2, 3 or 4, all three mechanisms.
+// rebuilds the whole display set for feedback mode 2..6, all three mechanisms.
 void setdisp(int mode);

@@ -10,6 +10,7 @@
 #include "view/figures.h"
 #include "view/graphs.h"
 #include "view/legend.h"
+#include "view/schemecolours.h"
 #include "view/viewstate.h"
 
 namespace {
@@ -128,6 +129,42 @@ bool holdGraphLayer() {
   return target().holdOverlay(blocks, 4, drawGraphLayer);
 }
 
+constexpr double compareTrailWidth = 0.005;  // the five trails of compare (2 pixels)
+
+// The compare frame, drawn afresh (the kept layers stay those of the shown
+// scheme): the path view with the feedback trails of all five schemes of the
+// shown mechanism as lines in their colours, no vehicle and no step dots; the
+// graphs of the shown scheme with the five d(t) over its d(t).
+void drawCompareFrame() {
+  const int a = AGV - 1;
+  const Point2 O = worldOrigin();
+  drawBackground(O, false);
+  drawCompareLegend();
+  // the CP curve under the trails, which are what compare is about
+  const int nRef = disp.refCount[a];
+  for (int k = 1; k <= nRef; k++) {
+    curve[2 * k - 2] = sceneOf(positionOf(disp.ref[a][k - 1]));
+    curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
+  }
+  drawThickLines(curve, nRef, cpCurveWidth, red);
+  for (int s = 0; s < compareSchemes; s++) {
+    const int m = modeKnown + s, n = store.count[a][m];
+    int segs = 0;
+    for (int k = 1; k <= n; k++) {
+      if (s == dashedScheme && ((k - 1) / dashSegments) % 2 == 1) continue;
+      curve[2 * segs] = sceneOf(positionOf(store.traj[m][a][k - 1]));
+      curve[2 * segs + 1] = sceneOf(positionOf(store.traj[m][a][k]));
+      segs++;
+    }
+    drawThickLines(curve, segs, compareTrailWidth, schemeColours[s]);
+  }
+  const PathRecord& path = pathRecord[pathParams.I];
+  drawMarker({path.x0, path.y0}, black);
+  drawMarker({path.xe, path.ye}, black);
+  drawGraphLayer();
+  drawCompareDeviation(AGV);
+}
+
 }  // namespace
 
 void keepFrameLayers(bool on) { layersKept = on; }
@@ -142,6 +179,10 @@ bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height) {
 }
 
 void drawFrame() {
+  if (view.compare) {
+    drawCompareFrame();
+    return;
+  }
   const int a = AGV - 1;
   const int m = shownMode;
   const Point2 O = worldOrigin();
@@ -157,6 +198,10 @@ void drawFrame() {
 
   const TrajectorySample& now = disp.fb[a][view.runStep];
   drawRobotFigure(AGV, positionOf(now), now.v[iTH], now.v[iPHI], green);
+  // A classic tracker's run may have stopped short (the program's own never
+  // reach the window then): why, under where a lost path is announced.
+  const char* stopped = outcomeText(a, m);
+  if (stopped[0] != '\0') drawText(-0.5f, -0.6f, fontHelvetica18, stopped);
 
   const PathRecord& path = pathRecord[pathParams.I];
   drawMarker({path.x0, path.y0}, black);

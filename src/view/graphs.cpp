@@ -7,6 +7,7 @@
 #include "sim/store.h"
 #include "view/axisticks.h"
 #include "view/fonts.h"
+#include "view/schemecolours.h"
 #include "view/viewstate.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr double refWidth = 0.005;   // red reference curves (2 pixels)
 constexpr double runWidth = 0.008;   // green run curves (3.2 pixels)
 constexpr double errWidth = 0.003;   // thin error curves (1.2 pixels)
+constexpr double compareWidth = 0.005;  // the five d(t) curves of compare (2 pixels)
 constexpr double axisWidth = 0.006;  // time and value axes (2.4 pixels)
 constexpr double endDotRadius = 0.01;
 constexpr double stepDotRadius = 0.006;
@@ -69,14 +71,17 @@ void valueLabel(Point2 O, double baseline, double value) {
 
 }  // namespace
 
-void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c) {
-  const int n = seriesLast(i, series);
-  for (int k = 0; k <= n; k++) seriesBuffer[k] = seriesValue(i, series, k);
+namespace {
+
+// draws seriesBuffer[0..n] as one series; dash > 0 keeps dash segments of
+// every 2 dash (a dashed line), 0 all of them.
+void plotBuffer(Point2 O, double hScale, double scale, double width, int n, int dash, const Colour& c) {
   Point2 prev{O.x, O.y + scale * seriesBuffer[0]};
   int drawn = 0;
   for (int k = 1; k <= n; k++) {
     const Point2 cur{O.x + k * hScale, O.y + scale * seriesBuffer[k]};
-    if (std::fabs(prev.y - O.y) < graphHalfHeight && std::fabs(cur.y - O.y) < graphHalfHeight) {
+    const bool inDash = dash == 0 || ((k - 1) / dash) % 2 == 0;
+    if (inDash && std::fabs(prev.y - O.y) < graphHalfHeight && std::fabs(cur.y - O.y) < graphHalfHeight) {
       segments[2 * drawn] = prev;
       segments[2 * drawn + 1] = cur;
       drawn++;
@@ -84,6 +89,14 @@ void plotSeries(Point2 O, double hScale, double scale, double width, int i, Grap
     prev = cur;
   }
   drawThickLines(segments, drawn, width, c);  // one drawThickLine per segment kept
+}
+
+}  // namespace
+
+void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c) {
+  const int n = seriesLast(i, series);
+  for (int k = 0; k <= n; k++) seriesBuffer[k] = seriesValue(i, series, k);
+  plotBuffer(O, hScale, scale, width, n, 0, c);
 }
 
 void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
@@ -195,6 +208,28 @@ void drawGraphCurves(int AGV) {
   plotSeries(Ox, hScale, eScaleX, errWidth, i, seriesErrX, green);
   plotSeries(Oy, hScale, eScale, errWidth, i, seriesErrY, green);
   plotSeries(Od, hScale, eScale, errWidth, i, seriesDev, green);
+}
+
+void drawCompareDeviation(int AGV) {
+  const int i = AGV - 1;
+  const Point2 Od = dGraphOrigin;
+  const double maxAbs = view.extents[i].maxAbs;
+  const double eScale = scalesOf(i).eScale;
+  // The common time axis: the longest of the five runs.
+  int longest = modeKnown;
+  for (int m = modeKnown; m < NRUN; m++)
+    if (store.count[i][m] > store.count[i][longest]) longest = m;
+  const int nMax = store.count[i][longest];
+  const double hScale = graphWidth / (nMax > 0 ? nMax : 1);
+  // White over the shown scheme's graph, up to the y(t) graph's band.
+  drawRect({Od.x - 0.05, -1.0}, 2.0, Od.y + graphHalfHeight + 1.0 + 0.025, 0.0, white);
+  graphTexts(Od, "path deviation d(t)", "d[m]", "10*error", false);
+  drawGraphAxes(axisDeviation, Od, store.endTime[i][longest], maxAbs);
+  for (int s = 0; s < compareSchemes; s++) {
+    const int m = modeKnown + s, n = store.count[i][m];
+    for (int k = 0; k <= n; k++) seriesBuffer[k] = store.dev[m - 2][i][k].v[iD];
+    plotBuffer(Od, hScale, eScale, compareWidth, n, s == dashedScheme ? dashSegments : 0, schemeColours[s]);
+  }
 }
 
 void drawStepDots(int AGV, int refStep, int runStep) {

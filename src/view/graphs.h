@@ -28,6 +28,9 @@ enum GraphSeries {
 void drawGraphs(int AGV, int refStep, int runStep);
 // the graphs' texts, axes, reference end dots and the seven series of mechanism AGV.
 void drawGraphCurves(int AGV);
+// compare: over the d(t) graph of mechanism AGV, the d(t) of all five feedback
+// runs in their scheme colours on the time axis of the longest (D dashed).
+void drawCompareDeviation(int AGV);
 // the black dots of the current animation steps on the three graphs.
 void drawStepDots(int AGV, int refStep, int runStep);
 // one series of mechanism index i, clipped to the band O.y +- 0.3 (segments with an end outside are left out).

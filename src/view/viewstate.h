@@ -37,7 +37,9 @@ struct ViewState {
   double worldOffsetX, worldOffsetY;  // metres added before scaling (-2.0, -0.5)
   int refStep;                        // animation step into the reference trajectory
   int runStep;                        // animation step into the shown feedback run
-  TrajectoryExtents extents[NAGV];    // per mechanism, of CP run 0 (computeExtents)
+  TrajectoryExtents extents[NAGV];    // per mechanism, of CP run 0 (computeExtents), and of
+                                      // the shown tracker or in compare of all feedback runs
+  bool compare;                       // the feedback runs of all five schemes shown at once ('v')
 };
 
 extern ViewState view;

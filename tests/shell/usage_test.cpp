@@ -33,7 +33,7 @@ TEST(Usage, HelpPrintsTheOptionsAndEveryKeyWithoutDialogue) {
     const Outcome r = runAgvsim(args);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_EQ(r.out.rfind("usage: agvsim", 0), 0u) << args;
-    for (const char* key : {"--help", "1 2 3", "P d D", "  s ", "Space", "+ -", "  0 ", "x X y Y", "w W", "  a ",
+    for (const char* key : {"--help", "1 2 3", "P d D", "u n", "  v ", "  s ", "Space", "+ -", "  0 ", "x X y Y", "w W", "  a ",
                             "Ctrl+S", "  c ", "  f ", "Esc", "wheel", "dragging"})
       EXPECT_NE(r.out.find(key), std::string::npos) << args << ": " << key;
     // No dialogue: its title never shows, nor the end-of-input message.

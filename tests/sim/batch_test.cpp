@@ -1,5 +1,5 @@
-// The batch with many workers leaves the store and the console exactly as the
-// runs one after another do: every double as bits, the counts, the end times
+// The batch of all 21 runs with many workers leaves the store and the console
+// exactly as the runs one after another do: every double as bits, the counts, the end times
 // and distances, every byte printed and the result, from the same earlier
 // store contents; on every family, several fn, paths that overflow the store
 // in the first and in the second mechanism, one whose runs stop being
@@ -20,6 +20,7 @@
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/store.h"
 
 #include "capture.h"
@@ -55,8 +56,10 @@ void fillearlier() {
     for (auto& mech : run)
       for (DeviationSample& s : mech)
         for (double& x : s.v) x = (v -= 0.25);
+  for (auto& mech : earlier.frontOffset)
+    for (double& x : mech) x = (v -= 0.25);
   for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NMODE; ++m) {
+    for (int m = 0; m < NRUN; ++m) {
       earlier.count[a][m] = 7;
       earlier.endTime[a][m] = (v -= 0.25);
       earlier.endDist[a][m] = (v -= 0.25);
@@ -70,7 +73,7 @@ bool samebits(const double& x, const double& y) { return std::memcmp(&x, &y, siz
 // Where two stores first differ, "" when they agree bit for bit.
 std::string firstdifference(const ResultStore& got, const ResultStore& want) {
   char where[160] = "";
-  for (int m = 0; m < NMODE; ++m)
+  for (int m = 0; m < NRUN; ++m)
     for (int a = 0; a < NAGV; ++a)
       for (int k = 0; k < MAX; ++k)
         for (int j = 0; j < 7; ++j)
@@ -79,7 +82,7 @@ std::string firstdifference(const ResultStore& got, const ResultStore& want) {
                           j, got.traj[m][a][k].v[j], want.traj[m][a][k].v[j]);
             return where;
           }
-  for (int m = 2; m < NMODE; ++m)
+  for (int m = 2; m < NRUN; ++m)
     for (int a = 0; a < NAGV; ++a)
       for (int k = 0; k < MAX; ++k)
         for (int j = 0; j < 8; ++j)
@@ -89,7 +92,14 @@ std::string firstdifference(const ResultStore& got, const ResultStore& want) {
             return where;
           }
   for (int a = 0; a < NAGV; ++a)
-    for (int m = 0; m < NMODE; ++m) {
+    for (int k = 0; k < MAX; ++k)
+      if (!samebits(got.frontOffset[a][k], want.frontOffset[a][k])) {
+        std::snprintf(where, sizeof where, "frontOffset a=%d k=%d: %.17g, not %.17g", a, k,
+                      got.frontOffset[a][k], want.frontOffset[a][k]);
+        return where;
+      }
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NRUN; ++m) {
       if (got.count[a][m] != want.count[a][m] || !samebits(got.endTime[a][m], want.endTime[a][m]) ||
           !samebits(got.endDist[a][m], want.endDist[a][m])) {
         std::snprintf(where, sizeof where, "a=%d m=%d: count %d endTime %.17g endDist %.17g, not %d %.17g %.17g",
@@ -171,6 +181,8 @@ TEST_P(ManyWorkers, LeaveTheStoreAndTheConsoleAsTheRunsOneAfterAnother) {
     wantText = cap.text();
   }
   sequential = store;
+  RunOutcome wantOutcome[NAGV][NRUN];
+  std::memcpy(wantOutcome, runOutcome, sizeof wantOutcome);
   ASSERT_NE(wantText.find(c.printed), std::string::npos) << wantText;
 
   for (int threads : {2, 8, threadsMax + 5}) {
@@ -181,6 +193,7 @@ TEST_P(ManyWorkers, LeaveTheStoreAndTheConsoleAsTheRunsOneAfterAnother) {
     EXPECT_EQ(got, want) << threads << " workers";
     EXPECT_EQ(cap.text(), wantText) << threads << " workers";
     EXPECT_EQ(firstdifference(store, sequential), "") << threads << " workers";
+    EXPECT_EQ(std::memcmp(runOutcome, wantOutcome, sizeof wantOutcome), 0) << threads << " workers";
     EXPECT_EQ(std::memcmp(&disp, &dispEarlier, sizeof disp), 0) << "the batch wrote the display set";
   }
 }

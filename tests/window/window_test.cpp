@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,74 @@ TEST_F(WindowTest, SchemeLowerDShowsTheSlowerReferenceRun) {
   EXPECT_GE(ticksP, 5);
   EXPECT_GE(ticksD, 2 * ticksP - 2) << "P " << ticksP << " d " << ticksD;
   EXPECT_LE(ticksD, 2 * ticksP + 4) << "P " << ticksP << " d " << ticksD;
+}
+
+// The classic trackers' keys name their scheme in the legend's scheme line
+// and leave the mechanism's; back on P the frame is the first, pixel for pixel.
+TEST_F(WindowTest, TrackerKeysNameTheirSchemeAndPBringsBackTheFirstFrame) {
+  start(cosineDefaults);
+  const Frame first = now;
+  const Band mechanism = textBand(0.9, 800, 0, 500), schemeRow = textBand(0.85, 800, 0, 500);
+  press("u");
+  const Frame pursuit = now;
+  keepShot(now, "scheme-u");
+  EXPECT_TRUE(sameRegion(first, now, mechanism.col0, mechanism.row0, mechanism.col1, mechanism.row1));
+  EXPECT_FALSE(sameRegion(first, now, schemeRow.col0, schemeRow.row0, schemeRow.col1, schemeRow.row1));
+  press("n");
+  keepShot(now, "scheme-n");
+  EXPECT_FALSE(sameRegion(pursuit, now, schemeRow.col0, schemeRow.row0, schemeRow.col1, schemeRow.row1));
+  // "(2-4) Pure Pursuit" is longer than "(2-4) Stanley"
+  EXPECT_GT(rightmostText(pursuit, schemeRow), rightmostText(now, schemeRow) + 20);
+  press("P");
+  EXPECT_TRUE(now == first);
+}
+
+// A classic tracker's run that stopped short says why in the path view; the
+// program's own runs never show that line.
+TEST_F(WindowTest, TrackerRunThatStoppedSaysWhy) {
+  start("1\n1 2 2\n2\n\n");  // at 2 Hz the 1FDW1FS's pure pursuit overflows the store
+  const Band why = textBand(-0.6, 800, 100, 500);
+  press("2");
+  EXPECT_EQ(textPixels(now, why), 0);
+  press("u");
+  keepShot(now, "tracker-stopped");
+  EXPECT_GT(textPixels(now, why), 100);
+  press("n");
+  EXPECT_EQ(textPixels(now, why), 0);
+}
+
+// One of the five compare colours (#0072B2, #D55E00, #009E73, #CC79A7, #E69F00), within 2 of each channel.
+bool isCompareColour(Rgb p, int s) {
+  static const Rgb colours[5] = {{0, 114, 178}, {213, 94, 0}, {0, 158, 115}, {204, 121, 167}, {230, 159, 0}};
+  const Rgb c = colours[s];
+  return std::abs(p.r - c.r) <= 2 && std::abs(p.g - c.g) <= 2 && std::abs(p.b - c.b) <= 2;
+}
+
+// 'v' shows every scheme's trail in its colour with no vehicle (nothing
+// green in the path view), and the five d(t) in the graph panel; 'v' again
+// gives back the frame it left, pixel for pixel.
+TEST_F(WindowTest, CompareShowsFiveColouredTrailsWithoutTheVehicleAndVGoesBack) {
+  start(cosineDefaults);
+  press("2");
+  const Frame shown = now;
+  press("v");
+  keepShot(now, "compare");
+  // the path view left of the panel, under the legend block
+  const int pathRow0 = sceneRow(0.3, 800), pathCol1 = sceneCol(0.3, 800);
+  EXPECT_EQ(countIn(now, 0, pathRow0, pathCol1, 799, isGreen), 0);
+  const int dRow0 = sceneRow(-0.26, 800), dCol0 = sceneCol(0.4, 800);
+  for (int s = 0; s < 5; s++) {
+    auto colour = [s](Rgb p) { return isCompareColour(p, s); };
+    int inPath = 0, inGraph = 0;
+    for (int row = pathRow0; row < 800; row++)
+      for (int col = 0; col < pathCol1; col++) inPath += colour(now.at(col, row)) ? 1 : 0;
+    for (int row = dRow0; row < 800; row++)
+      for (int col = dCol0; col < 800; col++) inGraph += colour(now.at(col, row)) ? 1 : 0;
+    EXPECT_GT(inPath, 20) << "scheme " << s;
+    EXPECT_GT(inGraph, 5) << "scheme " << s;
+  }
+  press("v");
+  EXPECT_TRUE(now == shown);
 }
 
 TEST_F(WindowTest, WavyCircleShowsItsBaseCircleUnderEveryChoice) {
