@@ -12,7 +12,7 @@ constexpr double minTimeTickGap = 0.01;
 // The end-time label keeps this far left of the graph's right edge line, which
 // is 2 pixels wide [scene units] (2 pixels).
 constexpr double edgeClearance = 0.005;
-// Ink height of the digits of the value labels (GLUT_BITMAP_HELVETICA_18) [scene units] (13 pixels).
+// Ink height of the digits of the value labels (fontHelvetica18) [scene units] (13 pixels).
 constexpr double valueLabelHeight = 13.0 / 400.0;
 // Least free space between a value label above the time axis and the one below [scene units] (1 pixel row).
 constexpr double valueLabelGap = 1.0 / 400.0;
