@@ -2,6 +2,7 @@
 #include "base/catalogue.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "base/mechanisms.h"
 
@@ -110,17 +111,19 @@ constexpr Entry entries[] = {
     {txLengthNotPositive, {"\n経路番号I=%d 経路長sf=%g が正の有限値でない．経路設定し直し",
                            "\npath number I=%d path length sf=%g is not a positive finite number. set the path again"}},
     {txLengthLimit, {"\n経路番号I=%d 経路長sf=%7.4f>%7.4f=smax限界を超えている．経路設定し直し",
-                     "\npath number I=%d path length sf=%7.4f>%7.4f=smax is beyond the limit. set the path again"}},
+                     "\npath number I=%d path length sf=%7.4f>%7.4f=smax is beyond the limit: choose smaller constants "
+                     "for a shorter path"}},
     {txOverflow, {"\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し",
-                  "\ncaltraj() I=%d AGV=%d sample count NN=%d>=%d=MAX path too long. set the path again"}},
+                  "\ncaltraj() I=%d AGV=%d sample count NN=%d>=%d=MAX: the path is too long for the store"}},
     {txRunNotNumber, {"\ncaltraj() I=%d AGV=%d 計算値が数値でない．fnか経路の定数が極端．経路とfnを設定し直し",
                       "\ncaltraj() I=%d AGV=%d computed values are not numbers. fn or the path constants are "
                       "extreme. set the path and fn again"}},
     {txRunTooSharp, {"\ncaltraj() I=%d AGV=%d 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し",
                      "\ncaltraj() I=%d AGV=%d the path is too sharp for the 5 ms step: make it longer or gentler"}},
     {txBatchTooLong, {"\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し",
-                      "\npath length=%6.3f too long. set the path parameters again"}},
-    {txDialogueTooLong, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し", "\ndialogue() I=%d path too long. set it again"}},
+                      "\npath length=%6.3f too long: choose smaller constants for a shorter path"}},
+    {txDialogueTooLong, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し",
+                         "\ndialogue() I=%d path too long: set the path again with smaller constants"}},
     {txOverflowNotReached, {"\ncaltraj() I=%d AGV=%d 刻み数NN=%d>=%d=MAX 経路長長過ぎる．経路設定し直し",
                             "\ncaltraj() I=%d AGV=%d sample count NN=%d>=%d=MAX: the run did not reach the end"}},
     {txBatchNotReached, {"\n経路長=%6.3f 長過ぎる．経路パラメータ設定し直し",
@@ -251,14 +254,33 @@ int parselanguage(const char* name, Language& lang) {
 }
 
 int chooselanguage(const char* option, const char* variable, Language& lang, const char*& bad) {
+  return chooselanguage(option, variable, langJa, lang, bad);
+}
+
+int chooselanguage(const char* option, const char* variable, Language fallback, Language& lang, const char*& bad) {
   // an empty variable counts as not set, as in the shell's own use of variables
   const char* name = option != nullptr ? option : (variable != nullptr && variable[0] != '\0' ? variable : nullptr);
   bad = nullptr;
   if (name == nullptr) {
-    lang = langJa;
+    lang = fallback;
     return 1;
   }
   if (parselanguage(name, lang)) return 1;
   bad = name;
   return 0;
+}
+
+Language localelanguage(const char* lcAll, const char* lcMessages, const char* lang) {
+  // The first one set and not empty decides, as the C library reads them for messages.
+  const char* name = nullptr;
+  for (const char* v : {lcAll, lcMessages, lang}) {
+    if (v != nullptr && v[0] != '\0') {
+      name = v;
+      break;
+    }
+  }
+  if (name == nullptr || std::strncmp(name, "ja", 2) != 0) return langEn;
+  // language, then _territory, .codeset and @modifier, each optional
+  const char after = name[2];
+  return (after == '\0' || after == '_' || after == '.' || after == '@') ? langJa : langEn;
 }

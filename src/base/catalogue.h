@@ -176,6 +176,13 @@ int parselanguage(const char* name, Language& lang);
 // variable's if set and not empty, else Japanese. Returns 1, or 0 with bad
 // set to the name that is no language.
 int chooselanguage(const char* option, const char* variable, Language& lang, const char*& bad);
+// the same with fallback instead of Japanese when neither names a language.
+int chooselanguage(const char* option, const char* variable, Language fallback, Language& lang, const char*& bad);
+// The language of a locale: the first of lcAll, lcMessages and lang (the values
+// of LC_ALL, LC_MESSAGES and LANG; null or empty: not set) that is set decides,
+// Japanese for ja, ja_JP, ja_JP.UTF-8, ja@..., English for every other locale
+// and when none is set.
+Language localelanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
 // 1 if the printf conversions of a and b (each "%..." up to its conversion
 // letter, "%%" excepted) are the same, in the same order.

@@ -13,7 +13,8 @@
 // a:b:c; the values are computed one after another (the gains and the result
 // store are single), and every table gets a leading fn column with one block
 // per value. Progress and failure messages of the computation go to standard
-// error, in Japanese or, with --lang en (or AGVSIM_LANG=en), in English. Exit
+// error, in English or Japanese: --lang, else AGVSIM_LANG, else the locale's
+// language (Japanese for a Japanese locale, else English, like --help). Exit
 // status: 0 on success, 2 on a wrong command line, a refused value, a path
 // that cannot be computed or a failed write (nothing is written then: files are
 // written under a temporary name and renamed once everything succeeded, the
@@ -28,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>  // isatty
 
 #include "base/catalogue.h"
 #include "base/mechanisms.h"
@@ -85,8 +88,9 @@ static const char usageTail[] =
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
-    "  --lang L        language of the computation's messages: ja (the default) or en;\n"
-    "                  AGVSIM_LANG=L does the same, the option wins\n"
+    "  --lang L        language of the computation's messages: ja or en; AGVSIM_LANG=L\n"
+    "                  does the same, the option wins; default en, or ja when the\n"
+    "                  locale (LC_ALL, else LC_MESSAGES, else LANG) is Japanese\n"
     "  --help          print this text\n"
     "Every option also takes its value as --opt=VALUE; numbers are decimal (2, -0.5,\n"
     "1e-3). A file is written whole or not at all: under a temporary name, renamed\n"
@@ -388,7 +392,7 @@ static const char* outcomeword(RunOutcome o) {
 }
 
 // computes the fifteen runs of path I at fn and keeps their summary and gains
-// as value v of the study; the batch's messages go to standard error.
+// as value v of the study; the batch's failure messages go to standard error.
 // 1 on success, 0 after the messages with why set.
 // Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
 static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
@@ -397,9 +401,10 @@ static int runvalue(int I, double fn, int v, Failure& why) {
   setloop(fn);
   if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
   if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
-  const int r = calall(I);
-  std::fputc('\n', stderr);
+  // the dialogue's progress lines between the mechanisms never name fn: left out
+  const int r = calall(I, batchThreads > 0 ? batchThreads : defaultthreads(), batchQuiet);
   if (r >= MAX) {
+    std::fputc('\n', stderr);  // ends the batch's last message
     why = (r == resultNotFinite) ? failNotFinite : (r == resultTooSharp) ? failTooSharp : failOverflow;
     return 0;
   }
@@ -419,6 +424,30 @@ static int runvalue(int I, double fn, int v, Failure& why) {
   }
   for (int a = 0; a < NAGV; ++a) studyGains[v][a] = gains[a];
   return 1;
+}
+
+// The progress line of a computation on standard error, only when that is a
+// terminal: rewritten in place as each value starts, and wiped at the end. A
+// log or a pipe gets warnings and errors alone.
+static bool progressShown = false;
+constexpr int progressWidth = 40;  // wider than any line "fn 999999.99 Hz: 1000 of 1000"
+constexpr double progressFixedBelow = 1e6;  // fn with two decimals below this, else in 3 digits
+
+// shows that value v of the n values, fn, is being computed.
+static void showprogress(double fn, int v, int n) {
+  if (!progressShown) return;
+  char line[progressWidth + 1];
+  std::snprintf(line, sizeof line, fn < progressFixedBelow ? "fn %.2f Hz: %d of %d" : "fn %.3g Hz: %d of %d", fn,
+                v + 1, n);
+  std::fprintf(stderr, "\r%-*s", progressWidth, line);
+  std::fflush(stderr);
+}
+
+// wipes the progress line once everything is computed.
+static void endprogress() {
+  if (!progressShown) return;
+  std::fprintf(stderr, "\r%*s\r", progressWidth, "");
+  std::fflush(stderr);
 }
 
 // prints the table of the n values of the study: the '# gains' line of each
@@ -598,7 +627,8 @@ int main(int argc, char** argv) {
     printusage(stdout);
     return outfinishstream(stdout, "standard output") ? 0 : exitFail;
   }
-  if (setlanguage(args.lang, "agvsim-export") != languageChosen) return exitFail;
+  // --help is English: so are the messages, unless the locale is Japanese.
+  if (setlanguage(args.lang, "agvsim-export", environmentlocale()) != languageChosen) return exitFail;
   if (!args.path || !args.fn || !(args.params || args.points)) return usage("--path, --params and --fn are required");
   // The points file is the constants of path 5: it offers the family, with no --params.
   if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
@@ -687,8 +717,10 @@ int main(int argc, char** argv) {
     return abandon(outs);
   }
   if (!takescenario(I, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
+  progressShown = isatty(fileno(stderr)) != 0;
   // The values one after another: the gains and the result store are single.
   for (int v = 0; v < nfn; ++v) {
+    showprogress(fnValues[v], v, nfn);
     Failure failure;
     if (!runvalue(I, fnValues[v], v, failure)) {
       explain(failure, I, fnValues[v]);
@@ -699,6 +731,7 @@ int main(int argc, char** argv) {
       return abandon(outs);
     }
   }
+  endprogress();
   if (FILE* f = outs[outPlot].f) {
     const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(f, plotFormat, I, studyPoints, nfn);

@@ -60,14 +60,18 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program) {
   return setlanguage(option, program);
 }
 
-LanguageChoice setlanguage(const char* option, const char* program) {
+LanguageChoice setlanguage(const char* option, const char* program, Language fallback) {
   const char* bad = nullptr;
-  if (chooselanguage(option, std::getenv("AGVSIM_LANG"), language, bad)) return languageChosen;
+  if (chooselanguage(option, std::getenv("AGVSIM_LANG"), fallback, language, bad)) return languageChosen;
   if (option != nullptr)
     std::fprintf(stderr, "%s: unknown language '%.100s' (%s)\n", program, bad, languageList);
   else
     std::fprintf(stderr, "%s: AGVSIM_LANG: unknown language '%.100s' (%s)\n", program, bad, languageList);
   return languageRefused;
+}
+
+Language environmentlocale() {
+  return localelanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 PointsChoice takepoints(int* argc, char** argv, const char* program) {

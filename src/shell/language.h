@@ -1,6 +1,9 @@
 // The console language of a program run: the option --lang NAME (or
-// --lang=NAME), else the variable AGVSIM_LANG, else Japanese.
+// --lang=NAME), else the variable AGVSIM_LANG, else the program's default
+// (Japanese for the dialogue, the locale's language for the exporter).
 #pragma once
+
+#include "base/catalogue.h"  // Language
 
 // Result of choosing the language.
 enum LanguageChoice {
@@ -14,9 +17,12 @@ enum LanguageChoice {
 // lists the languages. A --lang given twice is refused.
 LanguageChoice takelanguage(int* argc, char** argv, const char* program);
 // Sets the console language from option (the value of --lang, or null), else
-// AGVSIM_LANG, else Japanese; an unknown name is refused with a line naming
+// AGVSIM_LANG, else fallback; an unknown name is refused with a line naming
 // program on standard error.
-LanguageChoice setlanguage(const char* option, const char* program);
+LanguageChoice setlanguage(const char* option, const char* program, Language fallback = langJa);
+// the language of the process's locale: LC_ALL, else LC_MESSAGES, else LANG
+// (the first set and not empty) is Japanese, else English (localelanguage).
+Language environmentlocale();
 
 // Result of taking the points file.
 enum PointsChoice {

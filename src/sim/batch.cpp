@@ -111,7 +111,9 @@ static void computeruns(int I, int threads) {
   for (int i = 0; i < started; ++i) pool[i].join();
 }
 
-int calall(int I, int threads) {
+int calall(int I, int threads) { return calall(I, threads, batchProgress); }
+
+int calall(int I, int threads, BatchTalk talk) {
   if (threads > threadsMax) threads = threadsMax;
   const bool parallel = threads > 1;
   if (parallel) computeruns(I, threads);
@@ -124,8 +126,7 @@ int calall(int I, int threads) {
       if (r == MAX) say(conOut, fitsfarwithin(I) ? txBatchNotReached : txBatchTooLong, pathRecord[I].sf);
       return r;
     }
-    if (a < NAGV - 1)
-      say(conOut, txProgress, a + 1, a + 2);
+    if (a < NAGV - 1 && talk == batchProgress) say(conOut, txProgress, a + 1, a + 2);
   }
   return r;
 }

@@ -29,3 +29,11 @@ int calall(int I);
 // computes them; more than threadsMax: threadsMax).
 // The store and the console output do not depend on the number.
 int calall(int I, int threads);
+
+// What a batch prints on conOut besides its failure messages.
+enum BatchTalk {
+  batchProgress = 0,  // the dialogue's line after each mechanism but the last
+  batchQuiet = 1,     // nothing: the failure messages alone
+};
+// calall(I, threads), printing the progress lines or not.
+int calall(int I, int threads, BatchTalk talk);

@@ -70,6 +70,68 @@ TEST(Catalogue, NotReachingTheEndIsTooLongInJapaneseOnly) {
   }
 }
 
+// The English messages of a path too long to store say what to change; the
+// overflow line of a run states the fact, and the batch's line under it, which
+// always follows, gives the advice, so that it is not said twice in a row.
+TEST(Catalogue, EnglishTooLongMessagesSayWhatToChange) {
+  const struct {
+    TextId id;
+    const char* advice;
+  } cases[] = {
+      {txLengthLimit, "choose smaller constants for a shorter path"},
+      {txBatchTooLong, "choose smaller constants for a shorter path"},
+      {txDialogueTooLong, "set the path again with smaller constants"},
+      {txOverflow, "the path is too long for the store"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(std::string(textin(c.id, langEn)).find(c.advice), std::string::npos) << textin(c.id, langEn);
+    EXPECT_EQ(std::string(textin(c.id, langJa)).find("choose"), std::string::npos) << textin(c.id, langJa);
+  }
+  EXPECT_EQ(std::string(textin(txOverflow, langEn)).find("choose"), std::string::npos);
+}
+
+// The locale's language: the first of LC_ALL, LC_MESSAGES, LANG that is set
+// and not empty decides; only a Japanese one gives Japanese.
+TEST(Catalogue, LocaleLanguageIsTheFirstSetVariables) {
+  const struct {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Language want;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, langEn},
+      {nullptr, nullptr, "ja_JP.UTF-8", langJa},
+      {nullptr, nullptr, "ja", langJa},
+      {nullptr, nullptr, "ja_JP", langJa},
+      {nullptr, nullptr, "ja_JP.eucJP", langJa},
+      {nullptr, nullptr, "ja.UTF-8", langJa},
+      {nullptr, nullptr, "ja@modifier", langJa},
+      {nullptr, nullptr, "C.UTF-8", langEn},
+      {nullptr, nullptr, "POSIX", langEn},
+      {nullptr, nullptr, "en_US.UTF-8", langEn},
+      {nullptr, nullptr, "jam", langEn},       // not "ja" followed by a territory or codeset
+      {nullptr, nullptr, "JA_JP.UTF-8", langEn},  // locale names are exact
+      {"C", nullptr, "ja_JP.UTF-8", langEn},   // LC_ALL first
+      {"", nullptr, "ja_JP.UTF-8", langJa},    // an empty one is not set
+      {"", "", "ja_JP.UTF-8", langJa},
+      {nullptr, "ja_JP.UTF-8", "en_US.UTF-8", langJa},  // then LC_MESSAGES
+      {nullptr, "C", "ja_JP.UTF-8", langEn},
+      {"ja_JP.UTF-8", "C", "C", langJa},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lcMessages ? c.lcMessages : "-") +
+                             " / " + (c.lang ? c.lang : "-");
+    EXPECT_EQ(localelanguage(c.lcAll, c.lcMessages, c.lang), c.want) << what;
+  }
+  // the fallback stands where neither option nor variable names a language
+  Language lang = langJa;
+  const char* bad = nullptr;
+  EXPECT_EQ(chooselanguage(nullptr, "", langEn, lang, bad), 1);
+  EXPECT_EQ(lang, langEn);
+  EXPECT_EQ(chooselanguage(nullptr, "ja", langEn, lang, bad), 1);
+  EXPECT_EQ(lang, langJa);
+}
+
 TEST(Catalogue, TextFollowsTheLanguage) {
   const Language saved = language;
   const Bilingual arc = {"\n I=15 : 円弧   r=R ", "\n I=15 : circular arc   r=R "};

@@ -28,7 +28,8 @@ def check(ok, what):
 def run(args):
     p = subprocess.run([EXPORT] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     check(p.returncode == 0, "%s exits 0 (stderr %r)" % (args, p.stderr[-300:]))
-    check(p.stderr.endswith("\n"), "%s: standard error ends with a line break" % args)
+    # standard error, a pipe here, gets warnings and errors only: these calls have none
+    check(p.stderr == "", "%s: nothing on standard error (%r)" % (args, p.stderr[-300:]))
     return p.stdout
 
 

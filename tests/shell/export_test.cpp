@@ -35,15 +35,17 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// runs the exporter with args; env, when given, is put before the command (VAR=value ...).
+// runs the exporter with args in an environment without a locale or AGVSIM_LANG
+// (its messages in English, then); env, when given, is put before the command
+// (VAR=value ...).
 Result runexport(const std::string& args, const std::string& env = "") {
   // ctest runs the tests of this file in parallel processes: names of their own.
   static int calls = 0;
   const std::string dir = testing::TempDir() + "export_" + std::to_string(getpid()) + "_" +
                           std::to_string(calls++);
   const std::string out = dir + "_out.txt", err = dir + "_err.txt";
-  const std::string cmd = (env.empty() ? "" : env + " ") + std::string(AGVSIM_EXPORT) + " " + args +
-                          " >" + out + " 2>" + err;
+  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANG -u AGVSIM_LANG " + env + " " +
+                          std::string(AGVSIM_EXPORT) + " " + args + " >" + out + " 2>" + err;
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -112,9 +114,8 @@ TEST(Export, CosineDefaultsReproduceTheReferenceTable) {
     for (int j = 3; j < 7; ++j)
       EXPECT_PRED2(near, std::stod(got[j]), std::stod(want[j])) << "row " << cosineTable[i];
   }
-  // Progress of the batch goes to standard error.
-  EXPECT_NE(r.err.find("AGV=1 計算終わり 次はAGV=2を計算"), std::string::npos);
-  EXPECT_NE(r.err.find("AGV=2 計算終わり 次はAGV=3を計算"), std::string::npos);
+  // Standard error, a file here, gets warnings and errors only: none.
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Export, SamplesFileHoldsEveryRecordedSample) {
@@ -170,7 +171,7 @@ TEST(Export, SamplesFileHoldsEveryRecordedSample) {
 TEST(Export, OverflowingPathPrintsBothMessagesAndNothingOnStandardOutput) {
   const std::string file = testing::TempDir() + "export_overflow_" + std::to_string(getpid()) + ".csv";
   std::remove(file.c_str());
-  const Result r = runexport("--path 15 --params 12,1.1 --fn 1 --samples " + file);
+  const Result r = runexport("--path 15 --params 12,1.1 --fn 1 --lang ja --samples " + file);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
@@ -182,7 +183,7 @@ TEST(Export, OverflowingPathPrintsBothMessagesAndNothingOnStandardOutput) {
 }
 
 TEST(Export, TooLongPathPrintsTheLengthMessageOnce) {
-  const Result r = runexport("--path 15 --params 20,1.2 --fn 1");
+  const Result r = runexport("--path 15 --params 20,1.2 --fn 1 --lang ja");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   const std::string msg = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し";
@@ -369,8 +370,9 @@ TEST(Export, WorkerCountMustBeAWholeNumberFromOne) {
   EXPECT_EQ(runexport(path, "AGVSIM_THREADS=64").out, base.out);
 }
 
-// --lang en (or AGVSIM_LANG=en): the computation's messages in English, the
-// extra English line of the Japanese messages left out, the tables the same.
+// English messages (--lang en, AGVSIM_LANG=en, or no Japanese locale): they
+// say what to change themselves, the extra English line of the Japanese
+// messages is left out, and the tables are the same.
 TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
   struct Case {
     const char* args;
@@ -380,11 +382,12 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
       {"--path 15 --params 20,1.2 --fn 1",
        "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し\n"
        "agvsim-export: path 15 is 150.8 m long",
-       "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit. set the path again\n"},
+       "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit: choose smaller constants "
+       "for a shorter path\n"},
       {"--path 15 --params 12,1.1 --fn 1",
        "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 15 needs more than 3000 samples",
-       "\ncaltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX path too long. set the path again"
-       "\npath length=82.938 too long. set the path parameters again\n"},
+       "\ncaltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX: the path is too long for the store"
+       "\npath length=82.938 too long: choose smaller constants for a shorter path\n"},
       {"--path 3 --params 1,0.2 --fn 1",
        "\ncaltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\n"
        "agvsim-export: path 3 is too sharp for the 5 ms step: make it longer or gentler.\n",
@@ -397,13 +400,18 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
        "\npath length= 1.021 is not too long: a run did not reach the end within 3000 samples, because the "
        "vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again\n"},
   };
+  // the ways to English: the option, the variable, no locale, a locale that is not Japanese
+  const struct {
+    const char* option;
+    const char* env;
+  } english[] = {{" --lang en", ""}, {"", "AGVSIM_LANG=en"}, {"", ""}, {"", "LANG=en_US.UTF-8"}};
   for (const Case& c : cases) {
-    const Result ja = runexport(c.args);
+    const Result ja = runexport(std::string(c.args) + " --lang ja");
     EXPECT_EQ(ja.status, 2) << c.args;
     EXPECT_NE(ja.err.find(c.japanese), std::string::npos) << ja.err;
-    for (const char* env : {"", "AGVSIM_LANG=en"}) {
-      const Result en = runexport(std::string(c.args) + (*env ? "" : " --lang en"), env);
-      EXPECT_EQ(en.status, 2) << c.args;
+    for (const auto& way : english) {
+      const Result en = runexport(std::string(c.args) + way.option, way.env);
+      EXPECT_EQ(en.status, 2) << c.args << way.option << " " << way.env;
       EXPECT_EQ(en.out, "") << c.args;
       // the English message ends the output: no extra line after it
       ASSERT_GE(en.err.size(), std::string(c.english).size()) << en.err;
@@ -411,13 +419,15 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
       EXPECT_EQ(en.err.find("agvsim-export:"), std::string::npos) << en.err;
     }
   }
-  const Result ja = runexport("--path 1 --params 1,2,2 --fn 1");
+  const Result ja = runexport("--path 1 --params 1,2,2 --fn 1 --lang ja");
   const Result en = runexport("--path 1 --params 1,2,2 --fn 1 --lang en");
   EXPECT_EQ(en.status, 0);
   EXPECT_EQ(en.out, ja.out);
-  EXPECT_NE(en.err.find("AGV=1 finished, next AGV=2 is computed"), std::string::npos) << en.err;
+  EXPECT_EQ(en.err, "");
+  EXPECT_EQ(ja.err, "");
   // the exporter's own English lines stay as they are
-  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 0 --lang en").err, runexport("--path 1 --params 1,2,2 --fn 0").err);
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 0 --lang en").err,
+            runexport("--path 1 --params 1,2,2 --fn 0 --lang ja").err);
 }
 
 // Paths too sharp or too short for the 5 ms step, once computed as if
@@ -434,7 +444,7 @@ TEST(Export, PathTooSharpForTheStepExitsTwoAndWritesNoFile) {
   for (const char* args : cases) {
     std::remove(samples.c_str());
     std::remove(plot.c_str());
-    const Result r = runexport(std::string(args) + " --samples " + samples + " --plot " + plot);
+    const Result r = runexport(std::string(args) + " --lang ja --samples " + samples + " --plot " + plot);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_NE(r.err.find("経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\nagvsim-export: path "),
@@ -478,7 +488,7 @@ TEST(Export, FnOutsideTheDesignRangeWarnsOncePerCall) {
 // The cosine defaults at fn = 1000 Hz: a run of the 1FDW1FS never reaches the
 // end of the 9.2 m path; the extra line says so and names the far-off fn.
 TEST(Export, ARunThatNeverReachesTheEndOfAShortPathSaysSo) {
-  const Result r = runexport("--path 1 --params 1,2,2 --fn 1000");
+  const Result r = runexport("--path 1 --params 1,2,2 --fn 1000 --lang ja");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("\ncaltraj() I=1 AGV=2 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
@@ -495,6 +505,134 @@ TEST(Export, UnknownLanguageExitsWithStatusTwo) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "agvsim-export: unknown language 'fr' (ja, en)\n");
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1", "AGVSIM_LANG=xx").status, 2);
+}
+
+// The messages' language: --lang, else AGVSIM_LANG (not empty), else the
+// locale (LC_ALL, LC_MESSAGES, LANG: the first set and not empty), English
+// unless that is Japanese. The length message of a path too long shows it.
+TEST(Export, LanguageFollowsOptionThenVariableThenLocale) {
+  const std::string tooLong = "--path 15 --params 20,1.2 --fn 1";
+  const char* const ja = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている";
+  const char* const en = "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit";
+  const struct {
+    const char* option;
+    const char* env;
+    bool japanese;
+  } cases[] = {
+      {"", "", false},                                      // no locale: English, as --help
+      {"", "LANG=C.UTF-8", false},
+      {"", "LANG=en_US.UTF-8", false},
+      {"", "LANG=ja_JP.UTF-8", true},
+      {"", "LANG=ja", true},
+      {"", "LC_ALL=C LANG=ja_JP.UTF-8", false},             // LC_ALL first
+      {"", "LC_ALL= LANG=ja_JP.UTF-8", true},               // an empty one is not set
+      {"", "LC_MESSAGES=ja_JP.UTF-8 LANG=C", true},         // then LC_MESSAGES
+      {"", "LC_ALL=ja_JP.eucJP LC_MESSAGES=C", true},
+      {"", "AGVSIM_LANG=en LANG=ja_JP.UTF-8", false},       // the variable before the locale
+      {"", "AGVSIM_LANG=ja LANG=C", true},
+      {"", "AGVSIM_LANG= LANG=ja_JP.UTF-8", true},
+      {"--lang en", "AGVSIM_LANG=ja LANG=ja_JP.UTF-8", false},  // the option wins
+      {"--lang ja", "AGVSIM_LANG=en LANG=C", true},
+  };
+  for (const auto& c : cases) {
+    const Result r = runexport(tooLong + " " + c.option, c.env);
+    const std::string what = std::string(c.option) + " " + c.env + ": " + r.err;
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_NE(r.err.find(c.japanese ? ja : en), std::string::npos) << what;
+    EXPECT_EQ(r.err.find(c.japanese ? en : ja), std::string::npos) << what;
+  }
+  // a name the variable gives that is no language is refused before the locale is asked
+  const Result bad = runexport(tooLong, "AGVSIM_LANG=xx LANG=ja_JP.UTF-8");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "agvsim-export: AGVSIM_LANG: unknown language 'xx' (ja, en)\n");
+}
+
+namespace {
+
+// runs the exporter with standard error on a pseudo-terminal and standard
+// output to a file; what the terminal received, the table and the status.
+Result runatterminal(const std::vector<std::string>& args) {
+  Result r{-1, "", ""};
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return r;
+  const std::string slave = ptsname(master);
+  const std::string out = testing::TempDir() + "export_tty_" + std::to_string(getpid()) + ".txt";
+  std::vector<char*> argv;
+  std::vector<std::string> all = {AGVSIM_EXPORT};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int tty = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (tty < 0 || file < 0) _exit(127);
+    dup2(tty, 2);
+    dup2(file, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANG");
+    unsetenv("AGVSIM_LANG");
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // Read until the last writer of the terminal has gone (EIO), then reap.
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    r.err.append(buf, static_cast<size_t>(n));
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  close(master);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = slurp(out);
+  std::remove(out.c_str());
+  return r;
+}
+
+}  // namespace
+
+// At a terminal the progress of a computation is one line, rewritten in place
+// as each value starts and wiped at the end; the table is the same as without.
+TEST(Export, ProgressAtATerminalIsOneLineRewrittenInPlace) {
+  const Result r = runatterminal({"--path", "1", "--params", "1,2,2", "--fn", "0.5,1,2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, runexport("--path 1 --params 1,2,2 --fn 0.5,1,2").out);
+  size_t at = 0;
+  for (const char* step : {"\rfn 0.50 Hz: 1 of 3", "\rfn 1.00 Hz: 2 of 3", "\rfn 2.00 Hz: 3 of 3"}) {
+    const size_t found = r.err.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << " in " << ::testing::PrintToString(r.err);
+    at = found + 1;
+  }
+  EXPECT_EQ(r.err.find('\n'), std::string::npos) << ::testing::PrintToString(r.err);
+  EXPECT_EQ(r.err.find("AGV"), std::string::npos) << ::testing::PrintToString(r.err);
+  // wiped: blanks from the last carriage return but one
+  ASSERT_GE(r.err.size(), 2u);
+  EXPECT_EQ(r.err.back(), '\r');
+  const size_t wipe = r.err.rfind('\r', r.err.size() - 2);
+  EXPECT_EQ(r.err.find_first_not_of(' ', wipe + 1), r.err.size() - 1) << ::testing::PrintToString(r.err);
+
+  // a value that fails: its line stays above the message that names it
+  const Result late = runatterminal({"--path", "14", "--params", "1,3", "--fn", "1,50"});
+  EXPECT_EQ(late.status, 2);
+  EXPECT_EQ(late.out, "");
+  const size_t second = late.err.find("\rfn 50.00 Hz: 2 of 2");
+  ASSERT_NE(second, std::string::npos) << ::testing::PrintToString(late.err);
+  EXPECT_NE(late.err.find("caltraj() I=14 AGV=1 computed values are not numbers", second), std::string::npos)
+      << ::testing::PrintToString(late.err);
+}
+
+// A full standard error fails a call only when it has something to say there.
+TEST(Export, FullStandardErrorFailsTheCallThatWarns) {
+  const std::string samples = testing::TempDir() + "export_fullerr_" + std::to_string(getpid()) + ".csv";
+  std::remove(samples.c_str());
+  const std::string cmd = std::string(AGVSIM_EXPORT) + " --path 1 --params 1,2,2 --fn 0.1 --samples " + samples +
+                          " >/dev/null 2>/dev/full";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);  // the warning could not be written
+  EXPECT_FALSE(std::ifstream(samples).good());
 }
 
 TEST(Export, HelpPrintsUsageOnStandardOutput) {
@@ -713,7 +851,7 @@ TEST(ExportFailure, EnglishLineFollowsTheMessage) {
        "agvsim-export: path 1 has a length of 0 m, nothing a run can follow"},
   };
   for (const Case& c : cases) {
-    const Result r = runexport(c.args);
+    const Result r = runexport(std::string(c.args) + " --lang ja");
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
     const size_t jp = r.err.find(c.japanese);
@@ -734,8 +872,11 @@ TEST(ExportFailure, StudyThatFailsLateWritesNothing) {
       runexport("--path 14 --params 1,3 --fn 1,50 --samples " + samples + " --plot " + plot);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("AGV=2 計算終わり"), std::string::npos) << r.err;  // the first value ran
-  EXPECT_NE(r.err.find("fn=50 Hz stopped being a finite number"), std::string::npos) << r.err;
+  // the warning of fn = 50, then the failure: no line of the first value's computation between
+  const std::string warning = "agvsim-export: warning: 1 of the 2 fn values (the first fn=50 Hz) are outside "
+                              "0.2-4 Hz, the range the loop is designed for\n";
+  EXPECT_EQ(r.err.rfind(warning + "\ncaltraj() I=14 AGV=1 computed values are not numbers", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("finished"), std::string::npos) << r.err;
   EXPECT_FALSE(std::ifstream(samples).good());
   EXPECT_FALSE(std::ifstream(plot).good());
 }
@@ -864,7 +1005,9 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       {"full standard output, earlier files", "echo old >s.csv && echo old >f.svg", "--samples s.csv --plot f.svg",
        ">/dev/full 2>ERR", 2, "cannot write standard output",
        {{"s.csv", "", -1, "old\n"}, {"f.svg", "", -1, "old\n"}}},
-      {"full standard error", "", "--samples s.csv --plot f.svg", ">/dev/null 2>/dev/full", 2, "", {}},
+      // nothing to say on standard error: a full one is never written
+      {"full standard error", "", "--samples s.csv --plot f.svg", ">/dev/null 2>/dev/full", 0, "",
+       {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
       {"closed standard error", "", "--samples s.csv", ">/dev/null 2>&-", 2, "", {}},
       {"both written", "", "--samples s.csv --plot f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
@@ -893,8 +1036,8 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
        {{longName, "", -1, "<csv>"}}},
       {"missing directory", "", "--plot missing/f.svg", ">/dev/null 2>ERR", 2,
        "agvsim-export: cannot write missing/f.svg: No such file or directory\n", {}},
-      // a value is the next argument: a file called --lang, the language untouched
-      {"file called --lang", "", "--samples --lang", ">/dev/null 2>ERR", 0, "計算終わり",
+      // a value is the next argument: a file called --lang
+      {"file called --lang", "", "--samples --lang", ">/dev/null 2>ERR", 0, "",
        {{"--lang", "", -1, "<csv>"}}},
       {"--opt=value", "", "--samples=s.csv --plot=f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},

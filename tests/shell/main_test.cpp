@@ -106,6 +106,9 @@ TEST(Main, LanguageFromTheOptionElseTheVariable) {
       {"--lang ja", "AGVSIM_LANG=en", false},
       {"", "AGVSIM_LANG=ja", false},
       {"", "AGVSIM_LANG=", false},
+      // the dialogue stays Japanese whatever the locale
+      {"", "LANG=en_US.UTF-8", false},
+      {"", "LC_ALL=C LC_MESSAGES=C LANG=C", false},
   };
   const Result english = runagvsim(input, "1", "--lang en");
   EXPECT_EQ(english.out.rfind("\n\nFeedback control of the motion of mobile robots (AGV)", 0), 0u) << english.out;
