@@ -8,16 +8,17 @@
 #include "base/model.h"  // TWO_PI
 
 double omegaN, zeta;
-MechanismGains gains[NAGV];
-double& Kd1 = gains[mech2DW1C - 1].Kd;
-double& Kth1 = gains[mech2DW1C - 1].Kth;
-double& KI1 = gains[mech2DW1C - 1].K3;
-double& Kd2 = gains[mech1FDW1FS - 1].Kd;
-double& Kth2 = gains[mech1FDW1FS - 1].Kth;
-double& Kfi2 = gains[mech1FDW1FS - 1].K3;
-double& Kd3 = gains[mech1RDW1FS - 1].Kd;
-double& Kth3 = gains[mech1RDW1FS - 1].Kth;
-double& Kfi3 = gains[mech1RDW1FS - 1].K3;
+LoopTuning loopTuning{};
+MechanismGains (&gains)[NAGV] = loopTuning.gains;
+double& Kd1 = loopTuning.gains[mech2DW1C - 1].Kd;
+double& Kth1 = loopTuning.gains[mech2DW1C - 1].Kth;
+double& KI1 = loopTuning.gains[mech2DW1C - 1].K3;
+double& Kd2 = loopTuning.gains[mech1FDW1FS - 1].Kd;
+double& Kth2 = loopTuning.gains[mech1FDW1FS - 1].Kth;
+double& Kfi2 = loopTuning.gains[mech1FDW1FS - 1].K3;
+double& Kd3 = loopTuning.gains[mech1RDW1FS - 1].Kd;
+double& Kth3 = loopTuning.gains[mech1RDW1FS - 1].Kth;
+double& Kfi3 = loopTuning.gains[mech1RDW1FS - 1].K3;
 
 namespace {
 
@@ -56,8 +57,8 @@ bool finitepositive(double v) { return std::isfinite(v) && v > 0.0; }
 
 }  // namespace
 
-double lookAhead = 0.0;
-double stanleyGain = 0.0;
+double& lookAhead = loopTuning.lookAhead;
+double& stanleyGain = loopTuning.stanleyGain;
 
 void settrackers(double W) {
   lookAhead = std::sqrt(2.0) * V2 / W;

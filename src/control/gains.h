@@ -27,8 +27,21 @@ struct MechanismGains {
   double K3;   // 2DW1C: integral gain KI of the PI law [1/s]; steered: steering-angle gain Kfi [1/s]
 };
 
+// What a run reads of the loop's tuning: the gains of every mechanism and the
+// classic trackers' tuning. A run is given the set it follows, so that runs of
+// several fn can be computed at the same time, each from a copy of its own.
+struct LoopTuning {
+  MechanismGains gains[NAGV];  // one set per mechanism index a = AGV - 1
+  double lookAhead;            // pure pursuit's look-ahead distance Ld [m]
+  double stanleyGain;          // Stanley's cross-track gain k [1/s]
+};
+
+// The tuning of the loop as set last (owner: calgain and settrackers, and the
+// exporter's overrides after them); the names below are its entries.
+extern LoopTuning loopTuning;
+
 // Gains, one set per mechanism index a = AGV - 1 (written by calgain).
-extern MechanismGains gains[NAGV];
+extern MechanismGains (&gains)[NAGV];
 // The names the reports print, each one entry of gains.
 extern double& Kd1;  // 2DW1C: deviation, heading, integral gain of the PI law
 extern double& Kth1;
@@ -52,8 +65,8 @@ enum FnVerdict {
 // The classic trackers' tuning, set with the loop from omegaN and overridable
 // afterwards (the exporter's options). Owner: settrackers (from calgain), and
 // the exporter's overrides after it.
-extern double lookAhead;    // pure pursuit's look-ahead distance Ld [m]
-extern double stanleyGain;  // Stanley's cross-track gain k [1/s]
+extern double& lookAhead;    // pure pursuit's look-ahead distance Ld [m]
+extern double& stanleyGain;  // Stanley's cross-track gain k [1/s]
 
 // tunes both trackers for the natural angular frequency W [rad/s]: Ld =
 // sqrt 2 V2 / W (natural frequency W, damping 1/sqrt 2 on a straight line),

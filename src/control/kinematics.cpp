@@ -107,18 +107,19 @@ static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleSta
 // A classic tracker at V2: its law's desired angle, followed as scheme 'd'
 // follows its own: the steered mechanisms steer towards it within one step at
 // no more than dPhiMax, the 2DW1C turns at the yaw rate V2 tan(phi_des) / Lw.
-static void trackermotion(MemoTables& mt, double h, int I, int AGV, int m, const VehicleState& st,
-                          double der[7], const ReferencePoint& rf, const FeedbackErrors& errors) {
+static void trackermotion(MemoTables& mt, const LoopTuning& tune, double h, int I, int AGV, int m,
+                          const VehicleState& st, double der[7], const ReferencePoint& rf,
+                          const FeedbackErrors& errors) {
   const double x = st.v[iX], y = st.v[iY], th = st.v[iTH], phi = st.v[iPHI];
   double phiDes = 0.0;
   switch (runmodeof(m)) {
     case modePursuit: {
       double goal[2];
-      pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iD], lookAhead, goal);
-      phiDes = pursuitphi(AGV, x, y, th, goal, lookAhead);
+      pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iD], tune.lookAhead, goal);
+      phiDes = pursuitphi(AGV, x, y, th, goal, tune.lookAhead);
       break;
     }
-    case modeStanley: phiDes = stanleyphi(AGV, th, errors.eF[m], errors.thF[m], stanleyGain); break;
+    case modeStanley: phiDes = stanleyphi(AGV, th, errors.eF[m], errors.thF[m], tune.stanleyGain); break;
     case modeCPV1:
     case modeCPV2:
     case modeKnown:
@@ -136,7 +137,7 @@ static void trackermotion(MemoTables& mt, double h, int I, int AGV, int m, const
   }
 }
 
-void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
+void calderiv(MemoTables& mt, const LoopTuning& tune, double /*t*/, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors) {
   const RunMode mode = runmodeof(m);
@@ -145,7 +146,7 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
     return;
   }
   if (isclassicrun(mode)) {
-    trackermotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
+    trackermotion(mt, tune, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
     return;
   }
   const VehicleState& st = states[m];
@@ -162,11 +163,11 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
       if (mode == modeUnknown) {
         // Simple FBC: PD on the plain heading difference, at constant speed.
         V = V2;
-        const MechanismGains& g = gains[mech2DW1C - 1];
+        const MechanismGains& g = tune.gains[mech2DW1C - 1];
         wc = -g.Kd * dr - g.Kth * (th - thRef);
       } else {
         V = V1;
-        wc = piyawrate(m, errors);
+        wc = piyawrate(tune.gains[mech2DW1C - 1], m, errors);
       }
       kinematicmodel(mt, AGV, h, V, wc, 0.0, th, phi, derivs[m]);
       return;
@@ -179,14 +180,14 @@ void calderiv(MemoTables& mt, double /*t*/, double h, int I, int AGV, int m,
   switch (mode) {
     case modeUnknown: {
       // Steer towards the angle that turns at the PI law's yaw rate, within one step.
-      const double phiDes = phidesired(AGV, Lw * piyawrate(m, errors) / V2);
+      const double phiDes = phidesired(AGV, Lw * piyawrate(tune.gains[mech2DW1C - 1], m, errors) / V2);
       dphi = clamprate((phiDes - phi) / h);
       V = V2;
       break;
     }
     case modeKnown:
     case modeEstimated: {
-      const MechanismGains& g = gains[AGV - 1];
+      const MechanismGains& g = tune.gains[AGV - 1];
       const double uphi = -g.Kd * dr - g.Kth * (th - thRef) - g.K3 * (phi - phiRef);
       const double q = steerfactor(AGV, curvslope(mt, rf.v[iU], I), mcos(mt, phiRef));
       if (mode == modeKnown) {
@@ -227,5 +228,5 @@ void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kapp
 
 void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NRUN],
               double derivs[NRUN][7], ReferencePoint refs[NRUN], const FeedbackErrors& errors) {
-  calderiv(mainMemo, t, h, I, AGV, m, states, derivs, refs, errors);
+  calderiv(mainMemo, loopTuning, t, h, I, AGV, m, states, derivs, refs, errors);
 }

@@ -21,11 +21,11 @@ double clamprate(double rate) {
   return rate;
 }
 
-double piyawrate(int m, const FeedbackErrors& e) {
-  // read from the array itself: the names Kd1 ... are references, one load more each
-  const MechanismGains& g = gains[mech2DW1C - 1];
+double piyawrate(const MechanismGains& g, int m, const FeedbackErrors& e) {
   return -g.Kd * e.d[m] - g.Kth * e.eth[m] - g.K3 * (g.Kd * e.intd[m] + g.Kth * e.inteth[m]);
 }
+
+double piyawrate(int m, const FeedbackErrors& e) { return piyawrate(loopTuning.gains[mech2DW1C - 1], m, e); }
 
 // q V is the steering rate that keeps tan(phi) = Lw kappa while the reference
 // point runs along the path at speed V.

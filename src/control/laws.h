@@ -3,6 +3,7 @@
 #pragma once
 
 #include "control/feedback.h"
+#include "control/gains.h"  // MechanismGains
 
 // Below this |q| scheme 'P' keeps the nominal speed (and never divides by q) [rad/m].
 constexpr double qMinP = 0.001;
@@ -13,7 +14,9 @@ constexpr double sinDesMax = 0.99;
 double headingerror(double th, double thRef);
 // clamps a commanded steering rate to +- the steering rate limit (dPhiMax unless set) [rad/s].
 double clamprate(double rate);
-// PI yaw-rate law with the 2DW1C gains on the errors of run mode m [rad/s].
+// PI yaw-rate law with the 2DW1C gains g on the errors of run mode m [rad/s].
+double piyawrate(const MechanismGains& g, int m, const FeedbackErrors& e);
+// the same with the 2DW1C gains of loopTuning.
 double piyawrate(int m, const FeedbackErrors& e);
 // steering-rate factor q = Lw kappa' c^3 (AGV 2) or c^2 (AGV 3), c = cos phi [rad/m].
 double steerfactor(int AGV, double kslope, double c);

@@ -99,7 +99,9 @@ static void notnumber(RunData& rd, int I, int a) {
   std::snprintf(rd.message, sizeof rd.message, text(txRunNotNumber), I, a + 1);
 }
 
-void calrun(int I, int a, int m, RunData& rd) {
+void calrun(int I, int a, int m, RunData& rd) { calrun(I, a, m, loopTuning, rd); }
+
+void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   static constexpr StepData fresh = stepfresh();
   const PathRecord& pr = pathRecord[I];
   const double h = dt / NSUB;
@@ -109,6 +111,7 @@ void calrun(int I, int a, int m, RunData& rd) {
   VehicleState yy[NRUN], yyn[NRUN];
   ReferencePoint ref[NRUN], refn[NRUN];
   rd.step = fresh;
+  rd.step.tune = &tune;
   for (int i = 0; i < NRUN; ++i) {
     runstart(rd.step.memo, I, a + 1, i, yy[i], ref[i]);
     yyn[i] = yy[i];
@@ -238,9 +241,10 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
 
 // Sample 0 of all seven runs, recorded before the first run is computed, then
 // runs 0..4 in order up to the first that fails, and when none did the two
-// classic trackers, whose outcome is theirs alone; computeEach computes every
-// run just before it is written. Returns the result of run 4.
-static int storeruns(int a, int I, bool computeEach) {
+// classic trackers, whose outcome is theirs alone, from data; computeEach, when
+// given (data itself), is where every run is computed just before it is
+// written. Returns the result of run 4.
+static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN]) {
   for (int m = 0; m < NRUN; ++m) {
     VehicleState yy;
     ReferencePoint ref;
@@ -249,17 +253,19 @@ static int storeruns(int a, int I, bool computeEach) {
   }
   int r = 0;
   for (int m = 0; m < NMODE; ++m) {
-    if (computeEach) calrun(I, a, m, runData[a][m]);
-    r = commitrun(a, I, m, runData[a][m]);
+    if (computeEach) calrun(I, a, m, computeEach[m]);
+    r = commitrun(a, I, m, data[m]);
     if (r >= MAX) return r;
   }
   for (int m = NMODE; m < NRUN; ++m) {
-    if (computeEach) calrun(I, a, m, runData[a][m]);
-    commitrun(a, I, m, runData[a][m]);
+    if (computeEach) calrun(I, a, m, computeEach[m]);
+    commitrun(a, I, m, data[m]);
   }
   return r;
 }
 
-int caltraj(int a, int I) { return storeruns(a, I, true); }
+int caltraj(int a, int I) { return storeruns(a, I, runData[a], runData[a]); }
 
-int caltrajstore(int a, int I) { return storeruns(a, I, false); }
+int caltrajstore(int a, int I) { return storeruns(a, I, nullptr, runData[a]); }
+
+int caltrajstore(int a, int I, const RunData data[NRUN]) { return storeruns(a, I, nullptr, data); }

@@ -69,7 +69,11 @@ constexpr int resultTooSharp = MAX + 2;
 // MAX samples has not reached the end, though the path is not too long.
 int fitsfarwithin(int I);
 
-// computes run m (0..6) of mechanism index a on path I into rd only (no store, no console).
+// computes run m (0..6) of mechanism index a on path I into rd only (no store,
+// no console), with the gains and trackers' tuning of tune (held by the caller
+// until the run is done).
+void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd);
+// the same with loopTuning.
 void calrun(int I, int a, int m, RunData& rd);
 // computes runs 0..4 of mechanism index a on path I into the store, then (when
 // they all ended) runs 5, 6 silently; returns count of run 4, MAX (3000) after
@@ -80,6 +84,8 @@ int caltraj(int a, int I);
 // writes runs 0..6 of mechanism a, computed into runData[a] by calrun, into the
 // store exactly as caltraj would, with the same messages and result.
 int caltrajstore(int a, int I);
+// the same from the runs data[0..6] of mechanism a, computed by calrun.
+int caltrajstore(int a, int I, const RunData data[NRUN]);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
                double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],

@@ -73,7 +73,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     ReferencePoint* Q = (j == 4) ? refn : stageR[j - 1];
     const double c = gillC[j - 1];
 
-    calderiv(sd.memo, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
+    calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
 
     VehicleState& o = O[m];
     for (int i = 0; i < 5; ++i) o.v[i] = rkgstage(j, h, c, E[m].v[i], deriv[m][i], qs[i], qs[i]);

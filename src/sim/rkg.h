@@ -24,12 +24,15 @@ struct StepData {
                                    // [rad s]; the Stanley run's front point
   // calderiv
   double deriv[NRUN][7];    // ds/dt, dtheta/dt, dx/dt, dy/dt [m/s, rad/s], dphi/dt [rad/s]
+  const LoopTuning* tune;   // the gains and trackers' tuning the run follows (read only)
 };
 
-// step data as a run starts it: the remembered-value tables filled, the rest 0.
+// step data as a run starts it: the remembered-value tables filled, the run
+// following loopTuning, the rest 0.
 constexpr StepData stepfresh() {
   StepData sd{};
   sd.memo = memofilled();
+  sd.tune = &loopTuning;
   return sd;
 }
 
