@@ -10,10 +10,11 @@
 // Standard output gets two comment lines (the path record and the gains) and
 // one row per run; --samples writes every recorded sample, --plot a figure
 // (SVG, PDF or PNG). --fn may name several values, a list F1,F2,... or a range
-// a:b:c; the values are computed one after another (the gains and the result
-// store are single), and every table gets a leading fn column with one block
-// per value. Progress and failure messages of the computation go to standard
-// error, in English or Japanese: --lang, else AGVSIM_LANG, else the locale's
+// a:b:c; the runs of many values are computed at the same time on one pool of
+// workers and taken in the order of the values, and every table gets a leading
+// fn column with one block per value, as the values one after another give it.
+// Warnings and failure messages of the computation go to standard error (at a
+// terminal also one progress line), in English or Japanese: --lang, else AGVSIM_LANG, else the locale's
 // language (Japanese for a Japanese locale, else English, like --help). Exit
 // status: 0 on success, 2 on a wrong command line, a refused value, a path
 // that cannot be computed or a failed write (nothing is written then: files are
@@ -391,23 +392,21 @@ static const char* outcomeword(RunOutcome o) {
   return "";
 }
 
-// computes the fifteen runs of path I at fn and keeps their summary and gains
-// as value v of the study; the batch's failure messages go to standard error.
-// 1 on success, 0 after the messages with why set.
 // Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
 static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
+// The tuning of every value of the study: its gains and the trackers' tuning.
+static LoopTuning studyTunes[maxStudyValues];
 
-static int runvalue(int I, double fn, int v, Failure& why) {
+// sets the tuning of value v, fn [Hz]: the loop's, then the overrides.
+static void tunevalue(int v, double fn) {
   setloop(fn);
   if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
   if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
-  // the dialogue's progress lines between the mechanisms never name fn: left out
-  const int r = calall(I, batchThreads > 0 ? batchThreads : defaultthreads(), batchQuiet);
-  if (r >= MAX) {
-    std::fputc('\n', stderr);  // ends the batch's last message
-    why = (r == resultNotFinite) ? failNotFinite : (r == resultTooSharp) ? failTooSharp : failOverflow;
-    return 0;
-  }
+  studyTunes[v] = loopTuning;
+}
+
+// keeps the summary and gains of value v, fn, from the store as the batch left it.
+static void keepvalue(int v, double fn) {
   StudyPoint& p = studyPoints[v];
   p.fn = fn;
   for (int a = 0; a < NAGV; ++a) {
@@ -422,8 +421,7 @@ static int runvalue(int I, double fn, int v, Failure& why) {
       studyOutcome[v][a][m] = runOutcome[a][m];
     }
   }
-  for (int a = 0; a < NAGV; ++a) studyGains[v][a] = gains[a];
-  return 1;
+  for (int a = 0; a < NAGV; ++a) studyGains[v][a] = studyTunes[v].gains[a];
 }
 
 // The progress line of a computation on standard error, only when that is a
@@ -448,6 +446,37 @@ static void endprogress() {
   if (!progressShown) return;
   std::fprintf(stderr, "\r%*s\r", progressWidth, "");
   std::fflush(stderr);
+}
+
+// What the commit of each value of a study needs and tells.
+struct StudyRun {
+  int I;              // the path
+  const double* fn;   // the values [Hz]
+  int n;              // how many
+  FILE* samples;      // the samples file, or null
+  bool failed;        // a value could not be computed: why says why
+  Failure why;
+  bool writeFailed;   // writing the samples failed
+};
+
+// takes value v of the study once the batch has written it into the store
+// (calstudy's commit): its summary and samples, or the end of the study.
+static int takevalue(int v, int result, void* context) {
+  StudyRun& s = *static_cast<StudyRun*>(context);
+  if (result >= MAX) {
+    std::fputc('\n', stderr);  // ends the batch's last message
+    s.failed = true;
+    s.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
+    explain(s.why, s.I, s.fn[v]);
+    return 0;
+  }
+  keepvalue(v, s.fn[v]);
+  if (s.samples && !writesamples(s.samples, v == 0, s.n > 1, s.fn[v])) {
+    s.writeFailed = true;
+    return 0;
+  }
+  if (v + 1 < s.n) showprogress(s.fn[v + 1], v + 1, s.n);
+  return 1;
 }
 
 // prints the table of the n values of the study: the '# gains' line of each
@@ -718,18 +747,16 @@ int main(int argc, char** argv) {
   }
   if (!takescenario(I, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
   progressShown = isatty(fileno(stderr)) != 0;
-  // The values one after another: the gains and the result store are single.
-  for (int v = 0; v < nfn; ++v) {
-    showprogress(fnValues[v], v, nfn);
-    Failure failure;
-    if (!runvalue(I, fnValues[v], v, failure)) {
-      explain(failure, I, fnValues[v]);
-      return abandon(outs);
-    }
-    if (outs[outSamples].f && !writesamples(outs[outSamples].f, v == 0, nfn > 1, fnValues[v])) {
-      outfinish(outs[outSamples]);  // says why
-      return abandon(outs);
-    }
+  // The runs of every value on one pool, each value's taken in the order of
+  // the values as the store receives it.
+  for (int v = 0; v < nfn; ++v) tunevalue(v, fnValues[v]);
+  StudyRun study{I, fnValues, nfn, outs[outSamples].f, false, failTooLong, false};
+  showprogress(fnValues[0], 0, nfn);
+  calstudy(I, studyTunes, nfn, batchThreads > 0 ? batchThreads : defaultthreads(), takevalue, &study);
+  if (study.failed) return abandon(outs);
+  if (study.writeFailed) {
+    outfinish(outs[outSamples]);  // says why
+    return abandon(outs);
   }
   endprogress();
   if (FILE* f = outs[outPlot].f) {

@@ -11,7 +11,10 @@
 #include "sim/batch.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -111,15 +114,13 @@ static void computeruns(int I, int threads) {
   for (int i = 0; i < started; ++i) pool[i].join();
 }
 
-int calall(int I, int threads) { return calall(I, threads, batchProgress); }
-
-int calall(int I, int threads, BatchTalk talk) {
-  if (threads > threadsMax) threads = threadsMax;
-  const bool parallel = threads > 1;
-  if (parallel) computeruns(I, threads);
+// Writes the runs of every mechanism into the store in the order of the runs,
+// from data when they are computed already, else computing each just before
+// (caltraj); stops at the first mechanism that failed, after its messages.
+static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk) {
   int r = 0;
   for (int a = 0; a < NAGV; ++a) {
-    r = parallel ? caltrajstore(a, I) : caltraj(a, I);
+    r = data ? caltrajstore(a, I, data[a]) : caltraj(a, I);
     if (r >= MAX) {
       // an overflow names the path's length; a run that stopped being a number
       // or could not follow the path has said why
@@ -129,6 +130,97 @@ int calall(int I, int threads, BatchTalk talk) {
     if (a < NAGV - 1 && talk == batchProgress) say(conOut, txProgress, a + 1, a + 2);
   }
   return r;
+}
+
+int calall(int I, int threads) { return calall(I, threads, batchProgress); }
+
+int calall(int I, int threads, BatchTalk talk) {
+  if (threads > threadsMax) threads = threadsMax;
+  const bool parallel = threads > 1;
+  if (parallel) computeruns(I, threads);
+  return commitbatch(I, parallel ? runData : nullptr, talk);
+}
+
+// The run data of one value of a study in flight.
+struct StudySlot {
+  RunData data[NAGV][NRUN];
+};
+
+// the values one after another, each through calall with its tuning.
+static int studyinturn(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context) {
+  for (int v = 0; v < n; ++v) {
+    loopTuning = tunes[v];
+    const int r = calall(I, threads, batchQuiet);
+    if (!commit(v, r, context)) return v + 1;
+  }
+  return n;
+}
+
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context) {
+  if (threads > threadsMax) threads = threadsMax;
+  if (threads <= 1 || n <= 1) return studyinturn(I, tunes, n, threads, commit, context);
+  // Value v lives in slot v % slots from its first run taken to its commit;
+  // its runs wait until value v - slots has been committed. The workers take
+  // the runs value by value, in each the batch's order, so the runs of the
+  // values before v are all taken before any of v's: the value the commit
+  // waits for always has its runs in the workers' hands.
+  const int slots = threads < n ? threads : n;
+  std::unique_ptr<StudySlot[]> slot(new StudySlot[slots]);
+  std::mutex lock;
+  std::condition_variable changed;
+  int finished[threadsMax] = {};  // runs of the slot's value done (guarded by lock)
+  int committed = 0;              // values committed (guarded by lock)
+  bool stop = false;              // the commit ended the study (guarded by lock)
+  std::atomic<int> next{0};
+  const int items = n * runCount;
+  auto work = [&]() {
+    for (;;) {
+      const int i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= items) return;
+      const int v = i / runCount, run = takeOrder.run[i % runCount];
+      {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] { return stop || committed > v - slots; });
+        if (stop) return;
+      }
+      calrun(I, run / NRUN, run % NRUN, tunes[v], slot[v % slots].data[run / NRUN][run % NRUN]);
+      {
+        std::lock_guard<std::mutex> held(lock);
+        ++finished[v % slots];
+      }
+      changed.notify_all();
+    }
+  };
+  std::thread pool[threadsMax];
+  int started = 0;
+  for (; started < threads; ++started) {
+    // A thread the system refuses leaves its share to the others.
+    try {
+      pool[started] = std::thread(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (started == 0) return studyinturn(I, tunes, n, 1, commit, context);
+  int v = 0;
+  for (; v < n; ++v) {
+    {
+      std::unique_lock<std::mutex> held(lock);
+      changed.wait(held, [&] { return finished[v % slots] == runCount; });
+    }
+    const int r = commitbatch(I, slot[v % slots].data, batchQuiet);
+    const int more = commit(v, r, context);
+    {
+      std::lock_guard<std::mutex> held(lock);
+      finished[v % slots] = 0;
+      committed = v + 1;
+      stop = !more;
+    }
+    changed.notify_all();
+    if (!more) break;
+  }
+  for (int i = 0; i < started; ++i) pool[i].join();
+  return v < n ? v + 1 : n;
 }
 
 int calall(int I) { return calall(I, batchThreads > 0 ? batchThreads : defaultthreads()); }

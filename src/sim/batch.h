@@ -2,6 +2,7 @@
 // worker threads, committed to the store in the order of the runs.
 #pragma once
 
+#include "control/gains.h"  // LoopTuning
 #include "control/kinematics.h"
 
 // Most workers the batch can use: one per run of the program's own schemes (15).
@@ -37,3 +38,18 @@ enum BatchTalk {
 };
 // calall(I, threads), printing the progress lines or not.
 int calall(int I, int threads, BatchTalk talk);
+
+// Takes value v of a study once its runs are in the store, on the thread that
+// called calstudy: result is calall's for that value (failure messages
+// printed). Returns 1 to go on, 0 to end the study there.
+using StudyCommit = int (*)(int v, int result, void* context);
+
+// A study: the 21 runs of each of the n tunings tunes[0..n-1] on path I, all on
+// one pool of the given number of workers (more than threadsMax: threadsMax),
+// each value's runs written into the store and handed to commit in the order of
+// the values, exactly as calall(I, threads, batchQuiet) after setting
+// loopTuning to each would write and print them. At most as many values as
+// there are workers are held at once (the run data of one value, some 8 MB,
+// each). With one worker or one value the values go one after another through
+// calall. Returns the number of values handed to commit.
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context);

@@ -767,6 +767,41 @@ TEST(ExportStudy, EveryBlockEqualsTheSingleRunOfItsValue) {
   EXPECT_EQ(at, samples.size());
 }
 
+// A study's values share one pool of workers: the table, the samples and the
+// figure are the same bytes for one worker (the values one after another) and
+// for many, with the trackers, their overrides and the extended columns too.
+TEST(ExportStudy, OneWorkerAndManyWriteTheSameBytes) {
+  const struct {
+    const char* args;
+    const char* figure;
+  } cases[] = {
+      {"--path 1 --params 1,2,2 --fn 0.2:4:0.3", ".svg"},
+      {"--path 11 --params 3,1.5 --fn 0.5,3,1,0.25,2 --schemes all --metrics extended --lookahead 0.4", ".svg"},
+      {"--path 15 --params 2,1 --fn 1,0.5,2 --schemes pursuit,stanley --stanley-gain 3", ".png"},  // a PDF holds its date
+  };
+  for (const auto& c : cases) {
+    std::string first[3];
+    for (const char* threads : {"1", "2", "15"}) {
+      const std::string samples = tempname("pool") + ".csv", figure = tempname("pool") + c.figure;
+      const Result r = runexport(std::string(c.args) + " --threads " + threads + " --samples " + samples +
+                                 " --plot " + figure);
+      ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+      EXPECT_EQ(r.err, "") << c.args;
+      const std::string got[3] = {r.out, slurp(samples), slurp(figure)};
+      std::remove(samples.c_str());
+      std::remove(figure.c_str());
+      if (first[0].empty()) {
+        for (int i = 0; i < 3; ++i) first[i] = got[i];
+        ASSERT_FALSE(first[1].empty());
+        continue;
+      }
+      EXPECT_EQ(got[0], first[0]) << c.args << ", " << threads << " workers: the table";
+      EXPECT_TRUE(got[1] == first[1]) << c.args << ", " << threads << " workers: the samples";
+      EXPECT_TRUE(got[2] == first[2]) << c.args << ", " << threads << " workers: the figure";
+    }
+  }
+}
+
 // a:b:c runs a + i c for i = 0 .. floor((b - a)/c + 1e-9); one value is a plain run.
 TEST(ExportStudy, RangesGiveTheirValuesAndOneValueIsAPlainRun) {
   struct Case {

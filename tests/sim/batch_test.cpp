@@ -7,12 +7,14 @@
 // mechanism. And the worker count as both programs read it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/conio.h"
 #include "control/gains.h"
@@ -24,6 +26,7 @@
 #include "sim/store.h"
 
 #include "capture.h"
+#include "storehash.h"
 
 namespace {
 
@@ -227,3 +230,118 @@ TEST(Defaultthreads, IsTheHardwareThreadsWithinOneToFifteen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a study's commit saw of one value: the result, the console text since
+// the previous value, the run outcomes and every byte of the store.
+struct ValueSeen {
+  int result;
+  std::string text;
+  std::uint64_t storeHash;
+  RunOutcome outcome[NAGV][NRUN];
+};
+
+struct Seen {
+  Capture* cap;
+  size_t printed = 0;      // console bytes taken by earlier values
+  int stopAfter = -1;      // the commit ends the study after this value (-1: at a failure only)
+  std::vector<ValueSeen> values;
+};
+
+int seevalue(int v, int result, void* context) {
+  Seen& s = *static_cast<Seen*>(context);
+  ValueSeen seen{result, "", fnvbytes(14695981039346656037ull, &store, sizeof store), {}};
+  const std::string all = s.cap->text();
+  seen.text = all.substr(s.printed);
+  s.printed = all.size();
+  std::memcpy(seen.outcome, runOutcome, sizeof seen.outcome);
+  s.values.push_back(seen);
+  return result < MAX && v != s.stopAfter;
+}
+
+// the tunings of the values fn: the loop's, with the trackers' overridden for every third
+std::vector<LoopTuning> tunings(const std::vector<double>& fn) {
+  std::vector<LoopTuning> t;
+  for (size_t v = 0; v < fn.size(); ++v) {
+    setloop(fn[v]);
+    if (v % 3 == 2) {
+      lookAhead = 0.3;
+      stanleyGain = 2.0;
+    }
+    t.push_back(loopTuning);
+  }
+  return t;
+}
+
+// the values of a study one after another, each a batch of its own tuning (the exporter's former way)
+Seen valuebyvalue(int I, const std::vector<LoopTuning>& t, int stopAfter) {
+  store = earlier;
+  Capture cap;
+  Seen s{&cap};
+  s.stopAfter = stopAfter;
+  for (size_t v = 0; v < t.size(); ++v) {
+    loopTuning = t[v];
+    if (!seevalue(static_cast<int>(v), calall(I, 8, batchQuiet), &s)) break;
+  }
+  s.cap = nullptr;
+  return s;
+}
+
+void setcase(int I, int nconst, const double* constants) {
+  pathdefaults();
+  pathParams.I = I;
+  for (int j = 0; j < nconst; ++j) *pathconstant(I, j) = constants[j];
+  Capture quiet;
+  setpath(I);
+}
+
+}  // namespace
+
+// A study on one pool leaves, value by value, the store, the outcomes, the
+// console text and the result that the value's own batch leaves, for any
+// number of workers; a failing value, or a commit that asks to stop, ends it
+// there, with the values before it taken and none after.
+TEST(Study, EveryValueIsWhatItsOwnBatchLeaves) {
+  fillearlier();
+  const double rose[] = {1.0, 3.0};
+  const struct {
+    const char* name;
+    int I, nconst;
+    const double* constants;
+    std::vector<double> fn;
+    int stopAfter;
+    int taken;  // values the commit takes
+  } cases[] = {
+      {"cosine", 1, 0, nullptr, {0.2, 0.5, 1.0, 2.0, 4.0, 0.7, 3.0, 1.5, 0.3}, -1, 9},
+      {"rose, fn = 50 fails", 14, 2, rose, {1.0, 50.0, 2.0, 0.5}, -1, 2},
+      {"cosine, the commit stops", 1, 0, nullptr, {1.0, 2.0, 0.5, 4.0, 0.2}, 2, 3},
+  };
+  for (const auto& c : cases) {
+    setcase(c.I, c.nconst, c.constants);
+    const std::vector<LoopTuning> t = tunings(c.fn);
+    const Seen want = valuebyvalue(c.I, t, c.stopAfter);
+    ASSERT_EQ(want.values.size(), static_cast<size_t>(c.taken)) << c.name;
+    for (int threads : {1, 2, 8, threadsMax + 5}) {
+      store = earlier;
+      Capture cap;
+      Seen got{&cap};
+      got.stopAfter = c.stopAfter;
+      const int taken = calstudy(c.I, t.data(), static_cast<int>(t.size()), threads, seevalue, &got);
+      const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " workers";
+      EXPECT_EQ(taken, c.taken) << what;
+      ASSERT_EQ(got.values.size(), want.values.size()) << what;
+      for (size_t v = 0; v < want.values.size(); ++v) {
+        EXPECT_EQ(got.values[v].result, want.values[v].result) << what << ", value " << v;
+        EXPECT_EQ(got.values[v].text, want.values[v].text) << what << ", value " << v;
+        EXPECT_EQ(got.values[v].storeHash, want.values[v].storeHash) << what << ", value " << v;
+        EXPECT_EQ(std::memcmp(got.values[v].outcome, want.values[v].outcome, sizeof got.values[v].outcome), 0)
+            << what << ", value " << v;
+      }
+    }
+  }
+  // the failing value said why, in the batch's words
+  setcase(14, 2, rose);
+  EXPECT_NE(valuebyvalue(14, tunings({1.0, 50.0}), -1).values[1].text.find("\ncaltraj() I=14 AGV=1 "),
+            std::string::npos);
+}
