@@ -79,12 +79,16 @@
   });
 
   // Drawing a recorded frame (its format: src/view/recording.h). Scene units
-  // -1..1 across the viewport; pixel rows from the top. A one-pixel line
-  // along an axis covers the pixel column or row OpenGL gives it: the pixels
-  // whose centres lie within half its width of it, the lower one on a tie.
+  // -1..1 across the viewport; pixel rows from the top. A line along an axis
+  // covers the pixels OpenGL gives it: positions snapped to its 1/256 pixel,
+  // then the columns (rows) whose centres lie in [x - w/2, x + w/2), so that a
+  // one-pixel line on a pixel boundary takes the column left of it (the row below).
   let W = 800, H = 800;
   const px = (x) => (x + 1) * W / 2;
   const py = (y) => (y + 1) * H / 2;          // up from the bottom, as OpenGL counts
+  const snap = (v) => Math.round(v * 256) / 256;
+  const first = (v, w) => Math.ceil(snap(v) - w / 2 - 0.5);  // first pixel covered across a line of w
+  const along = (v) => Math.ceil(snap(v) - 0.5);              // first pixel at or after an end
   const colour = (a, k) => 'rgb(' + Math.round(a[k] * 255) + ',' + Math.round(a[k + 1] * 255) + ',' +
                                 Math.round(a[k + 2] * 255) + ')';
 
@@ -94,26 +98,26 @@
     const lw = Math.max(1, Math.round(w));
     if (ax === bx || ay === by) {
       if (ax === bx) {
-        const c0 = Math.floor(ax - lw / 2 + 0.5);
-        const r0 = Math.ceil(Math.min(ay, by) - 0.5), r1 = Math.ceil(Math.max(ay, by) - 0.5);
+        const c0 = first(ax, lw);
+        const r0 = along(Math.min(ay, by)), r1 = along(Math.max(ay, by));
         if (r1 > r0) ctx.fillRect(c0, H - r1, lw, r1 - r0);
       } else {
-        const r0 = Math.floor(ay - lw / 2 + 0.5);
-        const c0 = Math.ceil(Math.min(ax, bx) - 0.5), c1 = Math.ceil(Math.max(ax, bx) - 0.5);
+        const r0 = first(ay, lw);
+        const c0 = along(Math.min(ax, bx)), c1 = along(Math.max(ax, bx));
         if (c1 > c0) ctx.fillRect(c0, H - r0 - lw, c1 - c0, lw);
       }
       return;
     }
-    ctx.beginPath();
+    // one run of lw pixels across the line at each column (row) whose centre it passes
     if (Math.abs(bx - ax) >= Math.abs(by - ay)) {
-      ctx.moveTo(ax, H - ay + lw / 2); ctx.lineTo(bx, H - by + lw / 2);
-      ctx.lineTo(bx, H - by - lw / 2); ctx.lineTo(ax, H - ay - lw / 2);
+      if (bx < ax) [ax, ay, bx, by] = [bx, by, ax, ay];
+      const slope = (by - ay) / (bx - ax), c1 = along(bx);
+      for (let c = along(ax); c < c1; c++) ctx.fillRect(c, H - first(ay + (c + 0.5 - ax) * slope, lw) - lw, 1, lw);
     } else {
-      ctx.moveTo(ax - lw / 2, H - ay); ctx.lineTo(bx - lw / 2, H - by);
-      ctx.lineTo(bx + lw / 2, H - by); ctx.lineTo(ax + lw / 2, H - ay);
+      if (by < ay) [ax, ay, bx, by] = [bx, by, ax, ay];
+      const slope = (bx - ax) / (by - ay), r1 = along(by);
+      for (let r = along(ay); r < r1; r++) ctx.fillRect(first(ax + (r + 0.5 - ay) * slope, lw), H - 1 - r, lw, 1);
     }
-    ctx.closePath();
-    ctx.fill();
   }
 
   // the outline or filled polygon of points (scene units, after turning by angle about 0 and moving to o).
@@ -213,6 +217,7 @@
 
   // Calls of the program for the canvas: one at a time, none while it waits for the terminal.
   let frameAsked = false;
+  let lastFrame = new Float64Array(0);  // a copy of the frame drawn last, for tests
   function call(name, args) {
     if (busy || sessionEnded || !Module.calledRun) return;
     const types = args.map(() => 'number');
@@ -239,6 +244,9 @@
       giveLine();
     },
     readKey(done) {
+      // as a terminal's key read: what was typed ahead is not the key
+      pending = new Uint8Array(0);
+      lineBeingTyped = '';
       busy = true;
       term.focus();
       readyResolve();
@@ -254,7 +262,7 @@
       consoleText += text;
       term.write(text.replace(/\n/g, '\r\n'));
     },
-    draw(frame) { drawFrame(frame); },
+    draw(frame) { lastFrame = frame.slice(); drawFrame(frame); },
     requestFrame() {
       if (frameAsked) return;
       frameAsked = true;
@@ -288,7 +296,9 @@
   document.getElementById('again').addEventListener('click', () => location.reload());
   document.getElementById('samples').addEventListener('click', () => call('websamples', []));
 
-  window.agvsim = { consoleText: () => consoleText, ready };
+  // For tests: the program's standard output so far; the first prompt; the
+  // recorded frame drawn last; whether a read waits for the terminal.
+  window.agvsim = { consoleText: () => consoleText, ready, frame: () => Array.from(lastFrame), waiting: () => busy };
   window.Module = {
     arguments: lang === 'en' ? ['--lang', 'en'] : [],
     agvPage: page,

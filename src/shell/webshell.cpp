@@ -176,7 +176,7 @@ EMSCRIPTEN_KEEPALIVE void webkey(int key) {
       lastKey = static_cast<char>(key);
       endconsoleline();
       say(conOut, txSessionEnded);
-      endconsoleline();
+      std::fputc('\n', conOut);
       ended = true;
       agv_ended();
       return;
