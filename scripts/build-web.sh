@@ -23,7 +23,7 @@ fi
 sources=(src/base/*.cpp src/path/*.cpp src/control/*.cpp src/sim/*.cpp src/console/*.cpp
   src/view/*.cpp
   src/shell/selection.cpp src/shell/startup.cpp src/shell/session.cpp src/shell/language.cpp
-  src/shell/usagetext.cpp src/shell/options.cpp src/shell/outfile.cpp
+  src/shell/usagetext.cpp src/shell/options.cpp src/shell/outfile.cpp src/shell/samplescsv.cpp
   src/shell/keyboard.cpp src/shell/playback.cpp src/shell/mouse.cpp src/shell/webshell.cpp)
 kept=()
 for s in "${sources[@]}"; do
@@ -52,7 +52,7 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
   -sEXPORTED_RUNTIME_METHODS='["ccall"]' \
-  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples"]' \
   -sENVIRONMENT=web -sFILESYSTEM=1
 
 cp web/index.html web/page.js web/page.css "$site/"

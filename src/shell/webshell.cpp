@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/catalogue.h"
@@ -23,6 +24,7 @@
 #include "shell/keyboard.h"
 #include "shell/language.h"
 #include "shell/mouse.h"
+#include "shell/samplescsv.h"
 #include "shell/selection.h"
 #include "shell/session.h"
 #include "shell/snapshot.h"
@@ -183,6 +185,25 @@ EMSCRIPTEN_KEEPALIVE void webkey(int key) {
     case ctrlSKey: savePage(); return;
     default: keyboard(static_cast<unsigned char>(key), 0, 0); return;
   }
+}
+
+// The "samples CSV" button: the exporter's samples file of the scheme on
+// screen (in compare every feedback scheme), all mechanisms, as a download.
+EMSCRIPTEN_KEEPALIVE void websamples() {
+  if (ended) return;
+  unsigned schemes = 1u << shownMode;
+  if (view.compare)
+    for (int m = modeKnown; m < NRUN; m++) schemes |= 1u << m;
+  char* csv = nullptr;
+  size_t bytes = 0;
+  FILE* f = open_memstream(&csv, &bytes);
+  if (f == nullptr) return;
+  const int written = writesamples(f, schemes, true, false, 0.0);
+  std::fclose(f);
+  char name[64];
+  std::snprintf(name, sizeof name, "agvsim-I%d-samples.csv", pathParams.I);
+  if (written) agv_download(name, csv, static_cast<long>(bytes), 0);
+  std::free(csv);
 }
 
 // A mouse button pressed (down 1) or released at canvas pixel (x, y), y from the top.

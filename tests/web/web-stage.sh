@@ -38,6 +38,9 @@ transcript first-ja '1\n1 2 2\n1\nx\n'
 transcript first-en '1\n1 2 2\n1\nx\n' --lang en
 transcript bad-ja 'abc\n99\n1\n1 x 2\n1 2 2\nzz\n1\nx\n'
 transcript second-ja '2\n1 2\n2\nx\n'
+# the samples file of the first run's scheme P, and of the lost runs of scheme d
+"$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes P --samples "$native/samples-P.csv" >/dev/null 2>&1
+"$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes d --samples "$native/samples-d.csv" >/dev/null 2>&1
 
 # The native window through the same sequence the page goes through, each
 # picture as raw 800 x 800 RGB once it has settled.

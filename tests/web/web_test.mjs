@@ -102,6 +102,41 @@ for (const d of dialogues) {
   await page.close();
 }
 
+// A samples file against the exporter's: the same header, the same rows of
+// each run (mechanism, mode); each number within 1e-9 + 1e-7 x its size on a
+// run that reaches the end of the path; a run that loses it (its last
+// deviation over 1 m away) only by its count.
+function sameSamples(web, native) {
+  const rows = (s) => s.trim().split('\n');
+  const a = rows(web), b = rows(native);
+  if (a[0] !== b[0]) return `header ${a[0]} vs ${b[0]}`;
+  const runs = (r) => {
+    const m = new Map();
+    for (const line of r.slice(1)) {
+      const f = line.split(',');
+      const key = f[0] + ',' + f[1];
+      if (!m.has(key)) m.set(key, []);
+      m.get(key).push(f);
+    }
+    return m;
+  };
+  const ra = runs(a), rb = runs(b);
+  if ([...ra.keys()].join(' ') !== [...rb.keys()].join(' ')) return `runs ${[...ra.keys()]} vs ${[...rb.keys()]}`;
+  for (const [key, nat] of rb) {
+    const mine = ra.get(key);
+    if (mine.length !== nat.length) return `run ${key}: ${mine.length} samples, native ${nat.length}`;
+    const lastD = +nat[nat.length - 1][18];
+    if (Math.abs(lastD) > 1) continue;  // lost the path: the count is what must agree
+    for (let k = 0; k < nat.length; k++)
+      for (let j = 0; j < nat[k].length; j++) {
+        const x = nat[k][j], y = mine[k][j];
+        if (x === y) continue;
+        if (x === '' || y === '' || !(Math.abs(+x - +y) <= 1e-9 + 1e-7 * Math.abs(+x))) return `run ${key} sample ${k} column ${j}: ${y} vs ${x}`;
+      }
+  }
+  return '';
+}
+
 // --- the canvas against the native window ----------------------------------------
 // In the page: the canvas's pixels against native RGB (base64); the grid's
 // columns and rows, and the red and green pixels within 1 px either way
@@ -227,6 +262,35 @@ async function settled(page) {
   await page.mouse.up();
   await settled(page);
   await sameAsWindow(page, 'drag');
+
+  // Ctrl+S: the PNG and the SVG of the frame shown, under the desktop's names
+  {
+    const downloads = [];
+    page.on('download', (d) => downloads.push(d));
+    await page.keyboard.press('Control+s');
+    await until(page, () => window.agvsim.consoleText().includes('agvsim-I1-AGV1-P-0.svg'), null, 'Ctrl+S: saved');
+    for (let i = 0; i < 50 && downloads.length < 2; i++) await page.waitForTimeout(100);
+    const names = downloads.map((d) => d.suggestedFilename()).sort().join(' ');
+    check(names === 'agvsim-I1-AGV1-P-0.png agvsim-I1-AGV1-P-0.svg', 'Ctrl+S downloads the PNG and the SVG', names);
+    for (const d of downloads) {
+      const bytes = readFileSync(await d.path());
+      if (d.suggestedFilename().endsWith('.png'))
+        check(bytes.readUInt32BE(16) === 800 && bytes.readUInt32BE(20) === 800, 'Ctrl+S: an 800 x 800 PNG');
+      else check(bytes.toString('utf8').includes('<svg'), 'Ctrl+S: an SVG document');
+    }
+    page.removeAllListeners('download');
+  }
+
+  // "samples CSV": the exporter's samples file of the scheme on screen
+  for (const scheme of ['P', 'd']) {
+    await page.keyboard.type(scheme);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#samples')]);
+    check(download.suggestedFilename() === 'agvsim-I1-samples.csv', 'samples CSV: its name', download.suggestedFilename());
+    const diff = sameSamples(readFileSync(await download.path(), 'utf8'), readFileSync(`${work}/native/samples-${scheme}.csv`, 'utf8'));
+    check(diff === '', `samples CSV of ${scheme}: the exporter's`, diff);
+    await page.locator('#window').focus();
+  }
+  await page.keyboard.type('P');
 
   // 'c': the dialogue in the terminal, a second path, then the canvas again
   const before = (await text(page)).length;
