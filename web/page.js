@@ -17,7 +17,12 @@
   const decoder = new TextDecoder('utf-8');
   let consoleText = '';       // everything the program wrote, decoded
   let readyResolve;
-  const ready = new Promise((resolve) => { readyResolve = resolve; });
+  const ready = new Promise((resolve) => {
+    readyResolve = () => {
+      if (performance.getEntriesByName('agvsim-ready').length === 0) performance.mark('agvsim-ready');
+      resolve();
+    };
+  });
 
   // Input: lines typed in the terminal wait in pending until the program reads
   // them; the line being typed is edited locally.
