@@ -8,8 +8,8 @@
   const lang = params.get('lang') === 'en' ? 'en' : 'ja';
   const canvas = document.getElementById('window');
   const ctx = canvas.getContext('2d');
-  const term = new Terminal({ cols: 80, rows: 48, convertEol: false, scrollback: 5000,
-                              fontFamily: 'monospace', fontSize: 14 });
+  const term = new Terminal({ cols: 90, rows: 42, convertEol: false, scrollback: 5000,
+                              fontFamily: 'monospace', fontSize: 13 });
   term.open(document.getElementById('console'));
   term.focus();
 
