@@ -39,7 +39,4 @@ mergeInto(LibraryManager.library, {
   agv_ended: function () {
     Module.agvPage.ended();
   },
-  agv_now: function () {
-    return performance.now();
-  },
 });

@@ -260,7 +260,7 @@
     paintTurn(done) {
       const was = busy;
       busy = true;
-      setTimeout(() => { busy = was; done(); }, 0);
+      requestAnimationFrame(() => setTimeout(() => { busy = was; done(); }, 0));
     },
     write(bytes) {
       const text = decoder.decode(bytes, { stream: true });

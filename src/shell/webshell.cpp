@@ -45,7 +45,7 @@ int agv_read_line(char* buf, int size);
 int agv_read_key();
 // writes n bytes of the program's standard output to the terminal.
 void agv_write(const char* bytes, int n);
-// lets the page paint what it has been given (one turn of its event loop).
+// lets the page paint what it has been given (waits for its next frame).
 void agv_yield();
 // draws the recorded frame of count doubles at data on the canvas.
 void agv_draw(const double* data, long count);
@@ -57,8 +57,6 @@ void agv_set_timer(int ms, int fn, int value);
 void agv_download(const char* name, const char* data, long n, int png);
 // the session has ended: the page offers to start again.
 void agv_ended();
-// milliseconds of the page's clock.
-double agv_now();
 }
 
 namespace {
@@ -90,34 +88,21 @@ PageTarget* page = nullptr;
 // sends no other event meanwhile.
 bool ended = false;
 
-// The output: every write goes to the terminal at once. At the first line end
-// after a read, and then whenever some time has passed, the page gets a turn
-// to paint, so that a long computation shows its lines as they come.
-constexpr double paintGapMs = 50.0;
-bool readSinceYield = true;
-double lastYield = 0.0;
-
+// The output: every write goes to the terminal at once. A write that ends a
+// line (the "computing" line, each progress line: the texts that a long
+// computation follows) gives the page a frame to paint it in first; the
+// dialogue's other texts begin with their line break and end open.
 ssize_t writeout(void*, const char* bytes, size_t n) {
   agv_write(bytes, static_cast<int>(n));
-  if (std::memchr(bytes, '\n', n) != nullptr && (readSinceYield || agv_now() - lastYield > paintGapMs)) {
-    readSinceYield = false;
-    agv_yield();
-    lastYield = agv_now();
-  }
+  if (n > 0 && bytes[n - 1] == '\n') agv_yield();
   return static_cast<ssize_t>(n);
 }
 
 ssize_t readin(void*, char* buf, size_t n) {
-  const int got = agv_read_line(buf, static_cast<int>(n));
-  readSinceYield = true;
-  return got;
+  return agv_read_line(buf, static_cast<int>(n));
 }
 
-int readpagekey() {
-  const int key = agv_read_key();
-  readSinceYield = true;
-  return key;
-}
+int readpagekey() { return agv_read_key(); }
 
 // Ctrl+S: the frame as shown, as the PNG of the canvas and the SVG of its
 // recording, named as the desktop names them (the browser keeps its own
