@@ -303,7 +303,8 @@
 
   // For tests: the program's standard output so far; the first prompt; the
   // recorded frame drawn last; whether a read waits for the terminal.
-  window.agvsim = { consoleText: () => consoleText, ready, frame: () => Array.from(lastFrame), waiting: () => busy };
+  window.agvsim = { consoleText: () => consoleText, ready, frame: () => Array.from(lastFrame),
+                    waiting: () => lineWaiter !== null || keyWaiter !== null };
   window.Module = {
     arguments: lang === 'en' ? ['--lang', 'en'] : [],
     agvPage: page,

@@ -232,7 +232,7 @@ async function settled(page) {
 {
   const page = await openPage();
   await type(page, '1\n1 2 2\n1\n');
-  await until(page, () => window.agvsim.consoleText().endsWith('       '), null, 'the key prompt');
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, 'the key prompt');
   await page.waitForTimeout(100);
   await type(page, 'x');
   await until(page, () => document.activeElement && document.activeElement.id === 'window', null, 'canvas focus');
@@ -298,7 +298,7 @@ async function settled(page) {
   await until(page, () => document.activeElement && document.activeElement.tagName === 'TEXTAREA', null,
               "'c' gives the terminal the focus");
   await type(page, '2\n1 2\n2\n');
-  await until(page, () => window.agvsim.consoleText().endsWith('       '), null, 'the second key prompt');
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, 'the second key prompt');
   await page.waitForTimeout(100);
   await type(page, 'x');
   await until(page, () => document.activeElement && document.activeElement.id === 'window', null,
