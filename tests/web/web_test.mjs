@@ -70,8 +70,8 @@ const nativeText = (name) => readFileSync(`${work}/native/${name}.txt`, 'utf8').
 
 // --- the first run and bad input, as transcripts --------------------------------
 const dialogues = [
-  { name: 'first-ja', query: '', input: '1\n1 2 2\n1\n' },
-  { name: 'first-en', query: '?lang=en', input: '1\n1 2 2\n1\n' },
+  { name: 'first-ja', query: '', input: '1\n1 2 2\n1\n', ended: '\nセッションを終了した．「もう一度」で始めから\n' },
+  { name: 'first-en', query: '?lang=en', input: '1\n1 2 2\n1\n', ended: '\nthe session has ended; "start again" begins anew\n' },
   { name: 'bad-ja', query: '', input: 'abc\n99\n1\n1 x 2\n1 2 2\nzz\n1\n' },
 ];
 for (const d of dialogues) {
@@ -85,6 +85,13 @@ for (const d of dialogues) {
               `${d.name}: the canvas takes the focus after the key`);
   const diff = sameTranscript(await text(page), nativeText(d.name));
   check(diff === '', `${d.name}: the transcript is the native program's`, diff);
+  if (d.ended) {
+    await page.keyboard.press('Escape');
+    await until(page, () => !document.getElementById('again').hidden, null, `${d.name}: Esc shows "start again"`);
+    const t = await text(page);
+    check(t === nativeText(d.name) + '\n' + d.ended, `${d.name}: Esc ends the line, then the session-ended line`,
+          JSON.stringify(t.slice(-70)));
+  }
   await page.close();
 }
 
