@@ -82,10 +82,7 @@ class PageTarget : public RecordingTarget {
   long viewportDoubles;  // the viewport command every frame starts with
 };
 
-PageTarget* page = nullptr;
-
-// Set while a call of the page (a key, the mouse) runs in the program; the page
-// sends no other event meanwhile.
+// Set by Esc: the session is over and every later call of the page does nothing.
 bool ended = false;
 
 // The output: every write goes to the terminal at once. A write that ends a
@@ -217,8 +214,7 @@ int main(int argc, char** argv) {
   std::setvbuf(conOut, nullptr, _IONBF, 0);
   keySource = readpagekey;
   static PageTarget target;
-  page = &target;
-  setTarget(page);
+  setTarget(&target);
   startup();
   // the page never ends its input: the dialogue waits for the next line
   if (dialogue() == dialogueEnd) return 1;
