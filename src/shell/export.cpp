@@ -45,6 +45,7 @@
 #include "shell/options.h"
 #include "shell/outfile.h"
 #include "shell/plot.h"
+#include "shell/samplescsv.h"
 #include "shell/usagetext.h"
 #include "view/viewstate.h"  // lostPathDist
 
@@ -333,41 +334,6 @@ static double settletime(int a, int m) {
   if (last == c) return -1.0;
   if (last < 0) return 0.0;
   return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
-}
-
-// writes every recorded sample of the store to f, after the header line when
-// header is set; in a study every row starts with its fn. 1 on success.
-static int writesamples(FILE* f, bool header, bool withFn, double fn) {
-  // Stanley's front offset is one more column, on its rows only.
-  const bool front = (shownSchemes >> modeStanley) & 1u;
-  if (header)
-    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
-                 withFn ? "fn," : "", front ? ",e_F" : "");
-  for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NRUN; ++m) {
-      if (!shownrun(m)) continue;
-      const int c = store.count[a][m];
-      for (int k = 0; k <= c; ++k) {
-        const double t = (k == c) ? store.endTime[a][m] : k * dt;
-        if (withFn) std::fprintf(f, "%.10g,", fn);
-        std::fprintf(f, "%d,%d,%d,%.10g", a + 1, m, k, t);
-        const TrajectorySample& ts = store.traj[m][a][k];
-        for (int j = 0; j < 7; ++j) std::fprintf(f, ",%.10g", ts.v[j]);
-        if (!iscprun(runmodeof(m))) {
-          const DeviationSample& ds = store.dev[m - 2][a][k];
-          for (int j = 0; j < 8; ++j) std::fprintf(f, ",%.10g", ds.v[j]);
-        } else {
-          std::fputs(",,,,,,,,", f);
-        }
-        if (front) {
-          if (runmodeof(m) == modeStanley) std::fprintf(f, ",%.10g", store.frontOffset[a][k]);
-          else std::fputc(',', f);
-        }
-        std::fputc('\n', f);
-      }
-    }
-  }
-  return std::ferror(f) ? 0 : 1;
 }
 
 // Results of every value of the study, written by main's study loop and read
@@ -694,7 +660,7 @@ int main(int argc, char** argv) {
       explain(failure, I, fnValues[v]);
       return abandon(outs);
     }
-    if (outs[outSamples].f && !writesamples(outs[outSamples].f, v == 0, nfn > 1, fnValues[v])) {
+    if (outs[outSamples].f && !writesamples(outs[outSamples].f, shownSchemes, v == 0, nfn > 1, fnValues[v])) {
       outfinish(outs[outSamples]);  // says why
       return abandon(outs);
     }
