@@ -3,7 +3,8 @@
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), installs the optimised build into a temporary prefix and builds
 # its Debian package; then the engine's and the exporter's tests with
-# ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file.
+# ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file;
+# last the web page, built to WebAssembly, in headless chromium against build/.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -75,3 +76,6 @@ echo "== fuzzers of the dialogue and the points file (clang, libFuzzer: the corp
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DAGVSIM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure
+
+echo "== the web page in a real browser (emscripten build, headless chromium, against build/) =="
+tests/web/web-stage.sh

@@ -15,9 +15,10 @@ import sys
 RANK = {"base": 0, "path": 1, "control": 2, "sim": 3, "console": 4, "view": 4, "shell": 5}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 GL_INCLUDE = re.compile(r'^\s*#\s*include\s+<(GL/[^>]+)>')
-# The units that may include OpenGL, GLUT or GLX: the OpenGL target, and the
-# window, its keys, mouse and playback timer.
-GL_UNITS = {"view/gltarget", "shell/window", "shell/keyboard", "shell/mouse", "shell/playback"}
+# The units that may include OpenGL, GLUT or GLX: the OpenGL target and the
+# GLUT window. The keys, mouse and playback reach their window through
+# shell/host.h, since the web page's build compiles them too.
+GL_UNITS = {"view/gltarget", "shell/window"}
 
 
 def main():

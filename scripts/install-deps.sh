@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages agvsim needs to build, test and run, but only
 # those that are missing, so a warm machine goes straight on.
+#   install-deps.sh              the desktop program's list (build, test, run)
+#   install-deps.sh LIST ...     the lists named: desktop, web (the web page's
+#                                build), webtest (the web page's tests in a browser)
 set -euo pipefail
 
-packages=(
+desktop=(
   g++ cmake libgtest-dev libbenchmark-dev
   freeglut3-dev libgl1-mesa-dev libx11-dev libpng-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick librsvg2-bin
@@ -11,6 +14,26 @@ packages=(
   libcairo2-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
   desktop-file-utils
 )
+# the browser's compiler, the node that runs its optimiser and the page's npm packages
+# (node and npm count as there when their commands are: a node from elsewhere
+# brings its own npm, which Debian's npm package would conflict with)
+web=(emscripten python3)
+command -v node >/dev/null 2>&1 || web+=(nodejs)
+command -v npm >/dev/null 2>&1 || web+=(npm)
+# a real browser, headless, with fonts that have the Japanese glyphs
+webtest=(chromium fonts-noto-cjk)
+
+lists=("$@")
+[ ${#lists[@]} -eq 0 ] && lists=(desktop)
+packages=()
+for list in "${lists[@]}"; do
+  case "$list" in
+    desktop) packages+=("${desktop[@]}") ;;
+    web) packages+=("${web[@]}") ;;
+    webtest) packages+=("${webtest[@]}") ;;
+    *) echo "install-deps.sh: no package list named $list (desktop, web, webtest)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

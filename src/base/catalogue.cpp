@@ -160,6 +160,7 @@ constexpr Entry entries[] = {
     {txWindowTooLarge, {"\n画面が大きすぎて保存できない %dx%d", "\nwindow too large to save %dx%d"}},
     {txCannotSave, {"\n画面を保存できない %s : %s", "\ncannot save the window %s : %s"}},
     {txSaved, {"\n画面を保存した %s , %s", "\nsaved the window as %s , %s"}},
+    {txSessionEnded, {"\nセッションを終了した．「もう一度」で始めから", "\nthe session has ended; \"start again\" begins anew"}},
     {txNoDisplay, {"agvsim: ディスプレイ %s を開けない．窓なしで計算するには agvsim-export を使う\n",
                    "agvsim: cannot open the display %s; agvsim-export computes the runs without a window\n"}},
     {txNoDisplaySet, {"agvsim: ディスプレイがない（DISPLAY も -display もない）．窓なしで計算するには agvsim-export を使う\n",

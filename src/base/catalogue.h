@@ -119,6 +119,7 @@ enum TextId {
   txWindowTooLarge,   // %d %d
   txCannotSave,       // %s %s
   txSaved,            // %s %s: the PNG, then the SVG
+  txSessionEnded,     // Esc on the web page: the program stays loaded, nothing more happens
   // start-up at a terminal without a display
   txNoDisplay,        // %s: the display asked for
   txNoDisplaySet,     // no -display and no DISPLAY

@@ -21,6 +21,7 @@
 #include "base/portable.h"  // dropbuffered
 
 FILE* conIn = stdin;
+int (*keySource)() = nullptr;
 
 // The signals that end the program from outside: the interrupt key (Ctrl-C),
 // kill, a terminal that goes away, and the quit key.
@@ -213,7 +214,11 @@ int readkey() {
   std::fflush(conOut);
   const int fd = fileno(conIn);
   int key;
-  if (fd >= 0 && isatty(fd)) {
+  if (keySource != nullptr) {
+    dropbuffered(conIn);  // typed-ahead input is not the key
+    key = keySource();
+    if (key <= 0) return 0;
+  } else if (fd >= 0 && isatty(fd)) {
     key = readterminalkey(fd);
     if (key < 0) return 0;
   } else {
@@ -290,11 +295,14 @@ static void continueonsignal(int) {
   errno = savedErrno;
 }
 
-static void endatexit() {
+void endconsoleline() {
   if (lineEnded) return;
   std::fputc('\n', conOut);
   std::fflush(conOut);
+  lineEnded = 1;
 }
+
+static void endatexit() { endconsoleline(); }
 
 void holdconsole() {
   consoleFd = fileno(conOut);

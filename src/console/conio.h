@@ -39,6 +39,13 @@ void discardline();
 // echoes a printable ASCII key as " %c", Enter as " \n", any other as " ";
 // returns its first byte, or 0 at end of input (nothing printed).
 int readkey();
+// The one key of a console that reads its keys itself (the web page's
+// terminal): returns the key's first byte, or 0 when none will come. Null (the
+// default): readkey reads conIn's terminal or pipe. Set by the program's start-up.
+extern int (*keySource)();
+// ends the console's last line with a line break unless it is ended (as the
+// program's exit does).
+void endconsoleline();
 // for the program's life: at exit, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT
 // end it, the console's last line is ended with a line break, and a terminal
 // caught in the key read's single-key mode gets its mode back; a signal then

@@ -10,32 +10,13 @@
 #include <cstring>
 
 #include "base/catalogue.h"
+#include "base/decimal.h"
 
 PathPoints pathPoints;
 
 namespace {
 
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
 bool isblankchar(char c) { return c == ' ' || c == '\t'; }
-
-// whether s is a whole decimal number: [+-] digits [. digits] [e [+-] digits],
-// with at least one digit before the exponent (no hex, no nan or inf words).
-bool isdecimal(const char* s) {
-  const char* p = s;
-  if (*p == '+' || *p == '-') ++p;
-  int digits = 0;
-  for (; isdigitchar(*p); ++p) ++digits;
-  if (*p == '.')
-    for (++p; isdigitchar(*p); ++p) ++digits;
-  if (digits == 0) return false;
-  if (*p == 'e' || *p == 'E') {
-    ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!isdigitchar(*p)) return false;
-    while (isdigitchar(*p)) ++p;
-  }
-  return *p == '\0';
-}
 
 // whether s names a value that is no finite number: [+-] nan, inf or infinity, any case.
 bool isnonfiniteword(const char* s) {

@@ -14,8 +14,9 @@
 // workers and taken in the order of the values, and every table gets a leading
 // fn column with one block per value, as the values one after another give it.
 // Warnings and failure messages of the computation go to standard error (at a
-// terminal also one progress line), in English or Japanese: --lang, else AGVSIM_LANG, else the locale's
-// language (Japanese for a Japanese locale, else English, like --help). Exit
+// terminal also one progress line), in English or Japanese: --lang, else
+// AGVSIM_LANG, else the locale's language (Japanese for a Japanese locale,
+// else English, like --help). Exit
 // status: 0 on success, 2 on a wrong command line, a refused value, a path
 // that cannot be computed or a failed write (nothing is written then: files are
 // written under a temporary name and renamed once everything succeeded, the
@@ -49,6 +50,7 @@
 #include "shell/options.h"
 #include "shell/outfile.h"
 #include "shell/plot.h"
+#include "shell/samplescsv.h"
 #include "shell/usagetext.h"
 #include "view/viewstate.h"  // lostPathDist
 
@@ -340,41 +342,6 @@ static double settletime(int a, int m) {
   return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
 }
 
-// writes every recorded sample of the store to f, after the header line when
-// header is set; in a study every row starts with its fn. 1 on success.
-static int writesamples(FILE* f, bool header, bool withFn, double fn) {
-  // Stanley's front offset is one more column, on its rows only.
-  const bool front = (shownSchemes >> modeStanley) & 1u;
-  if (header)
-    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
-                 withFn ? "fn," : "", front ? ",e_F" : "");
-  for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NRUN; ++m) {
-      if (!shownrun(m)) continue;
-      const int c = store.count[a][m];
-      for (int k = 0; k <= c; ++k) {
-        const double t = (k == c) ? store.endTime[a][m] : k * dt;
-        if (withFn) std::fprintf(f, "%.10g,", fn);
-        std::fprintf(f, "%d,%d,%d,%.10g", a + 1, m, k, t);
-        const TrajectorySample& ts = store.traj[m][a][k];
-        for (int j = 0; j < 7; ++j) std::fprintf(f, ",%.10g", ts.v[j]);
-        if (!iscprun(runmodeof(m))) {
-          const DeviationSample& ds = store.dev[m - 2][a][k];
-          for (int j = 0; j < 8; ++j) std::fprintf(f, ",%.10g", ds.v[j]);
-        } else {
-          std::fputs(",,,,,,,,", f);
-        }
-        if (front) {
-          if (runmodeof(m) == modeStanley) std::fprintf(f, ",%.10g", store.frontOffset[a][k]);
-          else std::fputc(',', f);
-        }
-        std::fputc('\n', f);
-      }
-    }
-  }
-  return std::ferror(f) ? 0 : 1;
-}
-
 // Results of every value of the study, written by main's study loop and read
 // by the table and the figure once all values are computed.
 static StudyPoint studyPoints[maxStudyValues];
@@ -471,7 +438,7 @@ static int takevalue(int v, int result, void* context) {
     return 0;
   }
   keepvalue(v, s.fn[v]);
-  if (s.samples && !writesamples(s.samples, v == 0, s.n > 1, s.fn[v])) {
+  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.n > 1, s.fn[v])) {
     s.writeFailed = true;
     return 0;
   }

@@ -1,7 +1,6 @@
 #include "shell/mouse.h"
 
-#include <GL/glut.h>
-
+#include "shell/host.h"
 #include "shell/keyboard.h"
 #include "view/viewstate.h"
 
@@ -12,28 +11,28 @@ bool dragging = false;
 int dragX = 0, dragY = 0;
 
 // Scene coordinates (-1..1 across the window) of the centre of pixel (x, y), y from the top.
-double sceneX(int x) { return 2.0 * (x + 0.5) / glutGet(GLUT_WINDOW_WIDTH) - 1.0; }
-double sceneY(int y) { return 1.0 - 2.0 * (y + 0.5) / glutGet(GLUT_WINDOW_HEIGHT); }
+double sceneX(int x) { return 2.0 * (x + 0.5) / hostWidth() - 1.0; }
+double sceneY(int y) { return 1.0 - 2.0 * (y + 0.5) / hostHeight(); }
 
 // One wheel notch; several notches or moves in one burst of events give one frame.
 void zoomNotch(int direction, int x, int y) {
   zoomAbout(sceneX(x), sceneY(y), direction > 0 ? 1.0 / zoomFactor : zoomFactor);
-  glutPostRedisplay();
+  hostRedisplay();
 }
 
 void dragTo(int x, int y) {
-  panBy(2.0 * (x - dragX) / glutGet(GLUT_WINDOW_WIDTH), -2.0 * (y - dragY) / glutGet(GLUT_WINDOW_HEIGHT));
+  panBy(2.0 * (x - dragX) / hostWidth(), -2.0 * (y - dragY) / hostHeight());
   dragX = x;
   dragY = y;
-  glutPostRedisplay();
+  hostRedisplay();
 }
 
 }  // namespace
 
 void mouseButton(int button, int state, int x, int y) {
   switch (button) {
-    case GLUT_LEFT_BUTTON:
-      if (state == GLUT_DOWN) {
+    case leftButton:
+      if (state == buttonDown) {
         dragging = true;
         dragX = x;
         dragY = y;
@@ -45,7 +44,7 @@ void mouseButton(int button, int state, int x, int y) {
     case wheelUpButton:
     case wheelDownButton:
       // Each notch comes as a press and a release.
-      if (state == GLUT_DOWN) zoomNotch(button == wheelUpButton ? 1 : -1, x, y);
+      if (state == buttonDown) zoomNotch(button == wheelUpButton ? 1 : -1, x, y);
       return;
     default: return;
   }

@@ -2,6 +2,9 @@
 // with the left button pans it. Both change only the view state and redraw.
 #pragma once
 
+// The left button and the press as GLUT numbers them (the web shell uses the same).
+constexpr int leftButton = 0;
+constexpr int buttonDown = 0;
 // GLUT numbers the wheel notches as buttons when no wheel callback is registered.
 constexpr int wheelUpButton = 3;
 constexpr int wheelDownButton = 4;

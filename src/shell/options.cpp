@@ -5,23 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+#include "base/decimal.h"
 
 bool readdecimal(const char* text, double& value) {
-  const char* p = text;
-  if (*p == '+' || *p == '-') ++p;
-  int digits = 0;
-  for (; isdigitchar(*p); ++p) ++digits;
-  if (*p == '.')
-    for (++p; isdigitchar(*p); ++p) ++digits;
-  if (digits == 0) return false;
-  if (*p == 'e' || *p == 'E') {
-    ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!isdigitchar(*p)) return false;
-    while (isdigitchar(*p)) ++p;
-  }
-  if (*p != '\0') return false;
+  if (!isdecimal(text)) return false;
   // the text is plain decimal, so strtod reads all of it; + 0.0 turns -0 into 0
   value = std::strtod(text, nullptr) + 0.0;
   return true;

@@ -1,12 +1,12 @@
 #include "shell/playback.h"
 
-#include <GL/glut.h>
 #include <time.h>
 
 #include <cmath>
 
 #include "base/catalogue.h"
 #include "console/conio.h"
+#include "shell/host.h"
 #include "shell/selection.h"
 #include "sim/store.h"
 #include "view/display.h"
@@ -35,7 +35,7 @@ void scheduleTick() {
   const double due = (played + 1.0) * dt / playback.speed - elapsed;  // [s]
   int wait = static_cast<int>(std::ceil(due * 1000.0));
   if (wait < minFrameGapMs) wait = minFrameGapMs;
-  glutTimerFunc(static_cast<unsigned int>(wait), playTick, playback.generation);
+  hostTimer(static_cast<unsigned int>(wait), playTick, playback.generation);
 }
 
 // A timer of an earlier start, or one left over after a stop, does nothing.

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/catalogue.h"
+#include "shell/host.h"
 #include "shell/keyboard.h"
 #include "shell/mouse.h"
 #include "shell/usage.h"
@@ -42,7 +43,14 @@ void setUtf8Title(const char* title) {
   XFlush(dpy);
 }
 
+static_assert(leftButton == GLUT_LEFT_BUTTON && buttonDown == GLUT_DOWN, "the mouse's numbers are GLUT's");
+
 }  // namespace
+
+int hostWidth() { return glutGet(GLUT_WINDOW_WIDTH); }
+int hostHeight() { return glutGet(GLUT_WINDOW_HEIGHT); }
+void hostRedisplay() { glutPostRedisplay(); }
+void hostTimer(unsigned int ms, void (*fn)(int), int value) { glutTimerFunc(ms, fn, value); }
 
 const char* displayname(int argc, char** argv) {
   const char* name = nullptr;

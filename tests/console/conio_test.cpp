@@ -244,4 +244,46 @@ TEST_F(Conio, KeyFromAPipeIsEchoedOnlyWhenPrintable) {
   for (const KeyCase& c : cases) readKeyAfterAnAnswer(c);
 }
 
+// A console that reads its keys itself (the web page's terminal): the key
+// comes from the key source, never from conIn, and is echoed as a pipe's key
+// is; a source that gives none is the end of input.
+int givenKey = 0;
+int givenKeySource() { return givenKey; }
+
+TEST_F(Conio, KeyFromAKeySourceIsEchoedAsAPipesKey) {
+  const struct {
+    int key;
+    const char* echo;
+  } cases[] = {{'x', " x"}, {'\n', " \n"}, {27, " "}, {0xe3, " "}, {0, ""}};
+  for (const auto& c : cases) {
+    std::fclose(out);
+    std::free(buf);
+    buf = nullptr;
+    out = open_memstream(&buf, &len);
+    conOut = out;
+    feed("1\nq\n");  // a pipe's key would be q
+    int answer = 0;
+    ASSERT_EQ(readint(answer), readOk);
+    givenKey = c.key;
+    keySource = givenKeySource;
+    EXPECT_EQ(readkey(), c.key);
+    keySource = nullptr;
+    EXPECT_EQ(output(), c.echo) << c.key;
+    std::fclose(in);
+    in = nullptr;
+  }
+}
+
+// The console's last line is ended once: after an Enter key's echo, or a
+// second time, nothing more is written.
+TEST_F(Conio, EndingTheConsoleLineWritesOneLineBreakAtMost) {
+  feed("1\n");
+  int answer = 0;
+  ASSERT_EQ(readint(answer), readOk);  // a read opens the line again
+  std::fputs("prompt", conOut);
+  endconsoleline();
+  endconsoleline();
+  EXPECT_EQ(output(), "prompt\n");
+}
+
 }  // namespace

@@ -243,7 +243,7 @@ struct ValueSeen {
 };
 
 struct Seen {
-  Capture* cap;
+  Capture* cap = nullptr;
   size_t printed = 0;      // console bytes taken by earlier values
   int stopAfter = -1;      // the commit ends the study after this value (-1: at a failure only)
   std::vector<ValueSeen> values;
@@ -278,7 +278,8 @@ std::vector<LoopTuning> tunings(const std::vector<double>& fn) {
 Seen valuebyvalue(int I, const std::vector<LoopTuning>& t, int stopAfter) {
   store = earlier;
   Capture cap;
-  Seen s{&cap};
+  Seen s;
+  s.cap = &cap;
   s.stopAfter = stopAfter;
   for (size_t v = 0; v < t.size(); ++v) {
     loopTuning = t[v];
@@ -325,7 +326,8 @@ TEST(Study, EveryValueIsWhatItsOwnBatchLeaves) {
     for (int threads : {1, 2, 8, threadsMax + 5}) {
       store = earlier;
       Capture cap;
-      Seen got{&cap};
+      Seen got;
+      got.cap = &cap;
       got.stopAfter = c.stopAfter;
       const int taken = calstudy(c.I, t.data(), static_cast<int>(t.size()), threads, seevalue, &got);
       const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " workers";

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the web page: the program compiled to WebAssembly with the browser's
+# compiler, the page and its terminal, into build-web/site/ (plain static files
+# with relative paths, for any static host). Only builds: the packages come
+# from scripts/install-deps.sh web and `npm ci`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# the compiler's JS optimiser finds Debian's acorn there, whichever node runs it
+export NODE_PATH=/usr/share/nodejs
+out=build-web
+site=$out/site
+obj=$out/obj
+mkdir -p "$obj" "$site/xterm"
+
+if [ ! -f node_modules/@xterm/xterm/lib/xterm.js ]; then
+  echo "build-web.sh: node_modules/@xterm/xterm is missing; run npm ci first" >&2
+  exit 1
+fi
+
+# The engine, the console dialogue, the session and the scene; the keys, mouse
+# and playback; the web shell in place of the window. No OpenGL, no GLUT, no
+# libpng, no cairo.
+sources=(src/base/*.cpp src/path/*.cpp src/control/*.cpp src/sim/*.cpp src/console/*.cpp
+  src/view/*.cpp
+  src/shell/selection.cpp src/shell/startup.cpp src/shell/session.cpp src/shell/language.cpp
+  src/shell/usagetext.cpp src/shell/options.cpp src/shell/outfile.cpp src/shell/samplescsv.cpp
+  src/shell/keyboard.cpp src/shell/playback.cpp src/shell/mouse.cpp src/shell/webshell.cpp)
+kept=()
+for s in "${sources[@]}"; do
+  [ -f "$s" ] || continue
+  [ "$s" = src/view/gltarget.cpp ] && continue
+  kept+=("$s")
+done
+
+flags=(-O2 -std=c++17 -Isrc -Wall -Wextra -Werror=switch)
+# each unit compiled once, in parallel, again only when it or a header changed
+objects=()
+for s in "${kept[@]}"; do
+  objects+=("$obj/$(echo "$s" | tr / _).o")
+done
+printf '%s\n' "${kept[@]}" | xargs -P "${AGVSIM_WEB_JOBS:-6}" -I{} sh -c '
+  o="$0/$(echo "$1" | tr / _).o"
+  if [ ! -f "$o" ] || [ -n "$(find src -name "*.h" -newer "$o" | head -1)" ] || [ "$1" -nt "$o" ]; then
+    shift 0; em++ '"${flags[*]}"' -c "$1" -o "$o" || exit 255
+  fi' "$obj" {}
+
+# The waiting routines of web/library.js suspend the program (Asyncify); one
+# thread; memory grows with the store; nothing but the exported routines is called from the page.
+em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
+  --js-library web/library.js \
+  -sASYNCIFY -sASYNCIFY_IMPORTS='["agv_read_line","agv_read_key","agv_yield"]' \
+  -sASYNCIFY_STACK_SIZE=65536 \
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
+  -sEXPORTED_RUNTIME_METHODS='["ccall"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples"]' \
+  -sENVIRONMENT=web -sFILESYSTEM=1
+
+cp web/index.html web/page.js web/page.css "$site/"
+cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
+echo "build-web.sh: the site is in $site/"

@@ -1,0 +1,20 @@
+#include "base/decimal.h"
+
+static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+bool isdecimal(const char* text) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  for (; isdigitchar(*p); ++p) ++digits;
+  if (*p == '.')
+    for (++p; isdigitchar(*p); ++p) ++digits;
+  if (digits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!isdigitchar(*p)) return false;
+    while (isdigitchar(*p)) ++p;
+  }
+  return *p == '\0';
+}

@@ -1,0 +1,12 @@
+// The samples file: every recorded sample of the runs in the store as CSV, one
+// row per sample. The exporter's --samples and the web page's "samples CSV"
+// button write it; docs/data.md describes its columns.
+#pragma once
+
+#include <cstdio>
+
+// writes every recorded sample of the store to f: the CP runs, and the feedback
+// runs m whose bit (1u << m) is set in schemes; after the header line when
+// header is set; in a study every row starts with its fn. 1 on success, 0 when
+// f reports a write error.
+int writesamples(FILE* f, unsigned schemes, bool header, bool withFn, double fn);
