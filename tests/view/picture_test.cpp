@@ -80,17 +80,72 @@ TEST(RecordedPicture, TheLongArcsGraphsTickEveryFiveSecondsAndEndTheirTimeLabelC
     for (size_t k = 1; k < ticks.size(); k++) EXPECT_NEAR(ticks[k] - ticks[k - 1], pitch, 1e-12);
     EXPECT_GT(pitch * pixelsPerUnit, 7.0) << "ticks blur into a bar";
     EXPECT_LT(ticks.back(), right);
-    // The end-time label below the axis, ending clear of the 2-pixel right edge line.
+    // The end-time label below the axis, ending clear of the 2-pixel right edge line;
+    // on the d graph below its long title, which reaches under the label's place.
+    const double baseline = O.y + (O.y == dGraphOrigin.y ? timeLabelBelowTitleDy : timeLabelDy);
     int labels = 0;
     for (const Text& t : texts) {
       if (t.text != "138s") continue;
-      labels += std::fabs(t.y - (O.y - 0.03)) < 1e-6;
-      if (std::fabs(t.y - (O.y - 0.03)) >= 1e-6) continue;
+      labels += std::fabs(t.y - baseline) < 1e-6;
+      if (std::fabs(t.y - baseline) >= 1e-6) continue;
       EXPECT_EQ(t.font, fontHelvetica12);
       EXPECT_LE(t.right(), right - edgeClearance + 1e-9) << "graph at " << O.y;
       EXPECT_GT(t.right(), right - 0.02) << "graph at " << O.y;
     }
     EXPECT_EQ(labels, 1) << "graph at " << O.y;
+  }
+}
+
+// Ink box of a text from the fonts' advances, ascents and descents [scene units].
+struct Box {
+  double left, right, bottom, top;
+};
+
+Box boxOf(const Text& t) {
+  return {t.x, t.right(), t.y - fontDescent(t.font) / pixelsPerUnit, t.y + fontAscent(t.font) / pixelsPerUnit};
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Every graph's end-time label stands clear of the graph's title: under its
+// tick below the axis where the title leaves room, else below the title.
+TEST(RecordedPicture, TheEndTimeLabelStandsClearOfTheGraphsTitle) {
+  struct Case {
+    const char* what;
+    int I;
+    double a, b, c;
+    int mechanism;
+    char scheme;
+    const char* label;
+    bool dBelowTitle, xyBelowTitle;  // where the label must have moved
+  };
+  const Case cases[] = {
+      {"cosine defaults", 1, 1, 2, 2, 1, 'P', "9s", true, false},
+      {"138 s arc", 15, 10, 1.1, 0, 2, 'd', "138s", true, false},
+      {"short arc: the label's tick lies under every title", 15, 0.5, 0.5, 0, 1, 'P', "1s", true, true},
+  };
+  const char* titles[] = {"x(t) and error", "y(t) and error", "path deviation d(t)"};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(computeInProcess(c.I, c.a, c.b, c.c, 1)) << c.what;
+    recordShown(c.mechanism, c.scheme, 0);
+    const std::vector<Text> texts = textsOf(frame);
+    for (int g = 0; g < 3; g++) {
+      const Point2 O = graphOrigins[g];
+      const Text* title = nullptr;
+      const Text* label = nullptr;
+      for (const Text& t : texts) {
+        if (t.text == titles[g] && std::fabs(t.y - O.y) < 0.1) title = &t;
+        if (t.text == c.label && t.x > O.x && t.x < O.x + graphWidth && std::fabs(t.y - O.y) < 0.1) label = &t;
+      }
+      ASSERT_NE(title, nullptr) << c.what << " " << titles[g];
+      ASSERT_NE(label, nullptr) << c.what << " " << titles[g];
+      EXPECT_FALSE(overlap(boxOf(*title), boxOf(*label))) << c.what << " " << titles[g];
+      const bool below = g == 2 ? c.dBelowTitle : c.xyBelowTitle;
+      EXPECT_NEAR(label->y, O.y + (below ? timeLabelBelowTitleDy : timeLabelDy), 1e-6) << c.what << " " << titles[g];
+      EXPECT_LE(label->right(), O.x + graphWidth - edgeClearance + 1e-6) << c.what << " " << titles[g];
+    }
   }
 }
 
