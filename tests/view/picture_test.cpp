@@ -3,6 +3,7 @@
 // and that a frame of the longest runs is recorded whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "view/display.h"
 #include "view/fonts.h"
 #include "view/graphs.h"
+#include "view/keyhelp.h"
 #include "view/recording.h"
 #include "view/viewstate.h"
 
@@ -146,6 +148,48 @@ TEST(RecordedPicture, TheEndTimeLabelStandsClearOfTheGraphsTitle) {
       EXPECT_NEAR(label->y, O.y + (below ? timeLabelBelowTitleDy : timeLabelDy), 1e-6) << c.what << " " << titles[g];
       EXPECT_LE(label->right(), O.x + graphWidth - edgeClearance + 1e-6) << c.what << " " << titles[g];
     }
+  }
+}
+
+// The key help lists every key and mouse action of the window in its box, over
+// the path view and clear of the graphs' texts, and adds to the frame only.
+TEST(RecordedPicture, TheKeyHelpListsEveryKeyInsideItsBoxOverTheFrame) {
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 1));
+  recordShown(1, 'P', 0);
+  static RecordedFrame plain;
+  plain = frame;
+  view.keyHelp = true;
+  recordFrame(frame, 800, 800);
+  view.keyHelp = false;
+  ASSERT_FALSE(frame.overflow);
+  ASSERT_GT(frame.count, plain.count);
+  // The frame without the help is the start of the frame with it, double for double.
+  EXPECT_TRUE(std::equal(plain.data, plain.data + plain.count, frame.data));
+
+  static RecordedFrame help;
+  help.count = frame.count - plain.count;
+  std::copy(frame.data + plain.count, frame.data + frame.count, help.data);
+  const double left = keyHelpCorner.x, bottom = keyHelpCorner.y;
+  const double right = left + keyHelpWidth, top = bottom + keyHelpHeight;
+  EXPECT_GE(left, pathViewLeft);
+  EXPECT_LE(top, pathViewTop);
+  EXPECT_GE(bottom, pathViewBottom);
+  EXPECT_LT(right, xGraphOrigin.x - 0.1);  // left of the graphs' unit labels "x[m]", "y[m]", "d[m]"
+  std::vector<std::string> texts;
+  for (const Text& t : textsOf(help)) {
+    const Box b = boxOf(t);
+    EXPECT_TRUE(b.left > left && b.right < right && b.bottom > bottom && b.top < top) << t.text;
+    for (const char ch : t.text) EXPECT_GT(fontAdvance(t.font, static_cast<unsigned char>(ch)), 0) << t.text;
+    texts.push_back(t.text);
+  }
+  const char* const actions[] = {"1 2 3", "P d D", "u n", "v", "s", "Space", "+ -", "0", "x X y Y", "w W",
+                                 "a", "Ctrl+S", "c", "f", "o", "h ?", "Esc", "wheel", "drag"};
+  for (const char* a : actions)
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(a)), 1) << a;
+  for (const char* name : {"2DW1C", "1FDW1FS", "1RDW1FS"}) {
+    bool named = false;
+    for (const std::string& t : texts) named = named || t.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << name;
   }
 }
 
