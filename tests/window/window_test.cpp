@@ -393,12 +393,22 @@ TEST_F(WindowTest, KeyHelpShowsInItsBoxAndAnyOtherKeyHidesItAndActs) {
     press(key);
     EXPECT_TRUE(now == first) << key << " again";
   }
+  // The key hides the help with a frame of its own, then draws its work: the
+  // picture may hold still in between, so wait for the one it must end at.
+  auto endsAt = [&](const Frame& want) {
+    for (int i = 0; i < 100; i++) {
+      now = shoot(s);
+      if (now == want) return true;
+      usleep(100000);
+    }
+    return false;
+  };
   press("h");
-  press("s");
-  EXPECT_TRUE(now == stepped) << "'s' with the help shown";
+  sendKeys(s, {"s"});
+  EXPECT_TRUE(endsAt(stepped)) << "'s' with the help shown";
   press("h");
   press("q");  // no command: hides the help only
-  EXPECT_TRUE(now == stepped) << "a key of no command with the help shown";
+  EXPECT_TRUE(endsAt(stepped)) << "a key of no command with the help shown";
 }
 
 TEST_F(WindowTest, SchemeLowerDShowsTheSlowerReferenceRun) {
