@@ -182,7 +182,9 @@ void showmovierun(const MovieSettings& s) {
   view.runStep = 0;
 }
 
-bool writemovie(FILE* f, const MovieSettings& s) {
+namespace {
+
+bool drawmovie(FILE* f, const MovieSettings& s) {
   RasterTarget raster(s.width, s.height);
   if (!raster.ok()) return false;
   int error = 0;
@@ -217,4 +219,12 @@ bool writemovie(FILE* f, const MovieSettings& s) {
   view.refStep = 0;
   view.runStep = 0;
   return EGifCloseFile(gif, &error) == GIF_OK && good;
+}
+
+}  // namespace
+
+bool writemovie(FILE* f, const MovieSettings& s) {
+  const bool written = drawmovie(f, s);
+  releaseRasterFonts();  // its image is gone
+  return written;
 }

@@ -1,6 +1,7 @@
 #include "view/rastertarget.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 
@@ -17,6 +18,11 @@ double wholePixels(double pixels) {
 }
 
 }  // namespace
+
+void releaseRasterFonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 RasterTarget::RasterTarget(int width, int height) : width_(width), height_(height) {
   if (width < 1 || height < 1 || width > maxRasterWidth || height > maxRasterHeight) return;

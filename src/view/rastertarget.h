@@ -15,6 +15,11 @@ struct Shape;
 // Largest image the raster target draws [pixels].
 constexpr int maxRasterWidth = 4096, maxRasterHeight = 4096;
 
+// releases the fonts cairo and fontconfig keep for the texts, so that a program
+// ends with nothing allocated; call it when no RasterTarget is left. Drawing
+// afterwards sets them up again.
+void releaseRasterFonts();
+
 class RasterTarget : public DrawTarget {
  public:
   // an image of width x height pixels (1 .. maxRasterWidth, 1 .. maxRasterHeight);

@@ -30,12 +30,15 @@ RecordedFrame recorded;
 std::vector<unsigned char> rasterAt(int mechanism, char scheme, int step, int width, int height) {
   showRun(mechanism, scheme, step);
   recordFrame(recorded, width, height);
-  RasterTarget raster(width, height);
   std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  int w = 0, h = 0;
-  EXPECT_TRUE(raster.ok());
-  replayFrame(recorded, raster);
-  EXPECT_TRUE(raster.readPixels(rgb.data(), static_cast<long>(rgb.size()), w, h));
+  {
+    RasterTarget raster(width, height);
+    int w = 0, h = 0;
+    EXPECT_TRUE(raster.ok());
+    replayFrame(recorded, raster);
+    EXPECT_TRUE(raster.readPixels(rgb.data(), static_cast<long>(rgb.size()), w, h));
+  }
+  releaseRasterFonts();
   return rgb;
 }
 
