@@ -11,7 +11,7 @@ desktop=(
   freeglut3-dev libgl1-mesa-dev libx11-dev libpng-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick librsvg2-bin
   clang libclang-rt-14-dev
-  libcairo2-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
+  libcairo2-dev libgif-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
   desktop-file-utils
 )
 # the browser's compiler, the node that runs its optimiser and the page's npm packages

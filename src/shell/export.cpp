@@ -47,6 +47,7 @@
 #include "sim/caltraj.h"
 #include "sim/store.h"
 #include "shell/language.h"
+#include "shell/movie.h"
 #include "shell/options.h"
 #include "shell/outfile.h"
 #include "shell/plot.h"
@@ -59,6 +60,8 @@ static const char usageHead[] =
     "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
     "                     [--stanley-gain k] [--offset d0,psi0] [--steer-max DEG]\n"
     "                     [--steer-rate-max DEGPS] [--threads N] [--lang ja|en]\n"
+    "                     [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
+    "                      [--movie-speed F] [--movie-size WxH]]\n"
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
@@ -70,6 +73,12 @@ static const char usageTail[] =
     "  --samples FILE  also write every recorded sample of the table's runs to FILE\n"
     "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
     "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --movie FILE.gif  also write an animated GIF of one run as the window plays it\n"
+    "                  (one fn only): one frame per 50 ms of the run at speed 1\n"
+    "  --movie-agv N   its mechanism, 1 to 3 (default 1)\n"
+    "  --movie-scheme S  its scheme key: P, d, D, u (pure pursuit) or n (Stanley); default P\n"
+    "  --movie-speed F  playback speed, 0.125 to 16 (default 1); a faster one skips samples\n"
+    "  --movie-size WxH  frame size in pixels, 100x100 to 800x800 (default 800x800)\n"
     "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
     "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
     "                  stanley the table gets an outcome column (ended, overflow,\n"
@@ -504,6 +513,11 @@ struct Arguments {
   const char* metrics = nullptr;
   const char* lookahead = nullptr;
   const char* stanleyGain = nullptr;
+  const char* movie = nullptr;
+  const char* movieAgv = nullptr;
+  const char* movieScheme = nullptr;
+  const char* movieSpeed = nullptr;
+  const char* movieSize = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -518,6 +532,9 @@ static const OptionRow optionRows[] = {
     {"--steer-rate-max", &args.steerRate, nullptr},
     {"--schemes", &args.schemes, nullptr}, {"--metrics", &args.metrics, nullptr},
     {"--lookahead", &args.lookahead, nullptr}, {"--stanley-gain", &args.stanleyGain, nullptr},
+    {"--movie", &args.movie, nullptr},     {"--movie-agv", &args.movieAgv, nullptr},
+    {"--movie-scheme", &args.movieScheme, nullptr}, {"--movie-speed", &args.movieSpeed, nullptr},
+    {"--movie-size", &args.movieSize, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -528,9 +545,9 @@ struct OutputRow {
   const char* option;
   const char* const* name;
 };
-static const OutputRow outputRows[] = {{"--samples", &args.samples}, {"--plot", &args.plot}};
+static const OutputRow outputRows[] = {{"--samples", &args.samples}, {"--plot", &args.plot}, {"--movie", &args.movie}};
 constexpr int outputCount = sizeof outputRows / sizeof outputRows[0];
-constexpr int outSamples = 0, outPlot = 1;
+constexpr int outSamples = 0, outPlot = 1, outMovie = 2;
 
 // The scenario options: --offset d0,psi0, --steer-max DEG, --steer-rate-max DEGPS
 // (each may be null). Sets them in scenario; 1 on success, 0 after printing why
@@ -664,6 +681,10 @@ int main(int argc, char** argv) {
     return usage("--stanley-gain needs a gain above 0 [1/s]");
   const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
+  MovieSettings movie;
+  if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
+                                     args.movieSize, nfn))
+    return usage(bad);
   // The option wins over the variable.
   if (args.threads) {
     double n;
@@ -726,6 +747,13 @@ int main(int argc, char** argv) {
     return abandon(outs);
   }
   endprogress();
+  if (FILE* f = outs[outMovie].f) {
+    showmovierun(movie);
+    if (!writemovie(f, movie)) {
+      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.movie);
+      return abandon(outs);
+    }
+  }
   if (FILE* f = outs[outPlot].f) {
     const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(f, plotFormat, I, studyPoints, nfn);

@@ -1,7 +1,8 @@
 // Keys: 1 .. NAGV mechanism; P d D scheme, u n the classic trackers; v compare; s step; Space play / stop; + - playback
 // speed; 0 back to the start; x X y Y pan; w W zoom; a fit the shown runs;
 // Ctrl+S save a picture; c new path and fn; f new fn; o initial offset and
-// steering limits; Esc quit.
+// steering limits; h or ? the key help over the path view (any other key hides it
+// and does its work); Esc quit.
 #include "shell/keyboard.h"
 
 #include <cstdio>
@@ -118,6 +119,10 @@ void runDialogue() {
 
 void keyboard(unsigned char key, int, int) {
   lastKey = static_cast<char>(key);
+  if (view.keyHelp && key != 'h' && key != '?') {  // any other key hides the key help, then does its work
+    view.keyHelp = false;
+    display();
+  }
   switch (key) {
     case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
       if (!chooseMechanism(key)) return;  // a digit of no mechanism: only remembered as lastKey
@@ -148,6 +153,7 @@ void keyboard(unsigned char key, int, int) {
     case '+': changePlaySpeed(playSpeedFactor); return;
     case '-': changePlaySpeed(1.0 / playSpeedFactor); return;
     case 'a': fitShownRuns(); break;
+    case 'h': case '?': view.keyHelp = !view.keyHelp; break;
     case ctrlSKey: savePictureOfWindow(); return;
     case 'x': view.panX -= panStep; break;
     case 'X': view.panX += panStep; break;

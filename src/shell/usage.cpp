@@ -49,6 +49,8 @@ const char usageTail[] =
     "  o            console: initial offset d0 [m] psi0 [deg] of the feedback runs\n"
     "               (0 0 clears it), then steering limits [deg] [deg/s] (Enter keeps\n"
     "               them); the same path and fn are computed again\n"
+    "  h ?          show or hide the key help over the path view (any other key\n"
+    "               hides it and does its work)\n"
     "  Esc          quit\n"
     "Mouse: the wheel zooms about the pointer; dragging with the left button\n"
     "moves the path view.\n";

@@ -29,3 +29,8 @@ double timeLabelX(double X, int seconds, double width, double right) {
   if (x + width > right - edgeClearance) x = right - edgeClearance - width;
   return x;
 }
+
+double timeLabelBaseline(double x, double width, double titleX, double titleWidth) {
+  const bool meets = x < titleX + titleWidth + titleClearance && x + width > titleX - titleClearance;
+  return meets ? timeLabelBelowTitleDy : timeLabelDy;
+}

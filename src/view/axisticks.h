@@ -33,3 +33,21 @@ double valueTickStep(double vPitch);
 // x of the end-time label [scene units]: at X (X - 0.02 from 10 s on), moved left
 // until its width [scene units] ends edgeClearance left of the right edge.
 double timeLabelX(double X, int seconds, double width, double right);
+
+// A graph's title (fontHelvetica18) and end-time label (fontHelvetica12) both
+// stand below the time axis: offsets of the title's left end and baseline from
+// the graph's origin, and of the label's baseline [scene units].
+constexpr double graphTitleDx = 0.1, graphTitleDy = -0.05;
+constexpr double timeLabelDy = -0.03;
+// Where the label has to give way to the title, its baseline lies this far below
+// the axis: the label's ascent (12 pixels) plus one pixel row below the title's
+// descenders (5 pixels) [scene units].
+constexpr double timeLabelBelowTitleDy = graphTitleDy - (5.0 + 1.0 + 12.0) / 400.0;
+// Least free space between the label and the title along the axis [scene units] (1 pixel).
+constexpr double titleClearance = 1.0 / 400.0;
+
+// baseline of the end-time label relative to the time axis [scene units]:
+// timeLabelDy, or timeLabelBelowTitleDy where the label [x, x + width] would come
+// within titleClearance of the title [titleX, titleX + titleWidth] (the label
+// then keeps its x under its tick, below the title).
+double timeLabelBaseline(double x, double width, double titleX, double titleWidth);

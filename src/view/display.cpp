@@ -9,6 +9,7 @@
 #include "sim/store.h"
 #include "view/figures.h"
 #include "view/graphs.h"
+#include "view/keyhelp.h"
 #include "view/legend.h"
 #include "view/schemecolours.h"
 #include "view/viewstate.h"
@@ -178,11 +179,10 @@ bool readFrame(unsigned char* rgb, long maxBytes, int& width, int& height) {
   return target().readPixels(rgb, maxBytes, width, height);
 }
 
-void drawFrame() {
-  if (view.compare) {
-    drawCompareFrame();
-    return;
-  }
+namespace {
+
+// The frame of the shown scheme: path view, vehicle, graphs and CP curve.
+void drawSchemeFrame() {
   const int a = AGV - 1;
   const int m = shownMode;
   const Point2 O = worldOrigin();
@@ -220,6 +220,16 @@ void drawFrame() {
     curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
   }
   drawThickLines(curve, n, cpCurveWidth, red);
+}
+
+}  // namespace
+
+void drawFrame() {
+  if (view.compare)
+    drawCompareFrame();
+  else
+    drawSchemeFrame();
+  if (view.keyHelp) drawKeyHelp();  // over everything, after the kept layers were read
 }
 
 void recordFrame(RecordedFrame& f, int width, int height) {

@@ -29,10 +29,15 @@ constexpr double metre = 1.0;  // value tick pitch: one metre (a tenth of a metr
 double seriesBuffer[MAX];
 Point2 segments[2 * MAX];
 
+// The graphs' titles.
+constexpr const char* xTitle = "x(t) and error";
+constexpr const char* yTitle = "y(t) and error";
+constexpr const char* dTitle = "path deviation d(t)";
+
 // One graph's fixed texts, relative to its origin.
 void graphTexts(Point2 O, const char* title, const char* unit, const char* note, bool withColours) {
   const BitmapFont h18 = fontHelvetica18;
-  drawText(static_cast<float>(O.x + 0.1), static_cast<float>(O.y - 0.05), h18, title);
+  drawText(static_cast<float>(O.x + graphTitleDx), static_cast<float>(O.y + graphTitleDy), h18, title);
   if (withColours) {
     drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.2), h18, "red :Theory");
     drawText(static_cast<float>(O.x + 0.11), static_cast<float>(O.y + 0.15), h18, "green:Real(FBC)");
@@ -99,7 +104,7 @@ void plotSeries(Point2 O, double hScale, double scale, double width, int i, Grap
   plotBuffer(O, hScale, scale, width, n, 0, c);
 }
 
-void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
+void drawGraphAxes(int kind, Point2 O, const char* title, double tEnd, double maxAbs) {
   const double right = O.x + graphWidth;
   drawThickLine(O, {right, O.y}, axisWidth, black);
 
@@ -114,7 +119,9 @@ void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs) {
   std::snprintf(label, sizeof label, "%ds", nT);
   const double width = textWidth(fontHelvetica12, label) / pixelsPerUnit;
   const double labelX = timeLabelX(X, nT, width, right);
-  drawText(static_cast<float>(labelX), static_cast<float>(O.y - 0.03), fontHelvetica12, label);
+  const double titleWidth = textWidth(fontHelvetica18, title) / pixelsPerUnit;
+  const double labelDy = timeLabelBaseline(labelX, width, O.x + graphTitleDx, titleWidth);
+  drawText(static_cast<float>(labelX), static_cast<float>(O.y + labelDy), fontHelvetica12, label);
 
   drawLine({right, O.y - graphHalfHeight}, {right, O.y + graphHalfHeight}, black);
 
@@ -187,13 +194,13 @@ void drawGraphCurves(int AGV) {
   const double vScale = g.vScale, eScaleX = g.eScaleX, eScale = g.eScale, hScale = g.hScale;
   const double tEnd = disp.dispTime[i];
 
-  graphTexts(Ox, "x(t) and error", "x[m]", "thin line:5*error", true);
-  graphTexts(Oy, "y(t) and error", "y[m]", "thin line:10*error", true);
-  graphTexts(Od, "path deviation d(t)", "d[m]", "10*error", false);
+  graphTexts(Ox, xTitle, "x[m]", "thin line:5*error", true);
+  graphTexts(Oy, yTitle, "y[m]", "thin line:10*error", true);
+  graphTexts(Od, dTitle, "d[m]", "10*error", false);
 
-  drawGraphAxes(axisMetres, Ox, tEnd, maxAbs);
-  drawGraphAxes(axisMetres, Oy, tEnd, maxAbs);
-  drawGraphAxes(axisDeviation, Od, tEnd, maxAbs);
+  drawGraphAxes(axisMetres, Ox, xTitle, tEnd, maxAbs);
+  drawGraphAxes(axisMetres, Oy, yTitle, tEnd, maxAbs);
+  drawGraphAxes(axisDeviation, Od, dTitle, tEnd, maxAbs);
 
   const int last = disp.refCount[i];
   drawDisc({Ox.x, Ox.y + vScale * disp.ref[i][0].v[iX]}, endDotRadius, red);
@@ -223,8 +230,8 @@ void drawCompareDeviation(int AGV) {
   const double hScale = graphWidth / (nMax > 0 ? nMax : 1);
   // White over the shown scheme's graph, up to the y(t) graph's band.
   drawRect({Od.x - 0.05, -1.0}, 2.0, Od.y + graphHalfHeight + 1.0 + 0.025, 0.0, white);
-  graphTexts(Od, "path deviation d(t)", "d[m]", "10*error", false);
-  drawGraphAxes(axisDeviation, Od, store.endTime[i][longest], maxAbs);
+  graphTexts(Od, dTitle, "d[m]", "10*error", false);
+  drawGraphAxes(axisDeviation, Od, dTitle, store.endTime[i][longest], maxAbs);
   for (int s = 0; s < compareSchemes; s++) {
     const int m = modeKnown + s, n = store.count[i][m];
     for (int k = 0; k <= n; k++) seriesBuffer[k] = store.dev[m - 2][i][k].v[iD];

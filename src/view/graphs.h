@@ -35,5 +35,6 @@ void drawCompareDeviation(int AGV);
 void drawStepDots(int AGV, int refStep, int runStep);
 // one series of mechanism index i, clipped to the band O.y +- 0.3 (segments with an end outside are left out).
 void plotSeries(Point2 O, double hScale, double scale, double width, int i, GraphSeries series, const Colour& c);
-// time axis with one tick per second and its end label, right edge, value ticks and labels, value axis.
-void drawGraphAxes(int kind, Point2 O, double tEnd, double maxAbs);
+// time axis with one tick per second and its end label (below the graph's title
+// where the two would meet), right edge, value ticks and labels, value axis.
+void drawGraphAxes(int kind, Point2 O, const char* title, double tEnd, double maxAbs);

@@ -40,6 +40,7 @@ struct ViewState {
   TrajectoryExtents extents[NAGV];    // per mechanism, of CP run 0 (computeExtents), and of
                                       // the shown tracker or in compare of all feedback runs
   bool compare;                       // the feedback runs of all five schemes shown at once ('v')
+  bool keyHelp;                       // the key help shown over the path view ('h', '?')
 };
 
 extern ViewState view;

@@ -94,3 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 0.9 - 0.005 - 0.0325},
                       LabelCase{"32s at the edge", 0.4 + 32 * 0.5 / 32.5, 32, 0.0475, 0.9 - 0.005 - 0.0475},
                       LabelCase{"0s at the right end", 0.9, 0, 0.0325, 0.9 - 0.005 - 0.0325}));
+
+// The end-time label drops below the title only where the two would come within
+// a pixel of each other along the axis; the title is the d graph's 150 pixels.
+TEST(TimeLabelBaseline, DropsBelowTheTitleOnlyWhereTheyWouldMeet) {
+  struct Case {
+    const char* what;
+    double x, width;
+    double expected;
+  };
+  const double titleX = 0.5, titleWidth = 150.0 / 400.0;  // ends at 0.875
+  const Case cases[] = {
+      {"cosine defaults: 9s at the edge", 0.9 - 0.005 - 0.0325, 0.0325, timeLabelBelowTitleDy},
+      {"138s at the edge", 0.9 - 0.005 - 0.0675, 0.0675, timeLabelBelowTitleDy},
+      {"a label two pixels right of the title", 0.88, 0.0125, timeLabelDy},
+      {"a label half a pixel right of the title", 0.87625, 0.0125, timeLabelBelowTitleDy},
+      {"a label under the title's middle", 0.6, 0.0325, timeLabelBelowTitleDy},
+      {"a label ending two pixels left of the title", 0.4625, 0.0325, timeLabelDy},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(timeLabelBaseline(c.x, c.width, titleX, titleWidth), c.expected) << c.what;
+  // The dropped label's ascent stays clear of the title's descenders.
+  EXPECT_LT(timeLabelBelowTitleDy + 12.0 / 400.0, graphTitleDy - 5.0 / 400.0);
+}

@@ -3,6 +3,7 @@
 // and that a frame of the longest runs is recorded whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "view/display.h"
 #include "view/fonts.h"
 #include "view/graphs.h"
+#include "view/keyhelp.h"
 #include "view/recording.h"
 #include "view/viewstate.h"
 
@@ -80,17 +82,114 @@ TEST(RecordedPicture, TheLongArcsGraphsTickEveryFiveSecondsAndEndTheirTimeLabelC
     for (size_t k = 1; k < ticks.size(); k++) EXPECT_NEAR(ticks[k] - ticks[k - 1], pitch, 1e-12);
     EXPECT_GT(pitch * pixelsPerUnit, 7.0) << "ticks blur into a bar";
     EXPECT_LT(ticks.back(), right);
-    // The end-time label below the axis, ending clear of the 2-pixel right edge line.
+    // The end-time label below the axis, ending clear of the 2-pixel right edge line;
+    // on the d graph below its long title, which reaches under the label's place.
+    const double baseline = O.y + (O.y == dGraphOrigin.y ? timeLabelBelowTitleDy : timeLabelDy);
     int labels = 0;
     for (const Text& t : texts) {
       if (t.text != "138s") continue;
-      labels += std::fabs(t.y - (O.y - 0.03)) < 1e-6;
-      if (std::fabs(t.y - (O.y - 0.03)) >= 1e-6) continue;
+      labels += std::fabs(t.y - baseline) < 1e-6;
+      if (std::fabs(t.y - baseline) >= 1e-6) continue;
       EXPECT_EQ(t.font, fontHelvetica12);
       EXPECT_LE(t.right(), right - edgeClearance + 1e-9) << "graph at " << O.y;
       EXPECT_GT(t.right(), right - 0.02) << "graph at " << O.y;
     }
     EXPECT_EQ(labels, 1) << "graph at " << O.y;
+  }
+}
+
+// Ink box of a text from the fonts' advances, ascents and descents [scene units].
+struct Box {
+  double left, right, bottom, top;
+};
+
+Box boxOf(const Text& t) {
+  return {t.x, t.right(), t.y - fontDescent(t.font) / pixelsPerUnit, t.y + fontAscent(t.font) / pixelsPerUnit};
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Every graph's end-time label stands clear of the graph's title: under its
+// tick below the axis where the title leaves room, else below the title.
+TEST(RecordedPicture, TheEndTimeLabelStandsClearOfTheGraphsTitle) {
+  struct Case {
+    const char* what;
+    int I;
+    double a, b, c;
+    int mechanism;
+    char scheme;
+    const char* label;
+    bool dBelowTitle, xyBelowTitle;  // where the label must have moved
+  };
+  const Case cases[] = {
+      {"cosine defaults", 1, 1, 2, 2, 1, 'P', "9s", true, false},
+      {"138 s arc", 15, 10, 1.1, 0, 2, 'd', "138s", true, false},
+      {"short arc: the label's tick lies under every title", 15, 0.5, 0.5, 0, 1, 'P', "1s", true, true},
+  };
+  const char* titles[] = {"x(t) and error", "y(t) and error", "path deviation d(t)"};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(computeInProcess(c.I, c.a, c.b, c.c, 1)) << c.what;
+    recordShown(c.mechanism, c.scheme, 0);
+    const std::vector<Text> texts = textsOf(frame);
+    for (int g = 0; g < 3; g++) {
+      const Point2 O = graphOrigins[g];
+      const Text* title = nullptr;
+      const Text* label = nullptr;
+      for (const Text& t : texts) {
+        if (t.text == titles[g] && std::fabs(t.y - O.y) < 0.1) title = &t;
+        if (t.text == c.label && t.x > O.x && t.x < O.x + graphWidth && std::fabs(t.y - O.y) < 0.1) label = &t;
+      }
+      ASSERT_NE(title, nullptr) << c.what << " " << titles[g];
+      ASSERT_NE(label, nullptr) << c.what << " " << titles[g];
+      EXPECT_FALSE(overlap(boxOf(*title), boxOf(*label))) << c.what << " " << titles[g];
+      const bool below = g == 2 ? c.dBelowTitle : c.xyBelowTitle;
+      EXPECT_NEAR(label->y, O.y + (below ? timeLabelBelowTitleDy : timeLabelDy), 1e-6) << c.what << " " << titles[g];
+      EXPECT_LE(label->right(), O.x + graphWidth - edgeClearance + 1e-6) << c.what << " " << titles[g];
+    }
+  }
+}
+
+// The key help lists every key and mouse action of the window in its box, over
+// the path view and clear of the graphs' texts, and adds to the frame only.
+TEST(RecordedPicture, TheKeyHelpListsEveryKeyInsideItsBoxOverTheFrame) {
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 1));
+  recordShown(1, 'P', 0);
+  static RecordedFrame plain;
+  plain = frame;
+  view.keyHelp = true;
+  recordFrame(frame, 800, 800);
+  view.keyHelp = false;
+  ASSERT_FALSE(frame.overflow);
+  ASSERT_GT(frame.count, plain.count);
+  // The frame without the help is the start of the frame with it, double for double.
+  EXPECT_TRUE(std::equal(plain.data, plain.data + plain.count, frame.data));
+
+  static RecordedFrame help;
+  help.count = frame.count - plain.count;
+  std::copy(frame.data + plain.count, frame.data + frame.count, help.data);
+  const double left = keyHelpCorner.x, bottom = keyHelpCorner.y;
+  const double right = left + keyHelpWidth, top = bottom + keyHelpHeight;
+  EXPECT_GE(left, pathViewLeft);
+  EXPECT_LE(top, pathViewTop);
+  EXPECT_GE(bottom, pathViewBottom);
+  EXPECT_LT(right, xGraphOrigin.x - 0.1);  // left of the graphs' unit labels "x[m]", "y[m]", "d[m]"
+  std::vector<std::string> texts;
+  for (const Text& t : textsOf(help)) {
+    const Box b = boxOf(t);
+    EXPECT_TRUE(b.left > left && b.right < right && b.bottom > bottom && b.top < top) << t.text;
+    for (const char ch : t.text) EXPECT_GT(fontAdvance(t.font, static_cast<unsigned char>(ch)), 0) << t.text;
+    texts.push_back(t.text);
+  }
+  const char* const actions[] = {"1 2 3", "P d D", "u n", "v", "s", "Space", "+ -", "0", "x X y Y", "w W",
+                                 "a", "Ctrl+S", "c", "f", "o", "h ?", "Esc", "wheel", "drag"};
+  for (const char* a : actions)
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(a)), 1) << a;
+  for (const char* name : {"2DW1C", "1FDW1FS", "1RDW1FS"}) {
+    bool named = false;
+    for (const std::string& t : texts) named = named || t.find(name) != std::string::npos;
+    EXPECT_TRUE(named) << name;
   }
 }
 

@@ -13,6 +13,7 @@
 
 // Xlib's macros (None, Bool, Status) must come after the test framework.
 #include "session.h"
+#include "view/keyhelp.h"
 
 namespace {
 
@@ -358,6 +359,56 @@ TEST_F(WindowTest, DigitsOfNoMechanismChangeNothing) {
   EXPECT_FALSE(waitSettled(s, now, after, 1.5)) << "a digit of no mechanism redrew the window";
   EXPECT_TRUE(shoot(s) == stepped);
   press("1");  // and the mechanism keys still work
+}
+
+// 'h' and '?' show the key help in its box over the path view and hide it again,
+// leaving every pixel outside the box as it was; any other key hides it and then
+// does its work, as it would without the help.
+TEST_F(WindowTest, KeyHelpShowsInItsBoxAndAnyOtherKeyHidesItAndActs) {
+  start(cosineDefaults);
+  const Frame first = now;
+  press("s");
+  const Frame stepped = now;
+  press("0");
+  ASSERT_TRUE(now == first);
+  const int col0 = sceneCol(keyHelpCorner.x, 800), col1 = sceneCol(keyHelpCorner.x + keyHelpWidth, 800);
+  const int row0 = sceneRow(keyHelpCorner.y + keyHelpHeight, 800), row1 = sceneRow(keyHelpCorner.y, 800);
+  for (const char* key : {"h", "question"}) {
+    press(key);
+    keepShot(now, std::string("key-help-") + key);
+    int outside = 0, text = 0, coloured = 0;
+    for (int r = 0; r < 800; r++)
+      for (int c = 0; c < 800; c++) {
+        const bool inBox = c >= col0 - 1 && c <= col1 + 1 && r >= row0 - 1 && r <= row1 + 1;
+        if (!inBox) {
+          outside += now.pixels[r * 800 + c] != first.pixels[r * 800 + c];
+        } else if (c > col0 + 1 && c < col1 - 1 && r > row0 + 1 && r < row1 - 1) {
+          text += isText(now.at(c, r));
+          coloured += !isText(now.at(c, r)) && !isWhite(now.at(c, r));
+        }
+      }
+    EXPECT_EQ(outside, 0) << key;
+    EXPECT_GT(text, 3000) << key << ": the rows of the help";
+    EXPECT_EQ(coloured, 0) << key << ": only text on white inside the box";
+    press(key);
+    EXPECT_TRUE(now == first) << key << " again";
+  }
+  // The key hides the help with a frame of its own, then draws its work: the
+  // picture may hold still in between, so wait for the one it must end at.
+  auto endsAt = [&](const Frame& want) {
+    for (int i = 0; i < 100; i++) {
+      now = shoot(s);
+      if (now == want) return true;
+      usleep(100000);
+    }
+    return false;
+  };
+  press("h");
+  sendKeys(s, {"s"});
+  EXPECT_TRUE(endsAt(stepped)) << "'s' with the help shown";
+  press("h");
+  press("q");  // no command: hides the help only
+  EXPECT_TRUE(endsAt(stepped)) << "a key of no command with the help shown";
 }
 
 TEST_F(WindowTest, SchemeLowerDShowsTheSlowerReferenceRun) {

@@ -1,0 +1,18 @@
+// The window's key help: every key and mouse action of the window in one box
+// over the path view, drawn through the primitives (any target), English only,
+// since the window's bitmap fonts are Latin-1.
+#pragma once
+
+#include "view/target.h"
+
+// Box of the key help in the path view [scene units]: lower left corner and size.
+constexpr Point2 keyHelpCorner{-0.97, -0.4};
+constexpr double keyHelpWidth = 1.25, keyHelpHeight = 1.0;
+// Rows of the box: a heading, then one row per key or mouse action.
+constexpr int keyHelpRows = 22;
+
+// row r (0 .. keyHelpRows - 1) of the box: its key column ("" on a heading or a
+// continued text) and its text.
+void keyHelpRow(int r, const char*& keys, const char*& text);
+// the box: white, a black outline, the heading and the rows in textColour.
+void drawKeyHelp();
