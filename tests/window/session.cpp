@@ -107,6 +107,19 @@ bool isGreen(Rgb p) { return p.r == 0 && p.g == 255 && p.b == 0; }
 int sceneCol(double sx, int width) { return static_cast<int>((sx + 1.0) / 2.0 * width); }
 int sceneRow(double sy, int height) { return static_cast<int>((1.0 - sy) / 2.0 * height); }
 
+// Ends a server and reaps it. A terminating signal that lands while the
+// server resets (its last client has just gone) can be lost, so after a grace
+// period it is killed outright: a test never waits on a server for ever.
+void endServer(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; i++) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    pause(20);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 namespace {
 
 // Starts one Xvfb on display :N and connects to it; false (server ended and
@@ -144,8 +157,7 @@ bool startServer(Session& s, int number) {
     }
     if (s.dpy != nullptr) return true;
   }
-  kill(s.xvfb, SIGTERM);
-  waitpid(s.xvfb, nullptr, 0);
+  endServer(s.xvfb);
   s.xvfb = 0;
   return false;
 }
@@ -341,8 +353,7 @@ void stopSession(Session& s) {
   if (s.dpy != nullptr) XCloseDisplay(s.dpy);
   s.dpy = nullptr;
   if (s.xvfb > 0) {
-    kill(s.xvfb, SIGTERM);
-    waitpid(s.xvfb, nullptr, 0);
+    endServer(s.xvfb);
     s.xvfb = 0;
   }
   if (!s.outputPath.empty()) unlink(s.outputPath.c_str());

@@ -48,6 +48,8 @@ struct Session {
   std::string title = agvsimTitle;     // the title the program's window is found by
 };
 
+// ends the server pid and reaps it: SIGTERM, then SIGKILL if it has not ended within 2 s.
+void endServer(pid_t pid);
 // starts a private Xvfb and connects to it (s.display, s.dpy); false (with a message) on failure.
 bool startXServer(Session& s);
 // starts Xvfb and agvsim with the dialogue answers; false (with a message) on failure.

@@ -95,8 +95,7 @@ struct Terminal {
     display = x.display.c_str();
     const bool started = (this->*launch)() && waitFor(menuPrompt);
     display = nullptr;
-    kill(x.xvfb, SIGTERM);
-    waitpid(x.xvfb, nullptr, 0);
+    endServer(x.xvfb);
     return started;
   }
 
