@@ -28,7 +28,8 @@ sources=(src/base/*.cpp src/path/*.cpp src/control/*.cpp src/sim/*.cpp src/conso
 kept=()
 for s in "${sources[@]}"; do
   [ -f "$s" ] || continue
-  [ "$s" = src/view/gltarget.cpp ] && continue
+  # the window's OpenGL target and the exporter's cairo raster target are not the page's
+  case "$s" in src/view/gltarget.cpp | src/view/rastertarget.cpp) continue ;; esac
   kept+=("$s")
 done
 
