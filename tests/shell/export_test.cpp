@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "testdirs.h"
+
 namespace {
 
 struct Result {
@@ -929,26 +931,6 @@ struct Entry {
                         // now, "<dir>": a directory
 };
 
-// a fresh empty directory of this test process
-std::string freshdir(const std::string& what) {
-  const std::string dir = tempname(what);
-  std::system(("rm -rf '" + dir + "'").c_str());
-  mkdir(dir.c_str(), 0755);
-  return dir;
-}
-
-// every entry of dir but . and .., sorted: temporary files start with a dot
-std::vector<std::string> allentries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t usualmode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -962,7 +944,7 @@ void expectentries(const std::string& dir, const std::vector<Entry>& want, const
   std::vector<std::string> names;
   for (const Entry& e : want) names.push_back(e.name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(allentries(dir), names) << what;
+  EXPECT_EQ(direntries(dir), names) << what;
   for (const Entry& e : want) {
     const std::string path = dir + "/" + e.name;
     struct stat st;
@@ -1080,7 +1062,7 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       {"a link into /proc: written in place", "", "--samples /dev/stdout", ">/dev/null 2>ERR", 0, "", {}},
   };
   for (const Case& c : cases) {
-    const std::string dir = freshdir("files");
+    const std::string dir = freshdir("export", "files");
     const DirResult r = runindir(dir, c.setup, c.args, c.redirect);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     if (*c.message) {
@@ -1113,7 +1095,7 @@ TEST(ExportFiles, AFileTheUserMayNotReplaceIsRefused) {
   };
   for (const Case& c : cases) {
     if (c.others && !root) continue;  // no other user's file can be made
-    const std::string dir = freshdir("readonly");
+    const std::string dir = freshdir("export", "readonly");
     chmod(dir.c_str(), c.others ? 01777 : 0777);
     const std::string file = dir + "/p.csv";
     std::ofstream(file) << "old\n";
@@ -1139,7 +1121,7 @@ TEST(ExportFiles, AFileTheUserMayNotReplaceIsRefused) {
 // a reader of the table that went away (SIGPIPE) does the same.
 TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    const std::string dir = freshdir("signal");
+    const std::string dir = freshdir("export", "signal");
     std::ofstream(dir + "/int.csv") << "keep\n";
     const std::string samples = dir + "/int.csv", plot = dir + "/int.png";
     // SIGPIPE: one value only, with standard output a pipe nobody reads
@@ -1168,7 +1150,7 @@ TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
       for (;;) {
         int temps = 0;
         bool writing = false;
-        for (const std::string& n : allentries(dir)) {
+        for (const std::string& n : direntries(dir)) {
           if (n == "int.csv") continue;
           ++temps;
           struct stat st;

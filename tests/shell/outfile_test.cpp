@@ -16,26 +16,9 @@
 #include <vector>
 
 #include "shell/outfile.h"
+#include "testdirs.h"
 
 namespace {
-
-std::string freshdir(const std::string& what) {
-  const std::string dir = testing::TempDir() + "outfile_" + what + "_" + std::to_string(getpid());
-  std::system(("rm -rf '" + dir + "'").c_str());
-  mkdir(dir.c_str(), 0755);
-  return dir;
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path);
@@ -46,7 +29,7 @@ std::string slurp(const std::string& path) {
 
 // Two spellings of one file are one output, however they reach it.
 TEST(OutFile, TwoNamesOfOneFileAreTheSame) {
-  const std::string dir = freshdir("same");
+  const std::string dir = freshdir("outfile", "same");
   ASSERT_EQ(std::system(("cd '" + dir + "' && echo old >a.csv && ln a.csv hard.csv && ln -s a.csv link.csv && "
                          "ln -s new.csv dangling.csv && mkdir d").c_str()), 0);
   struct Case {
@@ -82,17 +65,17 @@ TEST(OutFile, TwoNamesOfOneFileAreTheSame) {
 // The temporary file sits beside the target until the commit; a dropped
 // output leaves nothing, and the earlier file stays as it was.
 TEST(OutFile, NothingTakesTheNameBeforeTheCommit) {
-  const std::string dir = freshdir("steps");
+  const std::string dir = freshdir("outfile", "steps");
   const std::string name = dir + "/out.csv";
   std::ofstream(name) << "old\n";
   for (const bool commit : {false, true}) {
     OutFile o;
     ASSERT_EQ(outprepare(o, name.c_str()), 1);
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(direntries(dir), std::vector<std::string>{"out.csv"});
     ASSERT_EQ(outopen(o), 1);
     ASSERT_NE(o.f, nullptr);
     std::fputs("new\n", o.f);
-    const std::vector<std::string> open = entries(dir);
+    const std::vector<std::string> open = direntries(dir);
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0].rfind(".agvsim-", 0), 0u) << open[0];
     EXPECT_EQ(open[0].size(), std::strlen(".agvsim-XXXXXX")) << open[0];
@@ -106,7 +89,7 @@ TEST(OutFile, NothingTakesTheNameBeforeTheCommit) {
       outdrop(o);
       EXPECT_EQ(slurp(name), "old\n");
     }
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.csv"}) << (commit ? "committed" : "dropped");
+    EXPECT_EQ(direntries(dir), std::vector<std::string>{"out.csv"}) << (commit ? "committed" : "dropped");
   }
   // a missing directory: refused at the opening, nothing made
   OutFile missing;
@@ -114,7 +97,7 @@ TEST(OutFile, NothingTakesTheNameBeforeTheCommit) {
   ASSERT_EQ(outprepare(missing, missingName.c_str()), 1);
   EXPECT_EQ(outopen(missing), 0);
   EXPECT_EQ(missing.f, nullptr);
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.csv"});
+  EXPECT_EQ(direntries(dir), std::vector<std::string>{"out.csv"});
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "testdirs.h"
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -34,25 +36,6 @@ int runexport(const std::string& args) {
   const std::string cmd = std::string(AGVSIM_EXPORT) + " " + args + " >/dev/null 2>&1";
   const int raw = std::system(cmd.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// a fresh empty directory of this test process
-std::string freshdir(const std::string& what) {
-  const std::string dir = testing::TempDir() + "plot_" + what + "_" + std::to_string(getpid());
-  std::system(("rm -rf '" + dir + "'").c_str());
-  mkdir(dir.c_str(), 0755);
-  return dir;
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      // every entry but . and ..: a temporary file left behind starts with a dot
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
 }
 
 // width of a label as drawn: the same face and size as the figure's ticks
@@ -222,7 +205,7 @@ int countcolour(cairo_surface_t* img, const PlotRect& r, const double rgb[3]) {
 // The runs figure of the cosine defaults: page size, and every scheme's colour
 // in every mechanism's plan view and d(t) panel.
 TEST(PlotFigure, PngShowsTheThreeSchemesInEveryPanel) {
-  const std::string dir = freshdir("png");
+  const std::string dir = freshdir("plot", "png");
   const std::string file = dir + "/fig.png";
   ASSERT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + file), 0);
   cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
@@ -241,11 +224,11 @@ TEST(PlotFigure, PngShowsTheThreeSchemesInEveryPanel) {
   PlotRect head = {0.0, 0.0, l.width, l.left[0].y - 20.0};
   for (int s = 0; s < 3; ++s) EXPECT_LT(countcolour(img, head, schemeColour[s]), 2000);
   cairo_surface_destroy(img);
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"fig.png"});
+  EXPECT_EQ(direntries(dir), std::vector<std::string>{"fig.png"});
 }
 
 TEST(PlotFigure, StudyPngDrawsEveryScheme) {
-  const std::string dir = freshdir("studypng");
+  const std::string dir = freshdir("plot", "studypng");
   const std::string file = dir + "/study.png";
   ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 0.5,1,2 --plot " + file), 0);
   cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
@@ -261,7 +244,7 @@ TEST(PlotFigure, StudyPngDrawsEveryScheme) {
 }
 
 TEST(PlotFigure, PdfHasOnePageAndItsTitle) {
-  const std::string dir = freshdir("pdf");
+  const std::string dir = freshdir("plot", "pdf");
   const std::string points = std::string("--path 5 --points ") + AGVSIM_EXAMPLES + "/lane-change.csv --fn 1";
   struct Case {
     const char* args;
@@ -295,11 +278,11 @@ TEST(PlotFigure, PdfHasOnePageAndItsTitle) {
 // Bad input is exit status 2 with nothing left behind, and an earlier file
 // of the same name stays as it was.
 TEST(PlotFigure, FailuresLeaveNothingBehind) {
-  const std::string dir = freshdir("fail");
+  const std::string dir = freshdir("plot", "fail");
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/fig.gif"), 2);
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/fig"), 2);
   EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/missing/fig.png"), 2);
-  EXPECT_TRUE(entries(dir).empty());
+  EXPECT_TRUE(direntries(dir).empty());
 
   const std::string old = dir + "/fig.svg";
   std::ofstream(old) << "an earlier figure\n";
@@ -308,7 +291,7 @@ TEST(PlotFigure, FailuresLeaveNothingBehind) {
                            "--path 14 --params 1,3 --fn 1,50"};
   for (const char* args : failing) {
     EXPECT_EQ(runexport(std::string(args) + " --plot " + old + " --samples " + dir + "/s.csv"), 2) << args;
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"fig.svg"}) << args;
+    EXPECT_EQ(direntries(dir), std::vector<std::string>{"fig.svg"}) << args;
     EXPECT_EQ(slurp(old), "an earlier figure\n") << args;
   }
   // a successful run replaces it, with the usual permissions
