@@ -14,7 +14,7 @@
 #include <string>
 
 #include "../tests/window/inprocess.h"
-#include "shell/movie.h"
+#include "report/movie.h"
 
 namespace {
 

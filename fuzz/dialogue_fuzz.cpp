@@ -12,9 +12,9 @@
 
 #include "base/catalogue.h"
 #include "console/conio.h"
-#include "shell/session.h"
-#include "shell/selection.h"
-#include "shell/startup.h"
+#include "app/session.h"
+#include "app/selection.h"
+#include "app/startup.h"
 
 // Upper bound of dialogue passes per input: each pass after the first needs at
 // least an fn answer, so this is never reached by honest consumption alone.

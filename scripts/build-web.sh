@@ -17,19 +17,16 @@ if [ ! -f node_modules/@xterm/xterm/lib/xterm.js ]; then
   exit 1
 fi
 
-# The engine, the console dialogue, the session and the scene; the keys, mouse
-# and playback; the web shell in place of the window. No OpenGL, no GLUT, no
-# libpng, no cairo.
+# The engine, the console dialogue and the scene; the SVG target (Ctrl+S); what
+# the programs share (the session, the keys, mouse and playback); the web
+# shell in place of the window. No OpenGL, no GLUT, no libpng, no cairo: the
+# window's OpenGL target, the exporter's raster target and the PNG saver stay out.
 sources=(src/base/*.cpp src/path/*.cpp src/control/*.cpp src/sim/*.cpp src/console/*.cpp
-  src/view/*.cpp
-  src/shell/selection.cpp src/shell/startup.cpp src/shell/session.cpp src/shell/language.cpp
-  src/shell/usagetext.cpp src/shell/options.cpp src/shell/outfile.cpp src/shell/samplescsv.cpp
-  src/shell/keyboard.cpp src/shell/playback.cpp src/shell/mouse.cpp src/shell/webshell.cpp)
+  src/view/*.cpp src/render/svg.cpp src/render/shapes.cpp src/app/*.cpp src/web/*.cpp)
 kept=()
 for s in "${sources[@]}"; do
   [ -f "$s" ] || continue
-  # the window's OpenGL target and the exporter's cairo raster target are not the page's
-  case "$s" in src/view/gltarget.cpp | src/view/rastertarget.cpp) continue ;; esac
+  case "$s" in src/app/snapshot.cpp) continue ;; esac
   kept+=("$s")
 done
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the include layering of src/: every file includes only its own layer
-or a lower one, console and view never include each other, and there is no
-include cycle between folders or between units (a header with its own .cpp).
-OpenGL, GLUT and GLX headers appear only in the OpenGL drawing target and the
-window code of shell; the rest of the program builds without them.
+"""Checks the include layering of src/: every file includes only its own folder
+or a lower layer, folders of one rank never include each other (console and
+view; the programs), and there is no include cycle between folders or between
+units (a header with its own .cpp). OpenGL, GLUT and GLX headers appear only in
+the OpenGL drawing target and the desktop program's window; the rest of the
+program builds without them.
 
 Usage: check_includes.py [SRC_DIR]   (exit 1 and a list of faults on failure)
 """
@@ -11,14 +12,23 @@ import os
 import re
 import sys
 
-# Bottom to top. Folders on the same rank must not include each other.
-RANK = {"base": 0, "path": 1, "control": 2, "sim": 3, "console": 4, "view": 4, "shell": 5}
+# Bottom to top. Folders on the same rank must not include each other, so no
+# program includes another and no program's folder is included from outside it.
+RANK = {
+    "base": 0, "path": 1, "control": 2, "sim": 3,
+    "console": 4, "view": 4,  # the dialogue and the scene, siblings
+    "render": 5,              # the drawing targets of the scene
+    "app": 6,                 # what the programs share
+    "report": 7,              # the exporter's figures and movies
+    "api": 8,                 # the C++ interface of one simulation
+    "desktop": 9, "web": 9, "export": 9, "python": 9,  # the programs
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 GL_INCLUDE = re.compile(r'^\s*#\s*include\s+<(GL/[^>]+)>')
 # The units that may include OpenGL, GLUT or GLX: the OpenGL target and the
-# GLUT window. The keys, mouse and playback reach their window through
-# shell/host.h, since the web page's build compiles them too.
-GL_UNITS = {"view/gltarget", "shell/window"}
+# desktop program's GLUT window. The keys, mouse and playback reach their window
+# through app/host.h, since the web page's build compiles them too.
+GL_UNITS = {"render/gltarget", "desktop/window"}
 
 
 def main():
@@ -42,7 +52,7 @@ def main():
                 for lineno, line in enumerate(f, 1):
                     g = GL_INCLUDE.match(line)
                     if g and unit not in GL_UNITS:
-                        faults.append(f"{folder}/{name}:{lineno}: includes {g.group(1)} outside the OpenGL target and the window code")
+                        faults.append(f"{folder}/{name}:{lineno}: includes {g.group(1)} outside the OpenGL target and the desktop window")
                     m = INCLUDE.match(line)
                     if not m:
                         continue
@@ -54,7 +64,10 @@ def main():
                     if RANK[tfolder] > RANK[folder]:
                         faults.append(f"{folder}/{name}:{lineno}: includes {target} from a higher layer")
                     elif RANK[tfolder] == RANK[folder] and tfolder != folder:
-                        faults.append(f"{folder}/{name}:{lineno}: includes {target} from a sibling layer")
+                        if RANK[folder] == RANK["desktop"]:
+                            faults.append(f"{folder}/{name}:{lineno}: includes {target} of another program")
+                        else:
+                            faults.append(f"{folder}/{name}:{lineno}: includes {target} from a sibling layer")
                     tunit = os.path.splitext(target if "/" in target else f"{folder}/{target}")[0]
                     if tunit != unit:
                         unit_edges.setdefault(unit, set()).add(tunit)

@@ -1,5 +1,5 @@
 // The page's side of the program's waiting, drawing and download routines
-// (their C declarations are in src/shell/webshell.cpp). The two reads and the
+// (their C declarations are in src/web/webshell.cpp). The two reads and the
 // yield suspend the program until the page calls back; they are named in the
 // build's list of such imports. Everything else is plain and returns at once.
 mergeInto(LibraryManager.library, {

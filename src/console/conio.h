@@ -21,7 +21,7 @@ enum ReadResult {
 
 // The number reader of the dialogue: the whole of text as a decimal int
 // (fitting an int) or as a double ("nan"/"inf" parse, -0 gives 0); false,
-// value unchanged, otherwise. (The exporter's options: shell/options.h.)
+// value unchanged, otherwise. (The exporter's options: app/options.h.)
 bool parseint(const char* text, int& value);
 bool parsereal(const char* text, double& value);
 // reads one token as an int (whole token, fits an int); flushes conOut first.

@@ -1,6 +1,6 @@
 // Main console dialogue: path, fn, gains, report, computation, display set, key.
 //
-// The console's part of one pass (shell/session.h puts the pass together): it
+// The console's part of one pass (app/session.h puts the pass together): it
 // sets up and computes a whole simulation and returns only with all fifteen
 // runs computed, or at end of input; then the key help and the key.
 #include "console/dialogue.h"

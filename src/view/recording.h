@@ -1,6 +1,6 @@
 // A recorded frame: the calls a frame makes to the drawing interface, as data, to
 // be replayed into any target (the window, a browser's canvas), written as SVG
-// (view/svg.h) or read by tests without a display.
+// (render/svg.h) or read by tests without a display.
 //
 // Format: a flat array of doubles, command after command. Each command is
 //   opcode, n, then n arguments

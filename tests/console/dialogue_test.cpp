@@ -9,13 +9,13 @@
 #include <string>
 
 #include "console/conio.h"
-#include "shell/session.h"
+#include "app/session.h"
 #include "control/gains.h"
 #include "control/scenario.h"
 #include "sim/shown.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
-#include "shell/startup.h"
+#include "app/selection.h"
+#include "app/startup.h"
 #include "view/viewstate.h"
 
 namespace {

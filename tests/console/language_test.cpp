@@ -11,10 +11,10 @@
 
 #include "base/catalogue.h"
 #include "console/conio.h"
-#include "shell/session.h"
+#include "app/session.h"
 #include "control/gains.h"
 #include "path/families.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "path/families.h"
 #include "path/pathpoints.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
-#include "shell/startup.h"
+#include "app/selection.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "console/selectpath.h"
 #include "path/pathpoints.h"
 #include "path/pathsetup.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 

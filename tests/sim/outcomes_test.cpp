@@ -25,12 +25,12 @@
 
 #include "../console/scripted.h"
 #include "path/families.h"
-#include "shell/session.h"
+#include "app/session.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/store.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 #include "view/viewstate.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "../window/inprocess.h"
 #include "path/pathsetup.h"
-#include "shell/selection.h"
+#include "app/selection.h"
 #include "sim/store.h"
 #include "view/axisticks.h"
 #include "view/display.h"

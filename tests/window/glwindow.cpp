@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shell/window.h"
+#include "desktop/window.h"
 #include "view/display.h"
 
 // Xlib's macros (None, Bool, Status) must come after the other headers.

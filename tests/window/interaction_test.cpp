@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "path/pathsetup.h"
-#include "shell/selection.h"
+#include "app/selection.h"
 #include "sim/store.h"
 #include "view/viewstate.h"
 

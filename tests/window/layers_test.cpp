@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "path/pathsetup.h"
-#include "shell/selection.h"
-#include "shell/window.h"
+#include "app/selection.h"
+#include "desktop/window.h"
 #include "sim/store.h"
 #include "view/display.h"
 #include "view/viewstate.h"

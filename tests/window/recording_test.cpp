@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/selection.h"
+#include "app/selection.h"
 #include "sim/store.h"
 #include "view/display.h"
 #include "view/fonts.h"
-#include "view/gltarget.h"
+#include "render/gltarget.h"
 #include "view/recording.h"
-#include "view/svg.h"
+#include "render/svg.h"
 #include "view/viewstate.h"
 
 #include "glwindow.h"

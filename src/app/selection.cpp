@@ -1,0 +1,3 @@
+#include "app/selection.h"
+
+char lastKey = '0';

@@ -1,0 +1,777 @@
+// agvsim-export: computes all runs of one path (the fifteen of the program's
+// own schemes and the six of the classic trackers) without dialogue or window
+// and writes the results as CSV, for a spreadsheet or plotting tool.
+//
+//   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
+//                 [--schemes LIST] [--metrics extended] [--lookahead Ld] [--stanley-gain k]
+//                 [--threads N] [--lang ja|en]
+//   agvsim-export --path 5 --points FILE.csv --fn F ...  (the spline through a file's points)
+//
+// Standard output gets two comment lines (the path record and the gains) and
+// one row per run; --samples writes every recorded sample, --plot a figure
+// (SVG, PDF or PNG). --fn may name several values, a list F1,F2,... or a range
+// a:b:c; the runs of many values are computed at the same time on one pool of
+// workers and taken in the order of the values, and every table gets a leading
+// fn column with one block per value, as the values one after another give it.
+// Warnings and failure messages of the computation go to standard error (at a
+// terminal also one progress line), in English or Japanese: --lang, else
+// AGVSIM_LANG, else the locale's language (Japanese for a Japanese locale,
+// else English, like --help). Exit
+// status: 0 on success, 2 on a wrong command line, a refused value, a path
+// that cannot be computed or a failed write (nothing is written then: files are
+// written under a temporary name and renamed once everything succeeded, the
+// table on standard output included; see app/outfile.h).
+// Every option takes its value as the next argument or after '=' (--fn=1);
+// every number is decimal (app/options.h).
+// The results do not depend on the number of worker threads of each batch
+// (--threads, else AGVSIM_THREADS, else one per hardware thread, at most 15).
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>  // isatty
+
+#include "base/catalogue.h"
+#include "base/mechanisms.h"
+#include "control/gains.h"
+#include "control/scenario.h"
+#include "path/curves.h"
+#include "path/families.h"
+#include "path/pathcheck.h"
+#include "path/pathpoints.h"
+#include "path/pathsetup.h"
+#include "sim/batch.h"
+#include "sim/caltraj.h"
+#include "sim/store.h"
+#include "app/language.h"
+#include "report/movie.h"
+#include "app/options.h"
+#include "app/outfile.h"
+#include "report/plot.h"
+#include "app/samplescsv.h"
+#include "app/usagetext.h"
+#include "view/viewstate.h"  // lostPathDist
+
+static const char usageHead[] =
+    "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
+    "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
+    "                     [--stanley-gain k] [--offset d0,psi0] [--steer-max DEG]\n"
+    "                     [--steer-rate-max DEGPS] [--threads N] [--lang ja|en]\n"
+    "                     [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
+    "                      [--movie-speed F] [--movie-size WxH]]\n"
+    "       agvsim-export --path 5 --points FILE --fn F ...\n";
+
+static const char usageTail[] =
+    "  --points FILE   with --path 5 instead of --params: a natural cubic spline\n"
+    "                  y(x) through the points of FILE, lines x,y in metres, x\n"
+    "                  increasing, 3 to 1000 points (a header and # comments allowed)\n"
+    "  --fn F          natural frequency of the feedback loop [Hz], above 0; a study of\n"
+    "                  several values: a list F1,F2,... or a range a:b:c (a, a+c, ... up to b)\n"
+    "  --samples FILE  also write every recorded sample of the table's runs to FILE\n"
+    "  --plot FIG      also draw a figure, FIG.svg, FIG.pdf or FIG.png: the plan view and\n"
+    "                  d(t) of every mechanism, or for several fn max |d| and RMS d against fn\n"
+    "  --movie FILE.gif  also write an animated GIF of one run as the window plays it\n"
+    "                  (one fn only): one frame per 50 ms of the run at speed 1\n"
+    "  --movie-agv N   its mechanism, 1 to 3 (default 1)\n"
+    "  --movie-scheme S  its scheme key: P, d, D, u (pure pursuit) or n (Stanley); default P\n"
+    "  --movie-speed F  playback speed, 0.125 to 16 (default 1); a faster one skips samples\n"
+    "  --movie-size WxH  frame size in pixels, 100x100 to 800x800 (default 800x800)\n"
+    "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
+    "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
+    "                  stanley the table gets an outcome column (ended, overflow,\n"
+    "                  not_a_number), and with stanley the samples an e_F column\n"
+    "  --metrics M     extended: two more columns, limit_time (time the steering angle\n"
+    "                  stood at its limit [s], empty for the 2DW1C) and settle_time (time\n"
+    "                  after which |d| stays under 5 cm [s], empty where it never does\n"
+    "                  or the run lost the path)\n"
+    "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
+    "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
+    "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
+    "                  its start (|d0| <= 0.5 and at most half the smallest radius of\n"
+    "                  curvature in the first 2 m), heading turned psi0 [deg] counter-\n"
+    "                  clockwise (|psi0| <= 30, not of the opposite sign to d0)\n"
+    "  --steer-max DEG  steering angle limit of the steered wheels, 0.5 to 89.9 [deg]\n"
+    "                  (default 1.57 rad; the caster has none)\n"
+    "  --steer-rate-max DEGPS  steering rate limit, 1 to 10000 [deg/s] (default 3 rad/s);\n"
+    "                  the feed-forward rate budget of 2 rad/s is held within it\n"
+    "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
+    "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
+    "                  hardware threads; the results are the same for every N\n"
+    "  --lang L        language of the computation's messages: ja or en; AGVSIM_LANG=L\n"
+    "                  does the same, the option wins; default en, or ja when the\n"
+    "                  locale (LC_ALL, else LC_MESSAGES, else LANG) is Japanese\n"
+    "  --help          print this text\n"
+    "Every option also takes its value as --opt=VALUE; numbers are decimal (2, -0.5,\n"
+    "1e-3). A file is written whole or not at all: under a temporary name, renamed\n"
+    "once everything, the table on standard output included, was written.\n"
+    "Standard output: '# path' and '# gains' lines, then the CSV table\n"
+    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d (15 rows, 21 with --schemes all).\n"
+    "With several fn values the table has a leading fn column and one block of rows\n"
+    "per value, each after its own '# gains' line.\n";
+
+// the whole usage text, its --path and --params lines from the family table.
+static void printusage(FILE* f) {
+  constexpr int indent = 18;  // the column the options' texts start in
+  std::fputs(usageHead, f);
+  static char params[NFAMILY][64];
+  const char* paramItems[NFAMILY];
+  for (int i = 0; i < NFAMILY; ++i) {
+    const PathFamily& fam = pathFamilies[i];
+    int len = std::snprintf(params[i], sizeof params[i], "%d:", fam.I);
+    for (int j = 0; j < fam.count; ++j)
+      len += std::snprintf(params[i] + len, sizeof params[i] - len, "%s%s", j ? "," : " ", fam.c[j].name);
+    paramItems[i] = params[i];
+  }
+  printfamilies(f, "  --path I        path number: ", indent, "");
+  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order:\n", f);
+  printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
+  std::fputs(usageTail, f);
+}
+
+// Exit status of every failure.
+static constexpr int exitFail = 2;
+
+// a wrong command line: the problem and where to read the usage.
+static int usage(const char* problem) {
+  std::fprintf(stderr, "agvsim-export: %s\ntry 'agvsim-export --help'\n", problem);
+  return exitFail;
+}
+
+
+// reads one real of a list at p up to the separator sep or the end (the whole
+// field, as the dialogue reads a token) and advances p past both; 2 when a
+// separator followed, 1 at the end, 0 when the field is no number.
+static int parsefield(const char*& p, char sep, double& v) {
+  const char* stop = std::strchr(p, sep);
+  const std::string field = stop ? std::string(p, stop) : std::string(p);
+  if (!readdecimal(field.c_str(), v)) return 0;
+  p = stop ? stop + 1 : p + field.size();
+  return stop ? 2 : 1;
+}
+
+// splits a comma-separated list into at most maxFamilyConstants reals; returns
+// their number, or -1 when a field is not a number or there are too many.
+static int parseparams(const char* s, double vals[maxFamilyConstants]) {
+  if (std::strlen(s) >= 512) return -1;  // no list of three numbers is that long
+  const char* p = s;
+  for (int n = 0; n < maxFamilyConstants; ++n) {
+    const int got = parsefield(p, ',', vals[n]);
+    if (got == 0) return -1;
+    if (got == 1) return n + 1;
+  }
+  return -1;
+}
+
+static int isfamily(int I) { return pathfamily(I) != nullptr; }
+
+// The feedback runs the outputs show (bits 1 << m) and the columns they add.
+static unsigned shownSchemes = plotOwnSchemes;
+static bool extendedMetrics = false;  // --metrics extended
+// the outputs show run m: the CP runs always, a feedback run when asked
+static bool shownrun(int m) { return iscprun(runmodeof(m)) || ((shownSchemes >> m) & 1u); }
+// a classic tracker is shown: the table gets the outcome column
+static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
+
+// parses --schemes: P, d, D, pursuit, stanley comma-separated, or all; 0 if any is none of them.
+static unsigned parseschemes(const char* s) {
+  if (std::strcmp(s, "all") == 0) return plotAllSchemes;
+  static const struct {
+    const char* name;
+    RunMode m;
+  } names[] = {{"P", modeKnown}, {"d", modeUnknown}, {"D", modeEstimated},
+               {"pursuit", modePursuit}, {"stanley", modeStanley}};
+  unsigned mask = 0;
+  const char* p = s;
+  for (;;) {
+    const char* stop = std::strchr(p, ',');
+    const std::string item = stop ? std::string(p, stop) : std::string(p);
+    unsigned bit = 0;
+    for (const auto& n : names)
+      if (item == n.name) bit = 1u << n.m;
+    if (bit == 0) return 0;
+    mask |= bit;
+    if (!stop) return mask;
+    p = stop + 1;
+  }
+}
+
+// reads a tuning override: a positive finite number; false for any other text.
+static bool parsetuning(const char* s, double& v) { return readdecimal(s, v) && std::isfinite(v) && v > 0.0; }
+
+// Most values of one fn study: each costs a whole batch (up to a few tenths of
+// a second), so a longer list is almost surely a mistyped range step.
+constexpr int maxStudyValues = 1000;
+
+// Slack of a range's count: (b - a)/c of decimal fractions such as 0.5:4:0.1
+// lands a hair below the whole number it stands for.
+constexpr double rangeSlack = 1e-9;
+
+// Results of parsefnlist below zero.
+constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
+
+// parses --fn: one number, a list F1,F2,... or a range a:b:c, the values
+// a + i c for i = 0 .. floor((b - a)/c + rangeSlack); returns the number of
+// values, or fnNotNumber, fnBadRange (a, b or c not finite, c <= 0, b < a) or fnTooMany.
+static int parsefnlist(const char* s, double values[maxStudyValues]) {
+  const char* p = s;
+  if (std::strchr(s, ':')) {
+    double r[3];
+    for (int j = 0; j < 3; ++j) {
+      const int got = parsefield(p, ':', r[j]);
+      if (got == 0 || (got == 2) != (j < 2)) return fnNotNumber;
+    }
+    const double a = r[0], b = r[1], c = r[2];
+    if (!(std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && c > 0.0)) return fnBadRange;
+    const double last = std::floor((b - a) / c + rangeSlack);
+    if (!(last >= 0.0)) return fnBadRange;
+    if (last + 1.0 > maxStudyValues) return fnTooMany;
+    const int n = static_cast<int>(last) + 1;
+    for (int i = 0; i < n; ++i) values[i] = a + i * c;
+    return n;
+  }
+  int n = 0;
+  for (;;) {
+    if (n >= maxStudyValues) return fnTooMany;
+    const int got = parsefield(p, ',', values[n]);
+    if (got == 0) return fnNotNumber;
+    ++n;
+    if (got == 1) return n;
+  }
+}
+
+// Why a path could not be computed.
+enum Failure {
+  failTooLong = 0,    // refused by the length check
+  failOverflow = 1,   // a run needs more samples than the store holds
+  failNotFinite = 2,  // a run's state stopped being a finite number
+  failTooSharp = 3,   // a CP run could not follow the path with the integration step
+};
+
+// The natural frequencies the feedback loop is designed for [Hz], as the
+// dialogue's prompt gives them.
+constexpr double fnDesignLow = 0.2, fnDesignHigh = 4.0;
+
+static bool fninrange(double fn) { return fn >= fnDesignLow && fn <= fnDesignHigh; }
+
+// warns once on standard error when values of the n fn values lie outside
+// the range the loop is designed for: they are computed, but a run may then
+// lose the path or never reach its end.
+static void warnfnrange(const double* fn, int n) {
+  int outside = 0, first = -1;
+  for (int v = 0; v < n; ++v) {
+    if (fninrange(fn[v])) continue;
+    if (first < 0) first = v;
+    ++outside;
+  }
+  if (outside == 0) return;
+  if (n == 1)
+    std::fprintf(stderr, "agvsim-export: warning: fn=%g Hz is outside %g-%g Hz, the range the loop is designed for\n",
+                 fn[first], fnDesignLow, fnDesignHigh);
+  else
+    std::fprintf(stderr, "agvsim-export: warning: %d of the %d fn values (the first fn=%g Hz) are outside %g-%g Hz, "
+                 "the range the loop is designed for\n", outside, n, fn[first], fnDesignLow, fnDesignHigh);
+}
+
+// prints, after the Japanese message, one English line saying what to change;
+// nothing when the messages are in English already.
+static void explain(Failure why, int I, double fn) {
+  if (language == langEn) return;
+  const PathRecord& pr = pathRecord[I];
+  switch (why) {
+    case failTooLong:
+      if (!(std::fabs(pr.uf) <= ufLimit))
+        std::fprintf(stderr, "agvsim-export: path %d ends at the parameter %g, beyond %g: choose fewer "
+                     "turns or waves, or smaller constants, for a shorter path.\n", I, pr.uf, ufLimit);
+      else if (std::isfinite(pr.sf) && pr.sf > 0.0)
+        std::fprintf(stderr, "agvsim-export: path %d is %.1f m long, longer than the %g m a run can store: "
+                     "choose smaller constants for a shorter path.\n", I, pr.sf, smax);
+      else if (std::isfinite(pr.sf))
+        std::fprintf(stderr, "agvsim-export: path %d has a length of %g m, nothing a run can follow: "
+                     "choose larger lengths, turns or waves.\n", I, pr.sf);
+      else
+        std::fprintf(stderr, "agvsim-export: the length of path %d is not a finite number: choose other "
+                     "constants.\n", I);
+      return;
+    case failOverflow:
+      if (fitsfarwithin(I)) {
+        std::fprintf(stderr, "agvsim-export: a run on path %d (%.3g m long) did not reach the end within %d "
+                     "samples: the vehicle lost the path", I, pr.sf, MAX);
+        if (fninrange(fn))
+          std::fputs(".\n", stderr);
+        else
+          std::fprintf(stderr, ", or fn=%g Hz is far outside %g-%g Hz.\n", fn, fnDesignLow, fnDesignHigh);
+        return;
+      }
+      std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at 0.5 m/s "
+                   "that is %g m): choose smaller constants for a shorter path.\n", I, MAX, MAX * dt,
+                   MAX * dt * V2);
+      return;
+    case failNotFinite:
+      std::fprintf(stderr, "agvsim-export: a run on path %d at fn=%g Hz stopped being a finite number: "
+                   "choose an fn nearer 0.2 to 4 Hz, or other path constants.\n", I, fn);
+      return;
+    case failTooSharp:
+      std::fprintf(stderr, "agvsim-export: path %d is too sharp for the 5 ms step: make it longer or gentler.\n", I);
+      return;
+  }
+}
+
+// max |d| and rms d over the recorded deviation samples 0..count of a feedback run.
+static void deviationstats(int a, int m, double& maxAbs, double& rms) {
+  maxAbs = 0.0;
+  rms = 0.0;
+  if (iscprun(runmodeof(m))) return;
+  const int c = store.count[a][m];
+  double sum = 0.0;
+  for (int k = 0; k <= c; ++k) {
+    const double d = store.dev[m - 2][a][k].v[iD];
+    if (std::fabs(d) > maxAbs) maxAbs = std::fabs(d);
+    sum += d * d;
+  }
+  rms = std::sqrt(sum / (c + 1));
+}
+
+// |d| under this counts as settled [m].
+constexpr double settleBand = 0.05;
+
+// the time after which |d| of a feedback run stays under settleBand: 0 when it
+// always is, -1 when its last sample is not or the run lost the path (it
+// ended off the path's end, its reference point before the start).
+static double settletime(int a, int m) {
+  if (iscprun(runmodeof(m)) || store.endDist[a][m] > lostPathDist) return -1.0;
+  const int c = store.count[a][m];
+  int last = -1;  // the last sample outside the band
+  for (int k = 0; k <= c; ++k)
+    if (!(std::fabs(store.dev[m - 2][a][k].v[iD]) < settleBand)) last = k;
+  if (last == c) return -1.0;
+  if (last < 0) return 0.0;
+  return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
+}
+
+// Results of every value of the study, written by main's study loop and read
+// by the table and the figure once all values are computed.
+static StudyPoint studyPoints[maxStudyValues];
+static MechanismGains studyGains[maxStudyValues][NAGV];  // [v][a]
+static RunOutcome studyOutcome[maxStudyValues][NAGV][NRUN];  // [v][a][m]
+
+// the outcome column's word for a run's outcome
+static const char* outcomeword(RunOutcome o) {
+  switch (o) {
+    case runEnded: return "ended";
+    case runOverflow: return "overflow";
+    case runNotNumber: return "not_a_number";
+    case runTooSharp: return "too_sharp";  // a CP run's outcome only
+  }
+  return "";
+}
+
+// Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
+static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
+// The tuning of every value of the study: its gains and the trackers' tuning.
+static LoopTuning studyTunes[maxStudyValues];
+
+// sets the tuning of value v, fn [Hz]: the loop's, then the overrides.
+static void tunevalue(int v, double fn) {
+  setloop(fn);
+  if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
+  if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
+  studyTunes[v] = loopTuning;
+}
+
+// keeps the summary and gains of value v, fn, from the store as the batch left it.
+static void keepvalue(int v, double fn) {
+  StudyPoint& p = studyPoints[v];
+  p.fn = fn;
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NRUN; ++m) {
+      RunSummary& rs = p.run[a][m];
+      rs.count = store.count[a][m];
+      rs.endTime = store.endTime[a][m];
+      rs.endDist = store.endDist[a][m];
+      deviationstats(a, m, rs.maxAbsD, rs.rmsD);
+      rs.limitTime = store.limitTime[a][m];
+      rs.settleTime = settletime(a, m);
+      studyOutcome[v][a][m] = runOutcome[a][m];
+    }
+  }
+  for (int a = 0; a < NAGV; ++a) studyGains[v][a] = studyTunes[v].gains[a];
+}
+
+// The progress line of a computation on standard error, only when that is a
+// terminal: rewritten in place as each value starts, and wiped at the end. A
+// log or a pipe gets warnings and errors alone.
+static bool progressShown = false;
+constexpr int progressWidth = 40;  // wider than any line "fn 999999.99 Hz: 1000 of 1000"
+constexpr double progressFixedBelow = 1e6;  // fn with two decimals below this, else in 3 digits
+
+// shows that value v of the n values, fn, is being computed.
+static void showprogress(double fn, int v, int n) {
+  if (!progressShown) return;
+  char line[progressWidth + 1];
+  std::snprintf(line, sizeof line, fn < progressFixedBelow ? "fn %.2f Hz: %d of %d" : "fn %.3g Hz: %d of %d", fn,
+                v + 1, n);
+  std::fprintf(stderr, "\r%-*s", progressWidth, line);
+  std::fflush(stderr);
+}
+
+// wipes the progress line once everything is computed.
+static void endprogress() {
+  if (!progressShown) return;
+  std::fprintf(stderr, "\r%*s\r", progressWidth, "");
+  std::fflush(stderr);
+}
+
+// What the commit of each value of a study needs and tells.
+struct StudyRun {
+  int I;              // the path
+  const double* fn;   // the values [Hz]
+  int n;              // how many
+  FILE* samples;      // the samples file, or null
+  bool failed;        // a value could not be computed: why says why
+  Failure why;
+  bool writeFailed;   // writing the samples failed
+};
+
+// takes value v of the study once the batch has written it into the store
+// (calstudy's commit): its summary and samples, or the end of the study.
+static int takevalue(int v, int result, void* context) {
+  StudyRun& s = *static_cast<StudyRun*>(context);
+  if (result >= MAX) {
+    std::fputc('\n', stderr);  // ends the batch's last message
+    s.failed = true;
+    s.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
+    explain(s.why, s.I, s.fn[v]);
+    return 0;
+  }
+  keepvalue(v, s.fn[v]);
+  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.n > 1, s.fn[v])) {
+    s.writeFailed = true;
+    return 0;
+  }
+  if (v + 1 < s.n) showprogress(s.fn[v + 1], v + 1, s.n);
+  return 1;
+}
+
+// prints the table of the n values of the study: the '# gains' line of each
+// value before its fifteen rows, the header once after the first; with more
+// than one value every row starts with its fn.
+static void printtable(int n) {
+  const char* const row = "%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n";
+  for (int v = 0; v < n; ++v) {
+    std::fputs("# gains", stdout);
+    for (int a = 0; a < NAGV; ++a) {
+      const MechanismGains& g = studyGains[v][a];
+      const char* const* name = mechanismTable[a].gainNames;
+      std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
+    }
+    std::fputc('\n', stdout);
+    if (v == 0)
+      std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
+                  extendedMetrics ? ",limit_time,settle_time" : "", trackersshown() ? ",outcome" : "");
+    const StudyPoint& p = studyPoints[v];
+    for (int a = 0; a < NAGV; ++a) {
+      for (int m = 0; m < NRUN; ++m) {
+        if (!shownrun(m)) continue;
+        const RunSummary& rs = p.run[a][m];
+        if (n > 1) std::printf("%.10g,", p.fn);
+        if (!extendedMetrics && !trackersshown()) {
+          std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
+          continue;
+        }
+        std::printf("%d,%d,%d,%.10g,%.10g,%.10g,%.10g", a + 1, m, rs.count, rs.endTime, rs.endDist,
+                    rs.maxAbsD, rs.rmsD);
+        if (extendedMetrics) {
+          if (mechanismrow(a + 1).steered) std::printf(",%.10g", rs.limitTime);
+          else std::fputc(',', stdout);
+          if (rs.settleTime >= 0.0) std::printf(",%.10g", rs.settleTime);
+          else std::fputc(',', stdout);
+        }
+        if (trackersshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
+        std::fputc('\n', stdout);
+      }
+    }
+  }
+}
+
+// The values of the command line, nullptr where an option is not given.
+struct Arguments {
+  const char* path = nullptr;
+  const char* params = nullptr;
+  const char* fn = nullptr;
+  const char* samples = nullptr;
+  const char* plot = nullptr;
+  const char* threads = nullptr;
+  const char* lang = nullptr;
+  const char* points = nullptr;
+  const char* offset = nullptr;
+  const char* steerMax = nullptr;
+  const char* steerRate = nullptr;
+  const char* schemes = nullptr;
+  const char* metrics = nullptr;
+  const char* lookahead = nullptr;
+  const char* stanleyGain = nullptr;
+  const char* movie = nullptr;
+  const char* movieAgv = nullptr;
+  const char* movieScheme = nullptr;
+  const char* movieSpeed = nullptr;
+  const char* movieSize = nullptr;
+  bool help = false;
+};
+static Arguments args;
+
+// Every option of the exporter, one row each.
+static const OptionRow optionRows[] = {
+    {"--path", &args.path, nullptr},       {"--params", &args.params, nullptr},
+    {"--fn", &args.fn, nullptr},           {"--samples", &args.samples, nullptr},
+    {"--plot", &args.plot, nullptr},       {"--threads", &args.threads, nullptr},
+    {"--lang", &args.lang, nullptr},       {"--points", &args.points, nullptr},
+    {"--offset", &args.offset, nullptr},   {"--steer-max", &args.steerMax, nullptr},
+    {"--steer-rate-max", &args.steerRate, nullptr},
+    {"--schemes", &args.schemes, nullptr}, {"--metrics", &args.metrics, nullptr},
+    {"--lookahead", &args.lookahead, nullptr}, {"--stanley-gain", &args.stanleyGain, nullptr},
+    {"--movie", &args.movie, nullptr},     {"--movie-agv", &args.movieAgv, nullptr},
+    {"--movie-scheme", &args.movieScheme, nullptr}, {"--movie-speed", &args.movieSpeed, nullptr},
+    {"--movie-size", &args.movieSize, nullptr},
+    {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
+};
+constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
+
+// The output files of a call, in the order they are written and renamed: the
+// option naming each and where its name is.
+struct OutputRow {
+  const char* option;
+  const char* const* name;
+};
+static const OutputRow outputRows[] = {{"--samples", &args.samples}, {"--plot", &args.plot}, {"--movie", &args.movie}};
+constexpr int outputCount = sizeof outputRows / sizeof outputRows[0];
+constexpr int outSamples = 0, outPlot = 1, outMovie = 2;
+
+// The scenario options: --offset d0,psi0, --steer-max DEG, --steer-rate-max DEGPS
+// (each may be null). Sets them in scenario; 1 on success, 0 after printing why
+// (the usage for a value that is no number). The offset is checked on path I,
+// which must be set up.
+static int takescenario(int I, const char* offset, const char* steerMax, const char* steerRate) {
+  double v[maxFamilyConstants], deg = 0.0;
+  if (offset && parseparams(offset, v) != 2) return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
+  if (steerMax && !readdecimal(steerMax, deg)) return usage("--steer-max needs a number [deg]"), 0;
+  if (steerMax && !steermaxvalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-max %g refused: it must be from %g to %g deg\n", deg,
+                 steerMaxLow, steerMaxHigh);
+    return 0;
+  }
+  if (steerMax) setsteermax(deg);
+  if (steerRate && !readdecimal(steerRate, deg)) return usage("--steer-rate-max needs a number [deg/s]"), 0;
+  if (steerRate && !steerratevalid(deg)) {
+    std::fprintf(stderr, "agvsim-export: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", deg,
+                 steerRateLow, steerRateHigh);
+    return 0;
+  }
+  if (steerRate) setsteerrate(deg);
+  if (!offset) return 1;
+  const OffsetVerdict ov = offsetverdict(I, v[0], v[1]);
+  if (ov != offsetOk) {
+    std::fprintf(stderr, "agvsim-export: --offset %g,%g refused on path %d: %s\n", v[0], v[1], I,
+                 offsetverdicttext(ov));
+    return 0;
+  }
+  setoffset(v[0], v[1]);
+  return 1;
+}
+
+// leaves nothing of the output files behind and gives the failure status.
+static int abandon(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o) outdrop(outs[o]);
+  return exitFail;
+}
+
+// prepares every output of the call and opens it; two outputs naming one file,
+// or the file standard output goes to, are refused. 1, or 0 after the message
+// with nothing left behind.
+static int openoutputs(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o)
+    if (!outprepare(outs[o], *outputRows[o].name)) return 0;
+  for (int o = 0; o < outputCount; ++o) {
+    for (int p = o + 1; p < outputCount; ++p) {
+      if (outsame(outs[o], outs[p])) {
+        std::fprintf(stderr, "agvsim-export: %s and %s name the same file %s\n", outputRows[o].option,
+                     outputRows[p].option, outs[p].asked);
+        return 0;
+      }
+    }
+    if (outisstdout(outs[o])) {
+      std::fprintf(stderr, "agvsim-export: %s names the file standard output goes to, %s\n",
+                   outputRows[o].option, outs[o].asked);
+      return 0;
+    }
+  }
+  for (int o = 0; o < outputCount; ++o) {
+    if (!outopen(outs[o])) {
+      abandon(outs);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// renames every finished output onto its name; when one fails, those renamed
+// before it are removed again, since the call as a whole failed. 1, or 0 after the message.
+static int commitoutputs(OutFile outs[outputCount]) {
+  for (int o = 0; o < outputCount; ++o) {
+    const bool renamed = outs[o].slot >= 0;
+    if (outcommit(outs[o])) {
+      if (!renamed) outs[o].asked = nullptr;  // written in place: nothing to take back
+      continue;
+    }
+    for (int p = 0; p < o; ++p)
+      if (outs[p].asked) std::remove(outs[p].target);
+    return 0;
+  }
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (!outstart("agvsim-export")) return exitFail;
+  char why[256];
+  if (readoptions(argc, argv, optionRows, optionCount, why, sizeof why) != optionsRead) return usage(why);
+  if (args.help) {
+    printusage(stdout);
+    return outfinishstream(stdout, "standard output") ? 0 : exitFail;
+  }
+  // --help is English: so are the messages, unless the locale is Japanese.
+  if (setlanguage(args.lang, "agvsim-export", environmentlocale()) != languageChosen) return exitFail;
+  if (!args.path || !args.fn || !(args.params || args.points)) return usage("--path, --params and --fn are required");
+  // The points file is the constants of path 5: it offers the family, with no --params.
+  if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
+  if (args.points && !loadpoints(args.points, stderr)) return exitFail;
+
+  int I;
+  if (!readwhole(args.path, 0, NPATH - 1, I) || !isfamily(I)) {
+    char msg[256];
+    std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", args.path);
+    return usage(msg);
+  }
+  if (args.points && I != pointsFamilyI) return usage("--points goes with --path 5");
+  double vals[maxFamilyConstants];
+  const int nvals = args.params ? parseparams(args.params, vals) : 0;
+  if (nvals != pathconstantcount(I)) {
+    char msg[256];
+    std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",
+                  pathconstantcount(I), I);
+    return usage(msg);
+  }
+  static double fnValues[maxStudyValues];
+  const int nfn = parsefnlist(args.fn, fnValues);
+  if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
+  if (nfn == fnTooMany) {
+    char msg[256];
+    std::snprintf(msg, sizeof msg, "--fn names more than %d values", maxStudyValues);
+    return usage(msg);
+  }
+  if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
+  if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
+    return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
+  if (args.metrics && std::strcmp(args.metrics, "extended") != 0) return usage("--metrics takes extended");
+  extendedMetrics = args.metrics != nullptr;
+  if (args.lookahead && !parsetuning(args.lookahead, lookaheadOverride))
+    return usage("--lookahead needs a look-ahead distance above 0 [m]");
+  if (args.stanleyGain && !parsetuning(args.stanleyGain, stanleyOverride))
+    return usage("--stanley-gain needs a gain above 0 [1/s]");
+  const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
+  if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
+  MovieSettings movie;
+  if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
+                                     args.movieSize, nfn))
+    return usage(bad);
+  // The option wins over the variable.
+  if (args.threads) {
+    double n;
+    if (!readdecimal(args.threads, n) || !(n >= 1.0) || n != std::floor(n))
+      return usage("--threads needs a whole number >= 1");
+    batchThreads = n > threadsMax ? threadsMax : static_cast<int>(n);
+  } else if (const char* env = std::getenv("AGVSIM_THREADS")) {
+    batchThreads = parsethreads(env);
+    if (batchThreads == 0) {
+      std::fprintf(stderr, "agvsim-export: AGVSIM_THREADS=%.100s is not a whole number >= 1\n", env);
+      return exitFail;
+    }
+  }
+
+  pathdefaults();
+  pathParams.I = I;
+  for (int j = 0; j < nvals; ++j) *pathconstant(I, j) = vals[j];
+  for (int j = 0; j < nvals; ++j) {
+    const ConstantVerdict v = pathconstantverdict(I, j);
+    if (v != constOk) {
+      std::fprintf(stderr, "agvsim-export: path %d constant %s=%g refused: %s\n", I,
+                   pathconstantname(I, j), vals[j], verdicttext(v));
+      return exitFail;
+    }
+  }
+  // Every value is checked before the first is computed.
+  for (int v = 0; v < nfn; ++v) {
+    const double fn = fnValues[v];
+    const FnVerdict fv = fnverdict(fn);
+    if (fv != fnOk) {
+      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn, fnverdicttext(fv));
+      return exitFail;
+    }
+  }
+  warnfnrange(fnValues, nfn);
+  OutFile outs[outputCount];
+  if (!openoutputs(outs)) return exitFail;
+
+  // Everything the computation prints goes to standard error; standard output
+  // carries the result only.
+  conOut = stderr;
+  // setpath measures the path quietly; its verdict is printed once, by the check below.
+  setpath(I, lengthQuiet);
+  if (!checklength(I)) {
+    std::fputc('\n', stderr);
+    explain(failTooLong, I, fnValues[0]);
+    return abandon(outs);
+  }
+  if (!takescenario(I, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
+  progressShown = isatty(fileno(stderr)) != 0;
+  // The runs of every value on one pool, each value's taken in the order of
+  // the values as the store receives it.
+  for (int v = 0; v < nfn; ++v) tunevalue(v, fnValues[v]);
+  StudyRun study{I, fnValues, nfn, outs[outSamples].f, false, failTooLong, false};
+  showprogress(fnValues[0], 0, nfn);
+  calstudy(I, studyTunes, nfn, batchThreads > 0 ? batchThreads : defaultthreads(), takevalue, &study);
+  if (study.failed) return abandon(outs);
+  if (study.writeFailed) {
+    outfinish(outs[outSamples]);  // says why
+    return abandon(outs);
+  }
+  endprogress();
+  if (FILE* f = outs[outMovie].f) {
+    showmovierun(movie);
+    if (!writemovie(f, movie)) {
+      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.movie);
+      return abandon(outs);
+    }
+  }
+  if (FILE* f = outs[outPlot].f) {
+    const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
+                                 : plotstudy(f, plotFormat, I, studyPoints, nfn);
+    if (!drawn) {
+      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.plot);
+      return abandon(outs);
+    }
+  }
+  for (int o = 0; o < outputCount; ++o)
+    if (!outfinish(outs[o])) return abandon(outs);
+
+  // The table, and every message, must have arrived before the files take their names.
+  errno = 0;
+  const PathRecord& pr = pathRecord[I];
+  std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
+              I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
+  printtable(nfn);
+  if (!outfinishstream(stdout, "standard output")) return abandon(outs);
+  if (!outfinishstream(stderr, "standard error")) return abandon(outs);
+  return commitoutputs(outs) ? 0 : abandon(outs);
+}

@@ -1,0 +1,822 @@
+// Report figures of the exporter: cairo draws the same page into an SVG, a PDF
+// or an image surface, so the three formats show one figure.
+#include "report/plot.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "base/mechanisms.h"
+#include "control/scenario.h"
+#include "path/curves.h"
+#include "path/families.h"
+#include "path/pathcheck.h"
+#include "path/pathpoints.h"
+#include "path/pathsetup.h"
+#include "sim/store.h"
+#include "view/viewstate.h"
+
+namespace {
+
+// --- page geometry [pt] ------------------------------------------------------
+constexpr double titleFont = 11.0;   // figure title
+constexpr double labelFont = 9.0;    // axis labels, panel titles, legend
+constexpr double tickFont = 8.0;     // tick labels
+constexpr double tickGap = 4.0;      // least free space between neighbouring tick labels
+constexpr double tickSpacing = 20.0; // least distance between ticks: at most 7 on a panel's height
+constexpr double tickLength = 3.0;   // tick marks, drawn inwards
+constexpr double headHeight = 54.0;  // title and legend above the first row
+constexpr double rowHeight = 200.0;  // one mechanism
+constexpr double rowTitle = 16.0;    // the row's titles above its panels
+constexpr double rowFoot = 40.0;     // tick labels and x-axis label below the panels
+constexpr double leftX = 56.0;       // left edge of the left panels
+constexpr double leftW = 196.0;
+constexpr double rightX = 318.0;     // room between the panels for the right y labels
+constexpr double rightW = plotWidth - rightX - 10.0;
+
+const char* const schemeText[plotSchemes] = {
+    "P: path known", "d: path unknown, simple FBC", "D: curvature estimated", "pure pursuit",
+    "Stanley"};
+
+const char* familyname(int I) {
+  const PathFamily* f = pathfamily(I);
+  return f ? f->name : "path";
+}
+
+// --- text ----------------------------------------------------------------------
+
+void setfont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  // Unhinted metrics: a label measures the same on every surface, so the
+  // spacing chosen for it holds in the SVG, the PDF and the PNG alike.
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+}
+
+// A context on a tiny image, for measuring text before anything is drawn;
+// made on first use, released with the font caches after every figure.
+cairo_surface_t* measureSurface = nullptr;
+cairo_t* measureContext = nullptr;
+
+cairo_t* measurer() {
+  if (!measureContext) {
+    measureSurface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    measureContext = cairo_create(measureSurface);
+  }
+  return measureContext;
+}
+
+}  // namespace
+
+void plotreleasefonts() {
+  if (measureContext) cairo_destroy(measureContext);
+  if (measureSurface) cairo_surface_destroy(measureSurface);
+  measureContext = nullptr;
+  measureSurface = nullptr;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+namespace {
+
+double textwidth(cairo_t* cr, const char* text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  return e.x_advance;
+}
+
+// Text anchors: ax 0 left, 0.5 centre, 1 right; ay 0 baseline... measured from
+// the font size, so that labels of one row line up whatever their glyphs.
+void text(cairo_t* cr, double x, double y, const char* s, double ax, double ay, double size,
+          bool bold = false) {
+  setfont(cr, size, bold);
+  const double w = textwidth(cr, s);
+  cairo_move_to(cr, x - ax * w, y + ay * 0.72 * size);
+  cairo_show_text(cr, s);
+}
+
+// --- ticks ---------------------------------------------------------------------
+
+double pow10i(int e) { return std::pow(10.0, e); }
+
+AxisTicks tickswithstep(double lo, double hi, double step) {
+  AxisTicks t;
+  t.step = step;
+  const double i0 = std::ceil(lo / step - 1e-9), i1 = std::floor(hi / step + 1e-9);
+  t.first = i0 * step;
+  t.n = (i1 >= i0) ? static_cast<int>(i1 - i0) + 1 : 0;
+  const int e = static_cast<int>(std::floor(std::log10(step) + 1e-9));
+  t.decimals = e < 0 ? -e : 0;
+  return t;
+}
+
+double tickvalue(const AxisTicks& t, int i) {
+  const double v = t.first + i * t.step;
+  // A tick at zero is zero, not a rounding remainder.
+  return std::fabs(v) < 1e-9 * t.step ? 0.0 : v;
+}
+
+// the space one tick label needs along its axis [pt]
+double labelextent(double value, int decimals, int alongX) {
+  if (!alongX) return tickFont;
+  char buf[64];
+  ticklabel(value, decimals, buf, sizeof buf);
+  cairo_t* cr = measurer();
+  setfont(cr, tickFont, false);
+  return textwidth(cr, buf);
+}
+
+bool labelsfit(const AxisTicks& t, double lo, double hi, double length, int alongX) {
+  const double spacing = t.step / (hi - lo) * length;
+  if (spacing < tickSpacing) return false;
+  for (int i = 0; i + 1 < t.n; ++i) {
+    const double need =
+        0.5 * (labelextent(tickvalue(t, i), t.decimals, alongX) +
+               labelextent(tickvalue(t, i + 1), t.decimals, alongX)) + tickGap;
+    if (spacing < need) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PlotFormat plotformat(const char* filename) {
+  const char* dot = std::strrchr(filename, '.');
+  if (!dot || std::strchr(dot, '/')) return plotUnknown;
+  if (strcasecmp(dot, ".svg") == 0) return plotSvg;
+  if (strcasecmp(dot, ".pdf") == 0) return plotPdf;
+  if (strcasecmp(dot, ".png") == 0) return plotPng;
+  return plotUnknown;
+}
+
+PlotLayout plotlayout() {
+  PlotLayout l;
+  l.width = plotWidth;
+  l.height = headHeight + NAGV * rowHeight + 6.0;
+  for (int a = 0; a < NAGV; ++a) {
+    const double y = headHeight + a * rowHeight + rowTitle;
+    const double h = rowHeight - rowTitle - rowFoot;
+    l.left[a] = {leftX, y, leftW, h};
+    l.right[a] = {rightX, y, rightW, h};
+  }
+  return l;
+}
+
+void ticklabel(double value, int decimals, char* buf, int size) {
+  char num[48];
+  std::snprintf(num, sizeof num, "%.*f", decimals, value);
+  bool zero = true;
+  for (const char* p = num; *p; ++p)
+    if (*p >= '1' && *p <= '9') zero = false;
+  const char* digits = (num[0] == '-') ? num + 1 : num;
+  // A true minus sign, as typeset; a rounded zero carries none.
+  std::snprintf(buf, size, "%s%s", (num[0] == '-' && !zero) ? "\u2212" : "", digits);
+}
+
+AxisTicks niceticks(double lo, double hi, double length, int alongX) {
+  AxisTicks none = {0.0, 1.0, 0, 0};
+  if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo && length > 0.0)) return none;
+  const double span = hi - lo;
+  // Start at the closest ticks allowed and grow the step until the labels
+  // stand apart; a step past the whole span ends the search with what it has.
+  int e = static_cast<int>(std::floor(std::log10(span * tickSpacing / length)));
+  const double mantissa[3] = {1.0, 2.0, 5.0};
+  AxisTicks t = none;
+  for (int tries = 0; tries < 60; ++tries) {
+    const double step = mantissa[tries % 3] * pow10i(e + tries / 3);
+    if (step * length < span * tickSpacing * (1.0 - 1e-9)) continue;
+    t = tickswithstep(lo, hi, step);
+    if (labelsfit(t, lo, hi, length, alongX) || step > span) return t;
+  }
+  return t;
+}
+
+namespace {
+
+// --- panels --------------------------------------------------------------------
+
+// One axis of a panel: its range and ticks; a logarithmic axis has ticks at
+// decades (log10 values) in t.
+struct Axis {
+  double lo, hi;  // range (log10 of the values on a logarithmic axis)
+  int log;        // 1: logarithmic
+  AxisTicks t;
+};
+
+struct Panel {
+  PlotRect r;
+  Axis x, y;
+};
+
+double px(const Panel& p, double x) { return p.r.x + (x - p.x.lo) / (p.x.hi - p.x.lo) * p.r.w; }
+double py(const Panel& p, double y) {
+  const double v = p.y.log ? std::log10(y) : y;
+  return p.r.y + p.r.h - (v - p.y.lo) / (p.y.hi - p.y.lo) * p.r.h;
+}
+
+// widens a degenerate range so that an axis can be drawn for it
+void widen(double& lo, double& hi) {
+  if (hi - lo > 1e-12 * (std::fabs(lo) + std::fabs(hi))) return;
+  const double pad = std::fmax(1e-3, 0.1 * std::fabs(lo));
+  lo -= pad;
+  hi += pad;
+}
+
+// a linear axis over [lo, hi] padded a little and extended to whole ticks
+Axis linearaxis(double lo, double hi, double length, int alongX, bool pad) {
+  widen(lo, hi);
+  if (pad) {
+    const double p = 0.04 * (hi - lo);
+    lo -= (lo < 0.0 || lo - p >= 0.0) ? p : 0.0;  // an axis that starts at 0 keeps it
+    hi += p;
+  }
+  Axis ax;
+  ax.log = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    ax.t = niceticks(lo, hi, length, alongX);
+    if (ax.t.n == 0) break;
+    lo = std::fmin(lo, std::floor(lo / ax.t.step + 1e-9) * ax.t.step);
+    hi = std::fmax(hi, std::ceil(hi / ax.t.step - 1e-9) * ax.t.step);
+  }
+  ax.lo = lo;
+  ax.hi = hi;
+  ax.t = tickswithstep(lo, hi, ax.t.n ? ax.t.step : (hi - lo));
+  return ax;
+}
+
+// a logarithmic axis from decade to decade around [lo, hi] (both > 0)
+Axis logaxis(double lo, double hi) {
+  Axis ax;
+  ax.log = 1;
+  // a tenth of a decade of room, so that no point sits on the frame
+  ax.lo = std::floor(std::log10(lo) - 0.1);
+  ax.hi = std::ceil(std::log10(hi) + 0.1);
+  if (ax.hi <= ax.lo) ax.hi = ax.lo + 1.0;
+  ax.t = tickswithstep(ax.lo, ax.hi, 1.0);
+  return ax;
+}
+
+void setrgb(cairo_t* cr, const double c[3]) { cairo_set_source_rgb(cr, c[0], c[1], c[2]); }
+
+// strokes the line from (x0, y0) to (x1, y1) in the current style.
+void segment(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+// One axis reads in one form: plain numbers while its decades are as short as
+// "0.001" and "1000", powers of ten from the first decade that would not be.
+void decadelabel(int e, int lowest, int highest, char* buf, int size) {
+  if (lowest >= -3 && highest <= 3) {
+    ticklabel(pow10i(e), e < 0 ? -e : 0, buf, size);
+    return;
+  }
+  // 10 with a superscript exponent
+  static const char* const sup[10] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                      "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", e < 0 ? -e : e);
+  std::snprintf(buf, size, "10%s", e < 0 ? "\u207b" : "");
+  for (const char* d = digits; *d; ++d) std::strncat(buf, sup[*d - '0'], size - std::strlen(buf) - 1);
+}
+
+namespace {
+
+// frame, grid, ticks, tick labels and axis labels of a panel
+void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabel) {
+  const PlotRect& r = p.r;
+  cairo_save(cr);
+  cairo_set_line_width(cr, 0.4);
+  cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+  for (int i = 0; i < p.x.t.n; ++i) {
+    const double x = px(p, tickvalue(p.x.t, i));
+    cairo_move_to(cr, x, r.y);
+    cairo_line_to(cr, x, r.y + r.h);
+  }
+  for (int i = 0; i < p.y.t.n; ++i) {
+    const double v = tickvalue(p.y.t, i);
+    const double y = py(p, p.y.log ? pow10i(static_cast<int>(std::lround(v))) : v);
+    cairo_move_to(cr, r.x, y);
+    cairo_line_to(cr, r.x + r.w, y);
+  }
+  cairo_stroke(cr);
+
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.8);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 0.6);
+  char buf[64];
+  for (int i = 0; i < p.x.t.n; ++i) {
+    const double v = tickvalue(p.x.t, i), x = px(p, v);
+    segment(cr, x, r.y + r.h, x, r.y + r.h - tickLength);
+    ticklabel(v, p.x.t.decimals, buf, sizeof buf);
+    text(cr, x, r.y + r.h + 4.0, buf, 0.5, 1.0, tickFont);
+  }
+  double widest = 0.0;
+  for (int i = 0; i < p.y.t.n; ++i) {
+    const double v = tickvalue(p.y.t, i);
+    double y;
+    if (p.y.log) {
+      const int e = static_cast<int>(std::lround(v));
+      y = py(p, pow10i(e));
+      // minor ticks at 2 and 5 times the decade, labelled when the axis has room
+      for (int m = 2; m <= 5 && e < p.y.hi; m += 3) {
+        const double ym = py(p, m * pow10i(e));
+        segment(cr, r.x, ym, r.x + tickLength * 0.6, ym);
+      }
+      decadelabel(e, static_cast<int>(std::lround(p.y.lo)), static_cast<int>(std::lround(p.y.hi)), buf, sizeof buf);
+    } else {
+      y = py(p, v);
+      ticklabel(v, p.y.t.decimals, buf, sizeof buf);
+    }
+    segment(cr, r.x, y, r.x + tickLength, y);
+    text(cr, r.x - 3.0, y, buf, 1.0, 0.5, tickFont);
+    widest = std::fmax(widest, textwidth(cr, buf));
+  }
+  text(cr, r.x + 0.5 * r.w, r.y + r.h + 6.0 + tickFont + 4.0, xlabel, 0.5, 1.0, labelFont);
+  setfont(cr, labelFont, false);
+  const double w = textwidth(cr, ylabel);
+  cairo_move_to(cr, r.x - 3.0 - widest - 5.0, r.y + 0.5 * r.h + 0.5 * w);
+  cairo_save(cr);
+  cairo_rotate(cr, -0.5 * PI);
+  cairo_show_text(cr, ylabel);
+  cairo_restore(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+namespace {
+
+// --- marks -----------------------------------------------------------------------
+
+void cross(cairo_t* cr, double x, double y, double half) {
+  cairo_move_to(cr, x - half, y - half);
+  cairo_line_to(cr, x + half, y + half);
+  cairo_move_to(cr, x - half, y + half);
+  cairo_line_to(cr, x + half, y - half);
+  cairo_stroke(cr);
+}
+
+void dot(cairo_t* cr, double x, double y, double radius, bool filled) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, radius, 0.0, 2.0 * PI);
+  if (filled) cairo_fill(cr);
+  else cairo_stroke(cr);
+}
+
+// Line styles of the schemes: P wide under the others, D dashed on top, so
+// that the nearly coincident P and D trajectories both stay visible; the
+// classic trackers solid, between the two widths.
+void schemestyle(cairo_t* cr, int s) {
+  setrgb(cr, schemeColour[s]);
+  const double widths[plotSchemes] = {2.4, 1.3, 1.1, 1.2, 1.2};
+  cairo_set_line_width(cr, widths[s]);
+  const double dash[2] = {3.5, 2.0};
+  cairo_set_dash(cr, dash, s == 2 ? 2 : 0, 0.0);
+}
+
+void cpstyle(cairo_t* cr) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.7);
+  cairo_set_dash(cr, nullptr, 0, 0.0);
+}
+
+bool lost(double endDist) { return endDist > lostPathDist; }
+
+// Curves stay within their panel; a mark at its edge (the end of the longest
+// run, a study's first or last value) shows whole.
+void cliptopanel(cairo_t* cr, const PlotRect& r) {
+  const double markRoom = 4.0;  // [pt], the half size of the largest mark
+  cairo_rectangle(cr, r.x - markRoom, r.y - markRoom, r.w + 2.0 * markRoom, r.h + 2.0 * markRoom);
+  cairo_clip(cr);
+}
+
+// --- title and legend --------------------------------------------------------------
+
+// the family and its typed constants, for the figure ("A = 1 m, ...") or for
+// metadata in plain ASCII ("A=1 L=2 n=2")
+void pathtitle(int I, bool ascii, char* buf, int size) {
+  int len = std::snprintf(buf, size, ascii ? "path %d %s" : "Path %d, %s:", I, familyname(I));
+  if (I == pointsFamilyI && pointsloaded() && len >= 0 && len < size) {  // the file, without its folders
+    const char* slash = std::strrchr(pathPoints.name, '/');
+    const char* file = slash ? slash + 1 : pathPoints.name;
+    std::snprintf(buf + len, size - len, ascii ? " file=%s points=%d" : " %s, %d points", file, pathPoints.n);
+    return;
+  }
+  for (int j = 0; j < pathconstantcount(I) && len >= 0 && len < size; ++j) {
+    const char* name = pathconstantname(I, j);
+    const double value = *pathconstant(I, j);
+    if (ascii) {
+      len += std::snprintf(buf + len, size - len, " %s=%g", name, value);
+    } else {
+      const char* unit = std::strcmp(name, "n") == 0 ? "" : " m";
+      len += std::snprintf(buf + len, size - len, "%s %s = %g%s", j ? "," : "", name, value, unit);
+    }
+  }
+}
+
+// One legend entry: a short line or mark in its style, then its text.
+enum LegendMark { markCp, markScheme, markSchemeDot, markStartEnd, markLost };
+
+double legendentry(cairo_t* cr, double x, double y, LegendMark mark, int s, const char* label,
+                   bool draw) {
+  const double sample = 18.0;
+  if (draw) {
+    cairo_save(cr);
+    switch (mark) {
+      case markCp:
+        cpstyle(cr);
+        segment(cr, x, y, x + sample, y);
+        break;
+      case markScheme:
+        schemestyle(cr, s);
+        segment(cr, x, y, x + sample, y);
+        break;
+      case markSchemeDot:
+        schemestyle(cr, s);
+        cairo_set_line_width(cr, s == 0 ? 2.2 : 1.1);
+        segment(cr, x, y, x + sample, y);
+        dot(cr, x + 0.5 * sample, y, s == 0 ? 2.8 : 1.9, true);
+        break;
+      case markStartEnd:
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 0.8);
+        dot(cr, x + 3.0, y, 2.2, true);
+        dot(cr, x + sample - 3.0, y, 2.2, false);
+        break;
+      case markLost:
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 1.3);
+        cross(cr, x + 0.5 * sample, y, 3.0);
+        break;
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    text(cr, x + sample + 4.0, y, label, 0.0, 0.5, labelFont);
+    cairo_restore(cr);
+  }
+  setfont(cr, labelFont, false);
+  return sample + 4.0 + textwidth(cr, label) + 14.0;
+}
+
+struct LegendItem {
+  LegendMark mark;
+  int scheme;
+  const char* label;
+};
+
+// draws the legend centred under the title, on as many lines as it needs
+void legend(cairo_t* cr, const LegendItem* items, int n, double y) {
+  const double room = plotWidth - 20.0;
+  int i = 0;
+  while (i < n) {
+    double w = 0.0;
+    int j = i;
+    while (j < n) {
+      const double e = legendentry(cr, 0, 0, items[j].mark, items[j].scheme, items[j].label, false);
+      if (j > i && w + e > room) break;
+      w += e;
+      ++j;
+    }
+    double x = 0.5 * (plotWidth - (w - 14.0));
+    for (int k = i; k < j; ++k)
+      x += legendentry(cr, x, y, items[k].mark, items[k].scheme, items[k].label, true);
+    y += 13.0;
+    i = j;
+  }
+}
+
+void heading(cairo_t* cr, const char* title, const LegendItem* items, int n) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  text(cr, 0.5 * plotWidth, 10.0, title, 0.5, 1.0, titleFont, true);
+  legend(cr, items, n, 32.0);
+}
+
+void rowtitles(cairo_t* cr, const PlotLayout& l, int a, const char* right) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  text(cr, l.left[a].x, l.left[a].y - 5.0, mechanismTable[a].caption, 0.0, 0.0, labelFont, true);
+  text(cr, l.right[a].x, l.right[a].y - 5.0, right, 0.0, 0.0, labelFont, false);
+}
+
+// --- the runs of one fn --------------------------------------------------------------
+
+double sampletime(int a, int m, int k) {
+  return (k == store.count[a][m]) ? store.endTime[a][m] : k * dt;
+}
+
+// the plan view of mechanism a: the CP path (run 1, the CP motion at V2, which
+// lies on the path with the densest samples) and the feedback runs 2, 3, 4
+bool drawn(unsigned schemes, int m) { return (schemes >> m) & 1u; }
+
+void planpanel(cairo_t* cr, const PlotRect& r, int I, int a, unsigned schemes) {
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (int m = 1; m < NRUN; ++m) {
+    if (m >= 2 && !drawn(schemes, m)) continue;
+    for (int k = 0; k <= store.count[a][m]; ++k) {
+      const TrajectorySample& s = store.traj[m][a][k];
+      x0 = std::fmin(x0, s.v[iX]);
+      x1 = std::fmax(x1, s.v[iX]);
+      y0 = std::fmin(y0, s.v[iY]);
+      y1 = std::fmax(y1, s.v[iY]);
+    }
+  }
+  // Equal aspect: one metre is as long along x as along y; the range of the
+  // less filling axis grows about its centre.
+  const double pad = 0.06 * std::fmax(std::fmax(x1 - x0, y1 - y0), 0.5);
+  x0 -= pad;
+  x1 += pad;
+  y0 -= pad;
+  y1 += pad;
+  const double scale = std::fmin(r.w / (x1 - x0), r.h / (y1 - y0));
+  const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1);
+  Panel p;
+  p.r = r;
+  p.x.log = p.y.log = 0;
+  p.x.lo = cx - 0.5 * r.w / scale;
+  p.x.hi = cx + 0.5 * r.w / scale;
+  p.y.lo = cy - 0.5 * r.h / scale;
+  p.y.hi = cy + 0.5 * r.h / scale;
+  // One metre grid: both axes take the larger of their two steps.
+  const AxisTicks tx = niceticks(p.x.lo, p.x.hi, r.w, 1), ty = niceticks(p.y.lo, p.y.hi, r.h, 0);
+  const double step = std::fmax(tx.step, ty.step);
+  p.x.t = tickswithstep(p.x.lo, p.x.hi, step);
+  p.y.t = tickswithstep(p.y.lo, p.y.hi, step);
+  drawaxes(cr, p, "x [m]", "y [m]");
+
+  cairo_save(cr);
+  cliptopanel(cr, r);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // P wide at the bottom, the CP path (run 1) thin over it, then d and D
+  // dashed on top: where they all coincide, D's dashes show P and the path
+  // between them. Style -1 is the CP path's.
+  const int order[6][2] = {{2, 0}, {1, -1}, {3, 1}, {4, 2}, {5, 3}, {6, 4}};  // run mode, style
+  for (const auto& o : order) {
+    const int m = o[0];
+    if (m >= 2 && !drawn(schemes, m)) continue;
+    if (o[1] < 0) cpstyle(cr);
+    else schemestyle(cr, o[1]);
+    for (int k = 0; k <= store.count[a][m]; ++k) {
+      const TrajectorySample& q = store.traj[m][a][k];
+      cairo_line_to(cr, px(p, q.v[iX]), py(p, q.v[iY]));
+    }
+    cairo_stroke(cr);
+  }
+  const PathRecord& pr = pathRecord[I];
+  cpstyle(cr);
+  cairo_set_line_width(cr, 0.8);
+  dot(cr, px(p, pr.x0), py(p, pr.y0), 2.2, true);
+  dot(cr, px(p, pr.xe), py(p, pr.ye), 2.2, false);
+  for (int s = 0; s < plotSchemes; ++s) {
+    const int m = 2 + s, c = store.count[a][m];
+    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
+    setrgb(cr, schemeColour[s]);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    cairo_set_line_width(cr, 1.5);
+    cross(cr, px(p, store.traj[m][a][c].v[iX]), py(p, store.traj[m][a][c].v[iY]), 3.5);
+  }
+  cairo_restore(cr);
+}
+
+// d(t) of the drawn feedback runs of mechanism a
+void deviationpanel(cairo_t* cr, const PlotRect& r, int a, unsigned schemes) {
+  double tmax = 0.0, d0 = 0.0, d1 = 0.0;
+  for (int m = 2; m < NRUN; ++m) {
+    if (!drawn(schemes, m)) continue;
+    tmax = std::fmax(tmax, store.endTime[a][m]);
+    for (int k = 0; k <= store.count[a][m]; ++k) {
+      const double d = store.dev[m - 2][a][k].v[iD];
+      d0 = std::fmin(d0, d);
+      d1 = std::fmax(d1, d);
+    }
+  }
+  Panel p;
+  p.r = r;
+  p.x = linearaxis(0.0, tmax, r.w, 1, false);
+  p.y = linearaxis(d0, d1, r.h, 0, true);
+  drawaxes(cr, p, "t [s]", "d [m]");
+
+  cairo_save(cr);
+  cliptopanel(cr, r);
+  // the zero line
+  cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+  cairo_set_line_width(cr, 0.5);
+  segment(cr, r.x, py(p, 0.0), r.x + r.w, py(p, 0.0));
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int s = 0; s < plotSchemes; ++s) {
+    const int m = 2 + s;
+    if (!drawn(schemes, m)) continue;
+    schemestyle(cr, s);
+    for (int k = 0; k <= store.count[a][m]; ++k)
+      cairo_line_to(cr, px(p, sampletime(a, m, k)), py(p, store.dev[s][a][k].v[iD]));
+    cairo_stroke(cr);
+  }
+  for (int s = 0; s < plotSchemes; ++s) {
+    const int m = 2 + s, c = store.count[a][m];
+    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
+    setrgb(cr, schemeColour[s]);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    cairo_set_line_width(cr, 1.5);
+    cross(cr, px(p, store.endTime[a][m]), py(p, store.dev[s][a][c].v[iD]), 3.5);
+  }
+  cairo_restore(cr);
+}
+
+// --- a study over fn -----------------------------------------------------------------
+
+double studyvalue(const StudyPoint& pt, int a, int s, int rms) {
+  const RunSummary& r = pt.run[a][2 + s];
+  return rms ? r.rmsD : r.maxAbsD;
+}
+
+void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint* pts, int n) {
+  double f0 = pts[0].fn, f1 = pts[0].fn, v0 = 1e300, v1 = -1e300;
+  for (int i = 0; i < n; ++i) {
+    f0 = std::fmin(f0, pts[i].fn);
+    f1 = std::fmax(f1, pts[i].fn);
+    for (int s = 0; s < 3; ++s) {
+      v0 = std::fmin(v0, studyvalue(pts[i], a, s, rms));
+      v1 = std::fmax(v1, studyvalue(pts[i], a, s, rms));
+    }
+  }
+  Panel p;
+  p.r = r;
+  p.x = linearaxis(f0, f1, r.w, 1, true);
+  // Deviations of the three schemes differ by orders of magnitude: a
+  // logarithmic axis shows them all once they span more than this ratio.
+  const double logRatio = 20.0;
+  if (v0 > 0.0 && v1 / v0 > logRatio) p.y = logaxis(v0, v1);
+  else p.y = linearaxis(std::fmin(v0, 0.0), v1, r.h, 0, true);
+  drawaxes(cr, p, "fn [Hz]", rms ? "RMS d [m]" : "max |d| [m]");
+
+  cairo_save(cr);
+  cliptopanel(cr, r);
+  // P wider and with larger dots, so that it shows where D lies on it.
+  const double widths[3] = {2.2, 1.1, 1.1}, radii[3] = {2.8, 1.9, 1.9};
+  for (int s = 0; s < 3; ++s) {
+    schemestyle(cr, s);
+    cairo_set_line_width(cr, widths[s]);
+    for (int i = 0; i < n; ++i) cairo_line_to(cr, px(p, pts[i].fn), py(p, studyvalue(pts[i], a, s, rms)));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    for (int i = 0; i < n; ++i) {
+      const double x = px(p, pts[i].fn), y = py(p, studyvalue(pts[i], a, s, rms));
+      if (lost(pts[i].run[a][2 + s].endDist)) {
+        cairo_set_line_width(cr, 1.4);
+        cross(cr, x, y, 3.2);
+      } else {
+        dot(cr, x, y, radii[s], true);
+      }
+    }
+  }
+  cairo_restore(cr);
+}
+
+// --- pages -------------------------------------------------------------------------
+
+struct Figure {
+  int I;
+  double fn;               // the one fn of a runs figure
+  unsigned schemes;        // the feedback runs a runs figure draws (bits 1 << m)
+  const StudyPoint* pts;   // a study's values, nullptr for a runs figure
+  int n;
+};
+
+// The offset and the steering limits as the title names them where set
+// (ascii: for the file's metadata); "" with none set.
+void scenariotitle(bool ascii, char* buf, int size) {
+  const char* const sep = ", ";
+  const double toDeg = 180.0 / PI;
+  int len = 0;
+  buf[0] = '\0';
+  if (scenario.offsetSet)
+    len += std::snprintf(buf + len, size - len, ascii ? "%soffset d0=%g m psi0=%g deg" : "%sd0 = %g m, \u03c80 = %g\u00b0",
+                         sep, scenario.d0, scenario.psi0Deg);
+  if (len < size && scenario.steerMaxSet)
+    len += std::snprintf(buf + len, size - len, ascii ? "%sphimax=%g deg" : "%s\u03c6max = %g\u00b0", sep,
+                         scenario.phiMax * toDeg);
+  if (len < size && scenario.steerRateSet)
+    std::snprintf(buf + len, size - len, ascii ? "%ssteering rate max=%g deg/s" : "%s\u03c6\u0307 \u2264 %g\u00b0/s",
+                  sep, scenario.rateMax * toDeg);
+}
+
+void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
+  char path[256], pathAscii[256], sc[160], scAscii[160];
+  pathtitle(fig.I, false, path, sizeof path);
+  pathtitle(fig.I, true, pathAscii, sizeof pathAscii);
+  scenariotitle(false, sc, sizeof sc);
+  scenariotitle(true, scAscii, sizeof scAscii);
+  if (!fig.pts) {
+    std::snprintf(title, tsize, "%s   \u00b7   fn = %g Hz%s", path, fig.fn, sc);
+    std::snprintf(meta, msize, "agvsim: %s, fn=%g Hz%s", pathAscii, fig.fn, scAscii);
+    return;
+  }
+  double f0 = fig.pts[0].fn, f1 = fig.pts[0].fn;
+  for (int i = 0; i < fig.n; ++i) {
+    f0 = std::fmin(f0, fig.pts[i].fn);
+    f1 = std::fmax(f1, fig.pts[i].fn);
+  }
+  std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values%s", path, f0, f1, fig.n, sc);
+  std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)%s", pathAscii, f0, f1,
+                fig.n, scAscii);
+}
+
+void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const PlotLayout l = plotlayout();
+  if (!fig.pts) {
+    LegendItem items[plotSchemes + 3];
+    int n = 0;
+    items[n++] = {markCp, 0, "CP path"};
+    for (int s = 0; s < plotSchemes; ++s)
+      if (drawn(fig.schemes, 2 + s)) items[n++] = {markScheme, s, schemeText[s]};
+    items[n++] = {markStartEnd, 0, "start, end"};
+    items[n++] = {markLost, 0, "lost the path"};
+    heading(cr, title, items, n);
+    for (int a = 0; a < NAGV; ++a) {
+      rowtitles(cr, l, a, "path deviation d(t)");
+      planpanel(cr, l.left[a], fig.I, a, fig.schemes);
+      deviationpanel(cr, l.right[a], a, fig.schemes);
+    }
+    return;
+  }
+  const LegendItem items[] = {
+      {markSchemeDot, 0, schemeText[0]},
+      {markSchemeDot, 1, schemeText[1]},
+      {markSchemeDot, 2, schemeText[2]},
+      {markLost, 0, "lost the path"},
+  };
+  heading(cr, title, items, sizeof items / sizeof items[0]);
+  for (int a = 0; a < NAGV; ++a) {
+    rowtitles(cr, l, a, "RMS of d");
+    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n);
+    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n);
+  }
+}
+
+cairo_status_t writeout(void* closure, const unsigned char* data, unsigned int length) {
+  FILE* f = static_cast<FILE*>(closure);
+  return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+int render(FILE* f, PlotFormat fmt, const Figure& fig) {
+  char title[512], meta[512];
+  titles(fig, title, sizeof title, meta, sizeof meta);
+  const PlotLayout l = plotlayout();
+  cairo_surface_t* s = nullptr;
+  switch (fmt) {
+    case plotSvg:
+      s = cairo_svg_surface_create_for_stream(writeout, f, l.width, l.height);
+      break;
+    case plotPdf:
+      s = cairo_pdf_surface_create_for_stream(writeout, f, l.width, l.height);
+      cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, meta);
+      cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "agvsim-export");
+      break;
+    case plotPng:
+      s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(l.width * pngScale)),
+                                     static_cast<int>(std::lround(l.height * pngScale)));
+      break;
+    case plotUnknown:
+      return 0;
+  }
+  cairo_t* cr = cairo_create(s);
+  if (fmt == plotPng) cairo_scale(cr, pngScale, pngScale);
+  drawfigure(cr, fig, title);
+  cairo_status_t st = cairo_status(cr);
+  cairo_destroy(cr);
+  if (fmt == plotPng && st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png_stream(s, writeout, f);
+  cairo_surface_finish(s);
+  if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(s);
+  cairo_surface_destroy(s);
+  plotreleasefonts();
+  return st == CAIRO_STATUS_SUCCESS ? 1 : 0;
+}
+
+}  // namespace
+
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes) {
+  const Figure fig = {I, fn, schemes, nullptr, 0};
+  return render(f, fmt, fig);
+}
+
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n) {
+  const Figure fig = {I, 0.0, plotOwnSchemes, points, n};
+  return render(f, fmt, fig);
+}

@@ -1,3 +1,0 @@
-#include "shell/selection.h"
-
-char lastKey = '0';

@@ -1,0 +1,223 @@
+// agvsim in a web page: the same start-up, dialogue, runs and scene as the
+// desktop program, with the page in place of the GLUT window. Built only by
+// scripts/build-web.sh (the browser's compiler, no OpenGL, one thread).
+//
+// The console is the page's terminal: what the program writes to conOut goes
+// to it, and a line or key read waits for the page (the waiting routines of
+// web/library.js suspend the program until the user answers). The window is
+// the page's canvas: each frame is recorded (view/recording.h) and handed to
+// the page, which draws it. The page calls webkey, webmouse and webwheel for
+// the canvas's events, and webredraw for a frame it asked for.
+#define _GNU_SOURCE 1
+#include <emscripten.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/catalogue.h"
+#include "console/conio.h"
+#include "path/pathsetup.h"
+#include "app/host.h"
+#include "app/keyboard.h"
+#include "app/language.h"
+#include "app/mouse.h"
+#include "app/samplescsv.h"
+#include "app/selection.h"
+#include "app/session.h"
+#include "app/snapshot.h"
+#include "app/startup.h"
+#include "sim/batch.h"
+#include "sim/shown.h"
+#include "view/display.h"
+#include "view/recording.h"
+#include "render/svg.h"
+#include "view/viewstate.h"
+
+// The page's side (web/library.js).
+extern "C" {
+// waits for the next line the user ends with Enter in the terminal; copies up
+// to size bytes of it (with its "\n") into buf; returns the bytes copied.
+int agv_read_line(char* buf, int size);
+// waits for one key in the terminal; returns its first byte.
+int agv_read_key();
+// writes n bytes of the program's standard output to the terminal.
+void agv_write(const char* bytes, int n);
+// lets the page paint what it has been given (waits for its next frame).
+void agv_yield();
+// draws the recorded frame of count doubles at data on the canvas.
+void agv_draw(const double* data, long count);
+// asks the page for one call of webredraw at its next animation frame.
+void agv_request_frame();
+// calls webtimer(fn, value) after ms milliseconds.
+void agv_set_timer(int ms, int fn, int value);
+// offers n bytes at data as a download named name; png: the canvas's picture instead.
+void agv_download(const char* name, const char* data, long n, int png);
+// the session has ended: the page offers to start again.
+void agv_ended();
+}
+
+namespace {
+
+constexpr int canvasWidth = 800, canvasHeight = 800;  // the canvas [pixels]
+
+// The frame being drawn and the one handed to the page; the target records
+// into it and hands it over at the frame's end.
+RecordedFrame pageFrame;
+
+// A recorder that starts afresh at each frame and gives the frame to the page when it ends.
+class PageTarget : public RecordingTarget {
+ public:
+  PageTarget() : RecordingTarget(pageFrame, 0, 0, canvasWidth, canvasHeight) { viewportDoubles = pageFrame.count; }
+  void beginFrame() override {
+    pageFrame.count = viewportDoubles;
+    pageFrame.overflow = false;
+    RecordingTarget::beginFrame();
+  }
+  void endFrame() override { agv_draw(pageFrame.data, pageFrame.count); }
+
+ private:
+  long viewportDoubles;  // the viewport command every frame starts with
+};
+
+// Set by Esc: the session is over and every later call of the page does nothing.
+bool ended = false;
+
+// The output: every write goes to the terminal at once. A write that ends a
+// line (the "computing" line, each progress line: the texts that a long
+// computation follows) gives the page a frame to paint it in first; the
+// dialogue's other texts begin with their line break and end open.
+ssize_t writeout(void*, const char* bytes, size_t n) {
+  agv_write(bytes, static_cast<int>(n));
+  if (n > 0 && bytes[n - 1] == '\n') agv_yield();
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t readin(void*, char* buf, size_t n) {
+  return agv_read_line(buf, static_cast<int>(n));
+}
+
+int readpagekey() { return agv_read_key(); }
+
+// Ctrl+S: the frame as shown, as the PNG of the canvas and the SVG of its
+// recording, named as the desktop names them (the browser keeps its own
+// downloads, so no suffix is needed against overwriting).
+void savePage() {
+  static RecordedFrame recorded;
+  static char svg[maxSvgBytes];
+  recordFrame(recorded, canvasWidth, canvasHeight);
+  const long svgBytes = recorded.overflow ? -1 : writeSvg(recorded, svg, sizeof svg);
+  char base[64], pngName[maxPictureName], svgName[maxPictureName];
+  std::snprintf(base, sizeof base, "agvsim-I%d-AGV%d-%c-%d", pathParams.I, AGV, scheme, view.runStep);
+  if (svgBytes < 0) {
+    say(conOut, txCannotSave, base, std::strerror(EFBIG));
+    std::fflush(conOut);
+    return;
+  }
+  savePicture(base, nullptr, canvasWidth, canvasHeight, svg, svgBytes, pngName, svgName);
+}
+
+}  // namespace
+
+// The page's picture saver: the PNG is the canvas's own picture, the SVG the
+// document given; both offered as downloads under base's names.
+int savePicture(const char* base, const unsigned char*, int, int, const char* svg, long svgBytes,
+                char pngName[maxPictureName], char svgName[maxPictureName]) {
+  std::snprintf(pngName, maxPictureName, "%s.png", base);
+  std::snprintf(svgName, maxPictureName, "%s.svg", base);
+  agv_download(pngName, nullptr, 0, 1);
+  agv_download(svgName, svg, svgBytes, 0);
+  say(conOut, txSaved, pngName, svgName);
+  std::fflush(conOut);
+  return 1;
+}
+
+int hostWidth() { return canvasWidth; }
+int hostHeight() { return canvasHeight; }
+void hostRedisplay() { agv_request_frame(); }
+void hostTimer(unsigned int ms, void (*fn)(int), int value) {
+  agv_set_timer(static_cast<int>(ms), static_cast<int>(reinterpret_cast<intptr_t>(fn)), value);
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webredraw() {
+  if (!ended) display();
+}
+
+EMSCRIPTEN_KEEPALIVE void webtimer(int fn, int value) {
+  if (!ended) reinterpret_cast<void (*)(int)>(static_cast<intptr_t>(fn))(value);
+}
+
+// One key of the canvas, as GLUT's keyboard callback would receive it. 'c',
+// 'f' and 'o' run the dialogue from here; the page waits for this call to end.
+EMSCRIPTEN_KEEPALIVE void webkey(int key) {
+  if (ended) return;
+  switch (key) {
+    case escapeKey:
+      lastKey = static_cast<char>(key);
+      endconsoleline();
+      say(conOut, txSessionEnded);
+      std::fputc('\n', conOut);
+      ended = true;
+      agv_ended();
+      return;
+    case ctrlSKey: savePage(); return;
+    default: keyboard(static_cast<unsigned char>(key), 0, 0); return;
+  }
+}
+
+// The "samples CSV" button: the exporter's samples file of the scheme on
+// screen (in compare every feedback scheme), all mechanisms, as a download.
+EMSCRIPTEN_KEEPALIVE void websamples() {
+  if (ended) return;
+  unsigned schemes = 1u << shownMode;
+  if (view.compare)
+    for (int m = modeKnown; m < NRUN; m++) schemes |= 1u << m;
+  char* csv = nullptr;
+  size_t bytes = 0;
+  FILE* f = open_memstream(&csv, &bytes);
+  if (f == nullptr) return;
+  const int written = writesamples(f, schemes, true, false, 0.0);
+  std::fclose(f);
+  char name[64];
+  std::snprintf(name, sizeof name, "agvsim-I%d-samples.csv", pathParams.I);
+  if (written) agv_download(name, csv, static_cast<long>(bytes), 0);
+  std::free(csv);
+}
+
+// A mouse button pressed (down 1) or released at canvas pixel (x, y), y from the top.
+EMSCRIPTEN_KEEPALIVE void webmouse(int button, int down, int x, int y) {
+  if (!ended) mouseButton(button, down ? buttonDown : 1, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void webmotion(int x, int y) {
+  if (!ended) mouseMotion(x, y);
+}
+
+// One wheel notch at (x, y): direction +1 up (zoom in), -1 down.
+EMSCRIPTEN_KEEPALIVE void webwheel(int direction, int x, int y) {
+  if (!ended) mouseWheel(0, direction, x, y);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  if (takelanguage(&argc, argv, "agvsim") != languageChosen) return 2;
+  batchThreads = 1;  // a static host gives no shared memory: the runs go one after another
+  cookie_io_functions_t out = {nullptr, writeout, nullptr, nullptr};
+  cookie_io_functions_t in = {readin, nullptr, nullptr, nullptr};
+  conOut = fopencookie(nullptr, "w", out);
+  conIn = fopencookie(nullptr, "r", in);
+  std::setvbuf(conOut, nullptr, _IONBF, 0);
+  keySource = readpagekey;
+  static PageTarget target;
+  setTarget(&target);
+  startup();
+  // the page never ends its input: the dialogue waits for the next line
+  if (dialogue() == dialogueEnd) return 1;
+  display();
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "render/gltarget.h"
+
+#include <GL/glut.h>

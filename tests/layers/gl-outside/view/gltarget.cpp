@@ -1,3 +1,0 @@
-#include "view/gltarget.h"
-
-#include <GL/glut.h>

@@ -1,0 +1,2 @@
+// Shared code reaching into the exporter.
+#include "export/export.h"

@@ -1,0 +1,2 @@
+// agvsim's --help.
+#pragma once

@@ -1,0 +1,307 @@
+// Report figures: the tick rule, and the figures the exporter writes, checked
+// from their own content (PNG pixels, PDF structure and metadata) and for what
+// a failure leaves behind.
+#include "report/plot.h"
+
+#include <gtest/gtest.h>
+#include <cairo.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/testdirs.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// runs the exporter with args and standard output discarded; its exit status
+int runexport(const std::string& args) {
+  const std::string cmd = std::string(AGVSIM_EXPORT) + " " + args + " >/dev/null 2>&1";
+  const int raw = std::system(cmd.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// width of a label as drawn: the same face and size as the figure's ticks
+double labelwidth(const char* s) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surf);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 8.0);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s, &e);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surf);
+  return e.x_advance;
+}
+
+// the document title of a PDF: a literal string, or UTF-16 in hex (which cairo
+// writes when the title holds characters such as parentheses); "" if none
+std::string pdftitle(const std::string& pdf) {
+  size_t at = pdf.find("/Title ");
+  if (at == std::string::npos) return "";
+  at += 7;
+  std::string t;
+  if (pdf[at] == '(') {
+    for (size_t i = at + 1; i < pdf.size() && pdf[i] != ')'; ++i) t += (pdf[i] == '\\') ? pdf[++i] : pdf[i];
+    return t;
+  }
+  const size_t end = pdf.find('>', at);
+  if (pdf[at] != '<' || end == std::string::npos) return "";
+  std::string bytes;
+  for (size_t i = at + 1; i + 1 < end; i += 2) bytes += static_cast<char>(std::stoi(pdf.substr(i, 2), nullptr, 16));
+  if (bytes.size() < 2 || bytes.compare(0, 2, "\xfe\xff") != 0) return bytes;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const int unit = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
+    t += unit < 128 ? static_cast<char>(unit) : '?';
+  }
+  return t;
+}
+
+// The fonts the tests measure with are released at the end, as the exporter
+// releases them, so that the leak checker of a sanitizer build sees none.
+struct ReleaseFonts : testing::Environment {
+  void TearDown() override { plotreleasefonts(); }
+};
+testing::Environment* const releaseFonts = testing::AddGlobalTestEnvironment(new ReleaseFonts);
+
+double mantissa(double step) { return step / std::pow(10.0, std::floor(std::log10(step) + 1e-9)); }
+
+TEST(NiceTicks, StepsAreOneTwoFiveAndLabelsStandApart) {
+  struct Case {
+    double lo, hi, length;
+  } cases[] = {
+      {0.0, 1.0, 200.0},      {-0.06, 0.06, 144.0},   {0.0, 138.0, 190.0},  {-10.5, 10.5, 196.0},
+      {0.0, 0.00021, 144.0},  {-0.25, 4.25, 196.0},   {1.0, 1.0001, 190.0}, {-1234.0, 5678.0, 190.0},
+      {0.0, 19.0, 60.0},      {0.5, 4.0, 190.0},      {-0.003, 0.7, 144.0},
+  };
+  for (const Case& c : cases) {
+    for (int alongX = 0; alongX <= 1; ++alongX) {
+      const AxisTicks t = niceticks(c.lo, c.hi, c.length, alongX);
+      SCOPED_TRACE(testing::Message() << "[" << c.lo << ", " << c.hi << "] on " << c.length
+                                      << " pt, alongX " << alongX);
+      ASSERT_GE(t.n, 2);
+      const double m = mantissa(t.step);
+      EXPECT_TRUE(std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9) << m;
+      EXPECT_GE(t.first, c.lo - 1e-9 * t.step);
+      EXPECT_LE(t.first + (t.n - 1) * t.step, c.hi + 1e-9 * t.step);
+      // neighbouring labels never touch
+      const double spacing = t.step / (c.hi - c.lo) * c.length;
+      for (int i = 0; i + 1 < t.n; ++i) {
+        char a[64], b[64];
+        ticklabel(t.first + i * t.step, t.decimals, a, sizeof a);
+        ticklabel(t.first + (i + 1) * t.step, t.decimals, b, sizeof b);
+        const double need = alongX ? 0.5 * (labelwidth(a) + labelwidth(b)) : 8.0;
+        EXPECT_GE(spacing, need + 4.0 - 1e-9) << a << " " << b;
+        EXPECT_GE(spacing, 20.0 - 1e-9);
+        EXPECT_STRNE(a, b);
+      }
+    }
+  }
+}
+
+TEST(NiceTicks, ShorterAxisGetsCoarserSteps) {
+  const AxisTicks wide = niceticks(0.0, 138.0, 400.0, 1), narrow = niceticks(0.0, 138.0, 60.0, 1);
+  EXPECT_GT(narrow.step, wide.step);
+  EXPECT_EQ(niceticks(1.0, 1.0, 100.0, 1).n, 0);
+  EXPECT_EQ(niceticks(0.0, NAN, 100.0, 1).n, 0);
+  EXPECT_EQ(niceticks(0.0, 1.0, 0.0, 1).n, 0);
+}
+
+TEST(NiceTicks, LabelsUseATrueMinusAndNoNegativeZero) {
+  struct Case {
+    double v;
+    int decimals;
+    const char* want;
+  } cases[] = {
+      {-0.5, 1, "\u22120.5"}, {0.5, 1, "0.5"}, {-1e-17, 2, "0.00"}, {-0.0, 0, "0"},
+      {20.0, 0, "20"},        {-3.0, 0, "\u22123"}, {0.30000000000000004, 1, "0.3"},
+  };
+  for (const Case& c : cases) {
+    char buf[64];
+    ticklabel(c.v, c.decimals, buf, sizeof buf);
+    EXPECT_STREQ(buf, c.want) << c.v;
+  }
+}
+
+// A logarithmic axis reads in one form: plain decimals while the whole axis
+// lies between 0.001 and 1000, powers of ten for every decade once it does not.
+TEST(DecadeLabels, OneAxisUsesOneForm) {
+  struct Case {
+    int lowest, highest;
+    std::vector<std::string> labels;  // from 10^lowest up
+  } cases[] = {
+      {-3, 0, {"0.001", "0.01", "0.1", "1"}},
+      {-1, 3, {"0.1", "1", "10", "100", "1000"}},
+      {-5, 0, {"10\u207b\u2075", "10\u207b\u2074", "10\u207b\u00b3", "10\u207b\u00b2", "10\u207b\u00b9",
+               "10\u2070"}},
+      {2, 4, {"10\u00b2", "10\u00b3", "10\u2074"}},
+      {-12, -10, {"10\u207b\u00b9\u00b2", "10\u207b\u00b9\u00b9", "10\u207b\u00b9\u2070"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "decades " << c.lowest << " to " << c.highest);
+    ASSERT_EQ(c.labels.size(), static_cast<size_t>(c.highest - c.lowest + 1));
+    for (int e = c.lowest; e <= c.highest; ++e) {
+      char buf[64];
+      decadelabel(e, c.lowest, c.highest, buf, sizeof buf);
+      EXPECT_EQ(buf, c.labels[e - c.lowest]) << "10^" << e;
+    }
+  }
+}
+
+TEST(PlotFormat, FollowsTheExtension) {
+  struct Case {
+    const char* name;
+    PlotFormat want;
+  } cases[] = {
+      {"fig.svg", plotSvg}, {"fig.pdf", plotPdf},     {"fig.png", plotPng},     {"FIG.PNG", plotPng},
+      {"a.b.Svg", plotSvg}, {"fig.gif", plotUnknown}, {"fig", plotUnknown},     {"dir.png/fig", plotUnknown},
+      {".png", plotPng},    {"fig.png.", plotUnknown}, {"fig.pngx", plotUnknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plotformat(c.name), c.want) << c.name;
+}
+
+// Pixels of one colour within a panel: a line of that scheme is drawn there.
+int countcolour(cairo_surface_t* img, const PlotRect& r, const double rgb[3]) {
+  const unsigned char* data = cairo_image_surface_get_data(img);
+  const int stride = cairo_image_surface_get_stride(img);
+  const int x0 = static_cast<int>(r.x * pngScale), x1 = static_cast<int>((r.x + r.w) * pngScale);
+  const int y0 = static_cast<int>(r.y * pngScale), y1 = static_cast<int>((r.y + r.h) * pngScale);
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+      const int red = (p >> 16) & 255, green = (p >> 8) & 255, blue = p & 255;
+      if (std::abs(red - static_cast<int>(std::lround(255 * rgb[0]))) <= 2 &&
+          std::abs(green - static_cast<int>(std::lround(255 * rgb[1]))) <= 2 &&
+          std::abs(blue - static_cast<int>(std::lround(255 * rgb[2]))) <= 2)
+        ++n;
+    }
+  }
+  return n;
+}
+
+// The runs figure of the cosine defaults: page size, and every scheme's colour
+// in every mechanism's plan view and d(t) panel.
+TEST(PlotFigure, PngShowsTheThreeSchemesInEveryPanel) {
+  const std::string dir = freshdir("plot", "png");
+  const std::string file = dir + "/fig.png";
+  ASSERT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + file), 0);
+  cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+  ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+  const PlotLayout l = plotlayout();
+  EXPECT_GE(cairo_image_surface_get_width(img), 1600);
+  EXPECT_EQ(cairo_image_surface_get_width(img), std::lround(l.width * pngScale));
+  EXPECT_EQ(cairo_image_surface_get_height(img), std::lround(l.height * pngScale));
+  for (int a = 0; a < NAGV; ++a) {
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_GT(countcolour(img, l.left[a], schemeColour[s]), 100) << "plan view, AGV " << a + 1 << " scheme " << s;
+      EXPECT_GT(countcolour(img, l.right[a], schemeColour[s]), 100) << "d(t), AGV " << a + 1 << " scheme " << s;
+    }
+  }
+  // Above the first row there is only the title and the legend: no curve.
+  PlotRect head = {0.0, 0.0, l.width, l.left[0].y - 20.0};
+  for (int s = 0; s < 3; ++s) EXPECT_LT(countcolour(img, head, schemeColour[s]), 2000);
+  cairo_surface_destroy(img);
+  EXPECT_EQ(direntries(dir), std::vector<std::string>{"fig.png"});
+}
+
+TEST(PlotFigure, StudyPngDrawsEveryScheme) {
+  const std::string dir = freshdir("plot", "studypng");
+  const std::string file = dir + "/study.png";
+  ASSERT_EQ(runexport("--path 11 --params 2,1 --fn 0.5,1,2 --plot " + file), 0);
+  cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+  ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+  const PlotLayout l = plotlayout();
+  EXPECT_EQ(cairo_image_surface_get_width(img), std::lround(l.width * pngScale));
+  for (int a = 0; a < NAGV; ++a)
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_GT(countcolour(img, l.left[a], schemeColour[s]), 50) << "max |d|, AGV " << a + 1 << " scheme " << s;
+      EXPECT_GT(countcolour(img, l.right[a], schemeColour[s]), 50) << "RMS d, AGV " << a + 1 << " scheme " << s;
+    }
+  cairo_surface_destroy(img);
+}
+
+TEST(PlotFigure, PdfHasOnePageAndItsTitle) {
+  const std::string dir = freshdir("plot", "pdf");
+  const std::string points = std::string("--path 5 --points ") + AGVSIM_EXAMPLES + "/lane-change.csv --fn 1";
+  struct Case {
+    const char* args;
+    const char* title;
+  } cases[] = {
+      {"--path 1 --params 1,2,2 --fn 1", "agvsim: path 1 cosine A=1 L=2 n=2, fn=1 Hz"},
+      {"--path 11 --params 2,1 --fn 1:2:0.5", "agvsim: path 11 ellipse A=2 B=1, fn study 1 to 2 Hz (3 values)"},
+      // the points file by its name, without its folders
+      {points.c_str(), "agvsim: path 5 spline through points file=lane-change.csv points=9, fn=1 Hz"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir + "/fig.pdf";
+    ASSERT_EQ(runexport(std::string(c.args) + " --plot " + file), 0) << c.args;
+    const std::string pdf = slurp(file);
+    EXPECT_EQ(pdf.rfind("%PDF-1.", 0), 0u) << c.args;
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos) << c.args;
+    // one page object and a page tree that counts one
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+      if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 1) << c.args;
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos) << c.args;
+    EXPECT_EQ(pdftitle(pdf), c.title) << c.args;
+    // the page is as large as the layout
+    char box[64];
+    std::snprintf(box, sizeof box, "/MediaBox [ 0 0 %g %g ]", plotlayout().width, plotlayout().height);
+    EXPECT_NE(pdf.find(box), std::string::npos) << c.args << " " << box;
+  }
+}
+
+// Bad input is exit status 2 with nothing left behind, and an earlier file
+// of the same name stays as it was.
+TEST(PlotFigure, FailuresLeaveNothingBehind) {
+  const std::string dir = freshdir("plot", "fail");
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/fig.gif"), 2);
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/fig"), 2);
+  EXPECT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + dir + "/missing/fig.png"), 2);
+  EXPECT_TRUE(direntries(dir).empty());
+
+  const std::string old = dir + "/fig.svg";
+  std::ofstream(old) << "an earlier figure\n";
+  // too long, overflowing, and a study whose second value fails
+  const char* failing[] = {"--path 15 --params 20,1.2 --fn 1", "--path 15 --params 12,1.1 --fn 1",
+                           "--path 14 --params 1,3 --fn 1,50"};
+  for (const char* args : failing) {
+    EXPECT_EQ(runexport(std::string(args) + " --plot " + old + " --samples " + dir + "/s.csv"), 2) << args;
+    EXPECT_EQ(direntries(dir), std::vector<std::string>{"fig.svg"}) << args;
+    EXPECT_EQ(slurp(old), "an earlier figure\n") << args;
+  }
+  // a successful run replaces it, with the usual permissions
+  ASSERT_EQ(runexport("--path 1 --params 1,2,2 --fn 1 --plot " + old), 0);
+  EXPECT_EQ(slurp(old).rfind("<?xml", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(stat(old.c_str(), &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+}  // namespace
