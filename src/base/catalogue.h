@@ -125,14 +125,15 @@ enum TextId {
   txNoDisplaySet,     // no -display and no DISPLAY
   // the points file of the points family (path/pathpoints.h): its name, then the line
   txPointsUnreadable,    // %.200s %s: file, reason
-  txPointsReadError,     // %.200s %d %s
-  txPointsTooFew,        // %.200s %d %d %d: file, line, points, least
-  txPointsTooMany,       // %.200s %d %d
-  txPointsNotIncreasing, // %.200s %d %g %g
-  txPointsNotNumber,     // %.200s %d %s
-  txPointsNotFinite,     // %.200s %d %s
-  txPointsFieldCount,    // %.200s %d %d
-  txPointsLineTooLong,   // %.200s %d %d
+  txPointsReadError,     // %.200s %lld %s
+  txPointsTooFew,        // %.200s %lld %d %d: file, line, points, least
+  txPointsTooMany,       // %.200s %lld %d
+  txPointsNotIncreasing, // %.200s %lld %g %g
+  txPointsNotNumber,     // %.200s %lld %s
+  txPointsNotFinite,     // %.200s %lld %s
+  txPointsFieldCount,    // %.200s %lld %d
+  txPointsLineTooLong,   // %.200s %lld %d
+  txPointsNoName,        // the name given is empty
   // the scenario step of the window's key 'o', and its report lines
   txOffsetPrompt,
   txTwoNumbers,       // a line without exactly two numbers

@@ -33,26 +33,30 @@ bool isnonfiniteword(const char* s) {
 // One line of the file, its line break (LF or CRLF) removed.
 enum LineRead { lineOk, lineLong, lineEnd, lineError };
 
-// reads the next line of f into buf (pointsLineMax characters at most); a
-// longer line is consumed to its end and reported as lineLong. A NUL byte is
-// kept as '?' so that it can never end a field early.
-LineRead readline(FILE* f, char buf[pointsLineMax + 2]) {
+// The UTF-8 byte-order mark some editors put before a file's first line.
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+
+// reads the next line of f into buf (pointsLineMax characters at most). A
+// longer line is refused as soon as its first character past the limit
+// arrives (lineLong), its rest never read: a file of no line breaks (a
+// device of endless zeros, a huge sparse file) costs no more than one line.
+// A NUL byte is kept as '?' so that it can never end a field early. On the
+// first line (first) a leading byte-order mark is no part of the line.
+LineRead readline(FILE* f, char buf[pointsLineMax + 2], bool first) {
   int len = 0;
-  bool longLine = false;
   int c = std::getc(f);
   if (c == EOF) return std::ferror(f) ? lineError : lineEnd;
-  while (c != EOF && c != '\n') {
-    if (len <= pointsLineMax)
-      buf[len++] = c == '\0' ? '?' : static_cast<char>(c);
-    else
-      longLine = true;
-    c = std::getc(f);
+  for (; c != EOF && c != '\n'; c = std::getc(f)) {
+    // pointsLineMax characters and a CR may stand before the line break, nothing more
+    if (len == pointsLineMax + 1) return lineLong;
+    buf[len++] = c == '\0' ? '?' : static_cast<char>(c);
+    if (first && len == 3 && std::memcmp(buf, byteOrderMark, 3) == 0) len = 0;
+    if (len == pointsLineMax + 1 && c != '\r') return lineLong;
   }
   if (c == EOF && std::ferror(f)) return lineError;
   if (len > 0 && buf[len - 1] == '\r') --len;  // CRLF
-  if (len > pointsLineMax) longLine = true;
   buf[len] = '\0';
-  return longLine ? lineLong : lineOk;
+  return lineOk;
 }
 
 // cuts the blanks around s in place and returns its first non-blank character.
@@ -81,7 +85,7 @@ PointsProblem parsecoordinate(const char* f, double& value) {
   return std::isfinite(value) ? pointsOk : pointsNotFinite;
 }
 
-PointsVerdict refused(PathPoints& p, PointsProblem why, int line) {
+PointsVerdict refused(PathPoints& p, PointsProblem why, long long line) {
   p.n = 0;
   PointsVerdict v{};
   v.problem = why;
@@ -92,6 +96,10 @@ PointsVerdict refused(PathPoints& p, PointsProblem why, int line) {
 }  // namespace
 
 PointsVerdict readpoints(const char* file, PathPoints& p) {
+  if (file[0] == '\0') {
+    std::snprintf(p.name, sizeof p.name, "%s", file);
+    return refused(p, pointsNoName, 0);
+  }
   FILE* f = std::fopen(file, "rb");
   if (!f) {
     PointsVerdict v = refused(p, pointsUnreadable, 0);
@@ -108,12 +116,13 @@ PointsVerdict readpointsfrom(FILE* f, const char* name, PathPoints& p) {
   p.n = 0;
   std::snprintf(p.name, sizeof p.name, "%s", name);
   char buf[pointsLineMax + 2];
-  int line = 0, n = 0;
+  long long line = 0;  // a file may hold more lines than an int counts
+  int n = 0;
   bool dataSeen = false;  // a data line or the header has been read
   PointsVerdict v{};
   v.problem = pointsOk;
   for (;;) {
-    const LineRead r = readline(f, buf);
+    const LineRead r = readline(f, buf, line == 0);
     if (r == lineEnd) break;
     ++line;
     if (r == lineError) {
@@ -184,13 +193,17 @@ PointsVerdict readpointsfrom(FILE* f, const char* name, PathPoints& p) {
 void saypointsproblem(FILE* out, const char* file, const PointsVerdict& v) {
   switch (v.problem) {
     case pointsOk: return;
+    case pointsNoName: say(out, txPointsNoName); return;
     case pointsUnreadable:
       if (v.line == 0) say(out, txPointsUnreadable, file, std::strerror(v.err));
       else say(out, txPointsReadError, file, v.line, std::strerror(v.err));
       return;
     case pointsTooFew: say(out, txPointsTooFew, file, v.line, v.count, minPathPoints); return;
     case pointsTooMany: say(out, txPointsTooMany, file, v.line, maxPathPoints); return;
-    case pointsNotIncreasing: say(out, txPointsNotIncreasing, file, v.line, v.x, v.xPrev); return;
+    case pointsNotIncreasing:
+      // + 0.0: a -0 read from the file is the zero it stands for
+      say(out, txPointsNotIncreasing, file, v.line, v.x + 0.0, v.xPrev + 0.0);
+      return;
     case pointsNotNumber: say(out, txPointsNotNumber, file, v.line, v.field); return;
     case pointsNotFinite: say(out, txPointsNotFinite, file, v.line, v.field); return;
     case pointsFieldCount: say(out, txPointsFieldCount, file, v.line, v.count); return;

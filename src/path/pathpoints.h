@@ -37,12 +37,13 @@ enum PointsProblem {
   pointsNotFinite,      // nan, inf, or a number beyond the doubles
   pointsFieldCount,     // a data line without exactly two fields
   pointsLineTooLong,    // a line longer than pointsLineMax
+  pointsNoName,         // the name given is empty
 };
 
 // What was wrong, and where.
 struct PointsVerdict {
   PointsProblem problem;
-  int line;        // 1-based line of the problem (the last line for pointsTooFew, 0 if never opened)
+  long long line;  // 1-based line of the problem (the last line for pointsTooFew, 0 if never opened)
   int count;       // points read (pointsTooFew), fields found (pointsFieldCount)
   double x, xPrev; // the x that did not increase and the one before it
   char field[48];  // the field that is no (finite) number, unprintable bytes as '?', cut short
@@ -51,7 +52,9 @@ struct PointsVerdict {
 
 // reads the points of file into p: lines "x,y" in metres, blanks around a
 // field allowed, lines empty or starting with '#' skipped, a first data line
-// of no numbers taken as a header, CRLF accepted. On a problem p.n is 0.
+// of no numbers taken as a header, CRLF and a leading UTF-8 byte-order mark
+// accepted; a line past pointsLineMax is refused without reading its rest.
+// On a problem p.n is 0.
 PointsVerdict readpoints(const char* file, PathPoints& p);
 // the same from the open stream f, whose name name is kept in p.name (f stays open).
 PointsVerdict readpointsfrom(FILE* f, const char* name, PathPoints& p);

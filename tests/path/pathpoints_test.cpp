@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -85,6 +86,7 @@ TEST_F(PointsFile, EveryRefusalNamesTheFileAndTheLine) {
     const char* message;  // after the file's name
   };
   const std::string longLine = "0," + std::string(pointsLineMax, '0') + "\n";
+  const std::string longCrlf = "0," + std::string(pointsLineMax - 2, '0') + "\r\r\n";  // 201 before CRLF
   const Case cases[] = {
       {"", ":1: only 0 points by the end of the file; at least 3 are needed\n"},
       {"x,y\n# none\n", ":2: only 0 points by the end of the file; at least 3 are needed\n"},
@@ -107,11 +109,94 @@ TEST_F(PointsFile, EveryRefusalNamesTheFileAndTheLine) {
       {"0 0\n", ":1: a line holds two fields, x,y, not 1\n"},
       {"x,y,z\n", ":1: a line holds two fields, x,y, not 3\n"},
       {longLine.c_str(), ":1: line too long (at most 200 characters)\n"},
+      {longCrlf.c_str(), ":1: line too long (at most 200 characters)\n"},
+      {"0,0\n-0,1\n", ":2: x=0 is not greater than the previous point's x=0; x must increase strictly\n"},
+      {"0,0\n\xEF\xBB\xBF" "1,1\n", ":2: \"\xEF\xBB\xBF" "1\" is not a decimal number\n"},  // a mark inside
   };
   for (const Case& c : cases) {
     EXPECT_EQ(message(c.content), file + c.message) << "'" << c.content << "'";
     EXPECT_FALSE(pointsloaded()) << "'" << c.content << "'";
   }
+}
+
+// The longest lines, LF or CRLF, and a byte-order mark before the first line
+// (with or without a header) are accepted as the points they hold.
+TEST_F(PointsFile, TheLongestLinesAndALeadingByteOrderMarkAreAccepted) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string longest = "0," + std::string(pointsLineMax - 3, '0') + "1";  // 200 characters
+  const struct Case {
+    std::string content;
+    double y0;
+  } cases[] = {
+      {longest + "\n1,1\n2,2\n", 1.0},
+      {longest + "\r\n1,1\r\n2,2", 1.0},
+      {bom + "0,0.5\n1,1\n2,2\n", 0.5},
+      {bom + "x,y\n0,0.25\n1,1\n2,2\n", 0.25},
+      {bom + longest + "\n1,1\n2,2\n", 1.0},  // the mark is no part of the line's length
+  };
+  for (const Case& c : cases) {
+    const PointsVerdict v = read(c.content);
+    EXPECT_EQ(v.problem, pointsOk) << c.content.substr(0, 8);
+    EXPECT_EQ(pathPoints.n, 3) << c.content.substr(0, 8);
+    EXPECT_EQ(pathPoints.y[0], c.y0) << c.content.substr(0, 8);
+  }
+}
+
+// A stream of bytes without end: a line past the limit is refused at once,
+// having read no more than the limit and what the stream buffers.
+struct Endless {
+  const char* prefix;  // bytes before the endless run
+  char fill;           // the byte repeated for ever
+  size_t given;        // bytes handed to the reader so far
+};
+
+ssize_t endlessread(void* cookie, char* buf, size_t size) {
+  Endless& e = *static_cast<Endless*>(cookie);
+  const size_t p = std::strlen(e.prefix);
+  for (size_t i = 0; i < size; ++i, ++e.given) buf[i] = e.given < p ? e.prefix[e.given] : e.fill;
+  return static_cast<ssize_t>(size);
+}
+
+TEST_F(PointsFile, ALineWithoutEndIsRefusedWithoutReadingOn) {
+  const struct Case {
+    const char* what;
+    const char* prefix;
+    char fill;
+    long long line;
+  } cases[] = {
+      {"zeros, as a device of zeros gives", "", '\0', 1},
+      {"digits after two points", "0,0\n1,1\n2,", '7', 3},
+      {"blanks", "x,y\n", ' ', 2},
+      {"carriage returns", "", '\r', 1},
+  };
+  for (const Case& c : cases) {
+    Endless e{c.prefix, c.fill, 0};
+    cookie_io_functions_t io{};
+    io.read = endlessread;
+    FILE* f = fopencookie(&e, "r", io);
+    ASSERT_NE(f, nullptr);
+    const PointsVerdict v = readpointsfrom(f, "endless", pathPoints);
+    std::fclose(f);
+    EXPECT_EQ(v.problem, pointsLineTooLong) << c.what;
+    EXPECT_EQ(v.line, c.line) << c.what;
+    EXPECT_LT(e.given, 65536u) << c.what << ": it read on";
+    EXPECT_FALSE(pointsloaded()) << c.what;
+  }
+}
+
+// A line number beyond an int's range is printed whole, and an empty name is said to be one.
+TEST_F(PointsFile, HugeLineNumbersAndAnEmptyNameAreReportedAsTheyAre) {
+  PointsVerdict v{};
+  v.problem = pointsLineTooLong;
+  v.line = 3000000000LL;
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* out = open_memstream(&buf, &len);
+  saypointsproblem(out, "big.csv", v);
+  std::fclose(out);
+  EXPECT_EQ(std::string(buf, len), "big.csv:3000000000: line too long (at most 200 characters)\n");
+  std::free(buf);
+  EXPECT_EQ(loaded(""), "the points file's name is empty\n");
 }
 
 TEST_F(PointsFile, AFileThatCannotBeReadIsRefusedWithTheReason) {
