@@ -6,6 +6,15 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const lang = params.get('lang') === 'en' ? 'en' : 'ja';
+  // The page's own labels, in the page's language: the session-ended line of
+  // each language names its "again" button as the button reads.
+  const labels = {
+    ja: { samples: 'サンプルを保存', again: 'もう一度' },
+    en: { samples: 'samples CSV', again: 'start again' },
+  }[lang];
+  document.documentElement.lang = lang;
+  document.getElementById('samples').textContent = labels.samples;
+  document.getElementById('again').textContent = labels.again;
   const canvas = document.getElementById('window');
   const ctx = canvas.getContext('2d');
   const term = new Terminal({ cols: 90, rows: 42, convertEol: false, scrollback: 5000,

@@ -2,12 +2,13 @@
 // cosine from one library call, a forced inline for the hot curve routines,
 // and dropping what a stream has buffered. With the GNU C library (and GCC or
 // clang) they are the library's own; elsewhere a plain form with the same results.
+// The browser build's C library (musl) has the buffer purge too.
 #pragma once
 
 #include <cmath>
 #include <cstdio>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
 #include <stdio_ext.h>
 #endif
 
@@ -33,7 +34,7 @@ inline void sincospair(double x, double& s, double& c) {
 // drops what f has read ahead and not yet handed out (nothing where the C
 // library offers no way; the key reader then sees that type-ahead too).
 inline void dropbuffered(FILE* f) {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
   __fpurge(f);
 #else
   (void)f;

@@ -91,6 +91,12 @@ for (const d of dialogues) {
     const t = await text(page);
     check(t === nativeText(d.name) + '\n' + d.ended, `${d.name}: Esc ends the line, then the session-ended line`,
           JSON.stringify(t.slice(-70)));
+    // the page's own buttons speak the page's language, and the ended line names the button as it reads
+    const labels = await page.evaluate(() => ['samples', 'again'].map((id) => document.getElementById(id).textContent));
+    check(d.ended.includes(d.query ? `"${labels[1]}"` : `「${labels[1]}」`), `${d.name}: the ended line names the button`,
+          labels[1]);
+    if (!d.query) check(labels.every((l) => l !== '' && !/[A-Za-z]/.test(l)), 'the Japanese page labels its buttons in Japanese',
+                        labels.join(' | '));
   }
   await page.close();
 }
@@ -106,6 +112,31 @@ for (const d of dialogues) {
   const refused = native.slice(0, native.indexOf('Input I=', native.indexOf('Input I=') + 1) + 'Input I= '.length);
   check(t === refused || sameTranscript(t, refused) === '', 'bad input: refused and asked again, no end of input',
         firstDiff(t, refused));
+  await page.close();
+}
+
+// A window key never becomes the dialogue's input: 'o' on the canvas asks for the
+// offset and waits, in both languages; the answers typed then are the ones taken.
+for (const q of ['', '?lang=en']) {
+  const page = await openPage(q);
+  await type(page, '1\n1 2 2\n1\n');
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, "'o': the key prompt");
+  await page.waitForTimeout(100);
+  await type(page, 'x');
+  await until(page, () => document.activeElement && document.activeElement.id === 'window', null, "'o': canvas focus");
+  const before = (await text(page)).length;
+  await page.keyboard.type('o');
+  await until(page, () => document.activeElement && document.activeElement.tagName === 'TEXTAREA' && window.agvsim.waiting(),
+              null, "'o' gives the terminal the focus");
+  await page.waitForTimeout(300);
+  const prompt = q ? '\ninitial offset d0 [m] psi0 [deg] =' : '\n初期偏差 d0[m] ψ0[deg]=';
+  const asked = (await text(page)).slice(before);
+  check(asked.endsWith(prompt) && asked.indexOf(prompt) === asked.length - prompt.length,
+        `'o'${q}: the offset is asked once and waited for`, JSON.stringify(asked.slice(-90)));
+  await type(page, '0.02 5\n\n');
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, "'o': the key prompt again");
+  const answered = (await text(page)).slice(before);
+  check(!answered.includes(q ? 'type two numbers' : '数値を2つ入力'), `'o'${q}: nothing refused`, JSON.stringify(answered.slice(-200)));
   await page.close();
 }
 
