@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/model.h"  // PI
 #include "view/fonts.h"
@@ -81,6 +82,8 @@ void RasterTarget::beginFrame() {
   cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
   cairo_paint(cr_);
   lineWidth_ = 1.0;
+  textCount_ = 0;
+  dropped_ = 0;
 }
 
 void RasterTarget::endFrame() { cairo_surface_flush(surface_); }
@@ -187,21 +190,54 @@ void RasterTarget::text(float x, float y, BitmapFont font, const char* text) {
   for (const char* p = text; *p != '\0' && n < static_cast<int>(sizeof shown) - 1; p++)
     if (fontAdvance(font, static_cast<unsigned char>(*p)) > 0) shown[n++] = *p;
   shown[n] = '\0';
+  const bool small = width_ < smallTextSide || height_ < smallTextSide;
+  if (n == 0 || (small && font == fontHelvetica12)) {
+    if (n > 0) dropped_++;
+    return;
+  }
+  const double scale = textScale(width_, height_);
   colour(textColour);
-  cairo_set_font_size(cr_, fontSize(font));
+  cairo_set_font_size(cr_, fontSize(font) * scale);
   // The outline face runs wider than the bitmap font: narrowed to the bitmap
   // font's advance, a text ends where the window's does and clears what it clears.
   cairo_text_extents_t e;
   cairo_text_extents(cr_, shown, &e);
-  const double wanted = textWidth(font, shown);
+  const double wanted = textWidth(font, shown) * scale;
   const double squeeze = e.x_advance > wanted && wanted > 0.0 ? wanted / e.x_advance : 1.0;
+  const double x0 = std::floor(px(x)), y0 = std::floor(py(y));
+  RasterTextBox box{x0 + e.x_bearing * squeeze, y0 + e.y_bearing, x0 + (e.x_bearing + e.width) * squeeze,
+                    y0 + e.y_bearing + e.height, ""};
+  std::snprintf(box.text, sizeof box.text, "%.63s", shown);
+  if (!fits(box)) {
+    dropped_++;
+    return;
+  }
+  if (textCount_ < maxRasterTexts) boxes_[textCount_++] = box;
   cairo_save(cr_);
   cairo_new_path(cr_);
-  cairo_translate(cr_, std::floor(px(x)), std::floor(py(y)));
+  cairo_translate(cr_, x0, y0);
   cairo_scale(cr_, squeeze, 1.0);
   cairo_move_to(cr_, 0.0, 0.0);
   cairo_show_text(cr_, shown);
   cairo_restore(cr_);
+}
+
+bool RasterTarget::fits(const RasterTextBox& b) const {
+  if (b.left < 0.0 || b.top < 0.0 || b.right > width_ || b.bottom > height_) return false;
+  for (int k = 0; k < textCount_; k++) {
+    const RasterTextBox& o = boxes_[k];
+    if (b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom) return false;
+  }
+  return true;
+}
+
+// Below the layout's side the glyphs keep whole pixels (hinting) while their
+// places shrink: a tenth less leaves the pixel the rounding takes.
+constexpr double shrunkText = 0.9;
+
+double textScale(int width, int height) {
+  const int side = width < height ? width : height;
+  return side >= textLayoutSide ? 1.0 : shrunkText * side / textLayoutSide;
 }
 
 void RasterTarget::thickLines(const Point2 ends[], int n, double w, const Colour& c) {

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-// Largest and smallest movie [pixels]; the window's texts keep their pixel size.
+// Largest and smallest movie [pixels]; below the window's 800 the texts shrink
+// with the frame (render/rastertarget.h).
 constexpr int maxMovieWidth = 800, maxMovieHeight = 800;
 constexpr int minMovieSide = 100;
 // Delay of every frame [centiseconds]: one sampling interval.

@@ -250,3 +250,84 @@ TEST(MovieExport, BadInputExitsTwoAndAGoodCallWritesTheMovie) {
 }
 
 }  // namespace
+
+namespace {
+
+// The raster target's text boxes of the frame the window shows at a step, drawn at width x height.
+struct DrawnTexts {
+  std::vector<RasterTextBox> boxes;
+  int dropped = 0;
+};
+
+DrawnTexts textsAt(int mechanism, char scheme, int step, int width, int height) {
+  showRun(mechanism, scheme, step);
+  recordFrame(recorded, width, height);
+  DrawnTexts t;
+  {
+    RasterTarget raster(width, height);
+    EXPECT_TRUE(raster.ok());
+    replayFrame(recorded, raster);
+    for (int k = 0; k < raster.textCount(); k++) t.boxes.push_back(raster.textBox(k));
+    t.dropped = raster.droppedTexts();
+  }
+  releaseRasterFonts();
+  return t;
+}
+
+// The first pair of boxes that overlap, or of a box outside width x height, as a message; "" when none.
+std::string clash(const DrawnTexts& t, int width, int height) {
+  for (size_t i = 0; i < t.boxes.size(); i++) {
+    const RasterTextBox& a = t.boxes[i];
+    if (a.left < 0 || a.top < 0 || a.right > width || a.bottom > height) return std::string(a.text) + " leaves the frame";
+    for (size_t j = i + 1; j < t.boxes.size(); j++) {
+      const RasterTextBox& b = t.boxes[j];
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        return std::string(a.text) + " covers " + b.text;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+// From 320 pixels up every text of the frame is drawn, inside the frame and
+// clear of every other (at 640 "(3) CP motion" once ran into "I=1"): the
+// legends of every scheme, at the start and at the end of the run (the lost
+// path's message, a tracker's stop), square and not. Below 320 the texts that
+// are drawn still fit, and the small ones are left out.
+TEST(MovieText, TextsStayInsideTheFrameAndClearOfEachOther) {
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 1));
+  struct Shown {
+    int AGV;
+    char scheme;
+  };
+  const Shown shown[] = {{1, 'P'}, {1, 'D'}, {2, 'd'}, {3, 'd'}, {1, 'u'}, {1, 'n'}, {3, 'n'}};
+  struct Size {
+    int width, height;
+    bool everyText;
+  };
+  const Size sizes[] = {{800, 800, true}, {640, 640, true}, {560, 560, true}, {480, 480, true}, {400, 400, true},
+                        {320, 320, true}, {320, 800, true}, {800, 320, true}, {500, 350, true}, {800, 380, true},
+                        {319, 319, false},
+                        {200, 200, false}, {100, 100, false}, {800, 150, false}};
+  for (const Shown& s : shown) {
+    const int a = s.AGV - 1, mode = schememode(s.scheme);
+    const int last = store.count[a][mode] > disp.refCount[a] ? store.count[a][mode] : disp.refCount[a];
+    for (const int step : {0, last}) {
+      const DrawnTexts full = textsAt(s.AGV, s.scheme, step, 800, 800);
+      for (const Size& z : sizes) {
+        const DrawnTexts t = textsAt(s.AGV, s.scheme, step, z.width, z.height);
+        const std::string where = std::to_string(s.AGV) + s.scheme + " step " + std::to_string(step) + " at " +
+                                  std::to_string(z.width) + "x" + std::to_string(z.height);
+        EXPECT_EQ(clash(t, z.width, z.height), "") << where;
+        if (z.everyText) {
+          EXPECT_EQ(t.dropped, 0) << where;
+          EXPECT_EQ(t.boxes.size(), full.boxes.size()) << where;
+        } else {
+          EXPECT_GT(t.dropped, 0) << where;
+          EXPECT_GE(t.boxes.size(), full.boxes.size() / 2) << where << ": the legend's texts stay";
+        }
+      }
+    }
+  }
+}
