@@ -140,11 +140,13 @@ void keyboard(unsigned char key, int, int) {
       scheme = static_cast<char>(key);
       resetSteps();
       shownMode = schememode(scheme);
+      needtrackers();  // a classic tracker's runs are computed when first shown
       setextents();  // a classic tracker's run scales the graphs too
       setdisp(shownMode);
       break;
     case 'v':
       view.compare = !view.compare;
+      needtrackers();
       setextents();
       break;
     case 's': advanceSteps(); break;

@@ -2,6 +2,7 @@
 #include "app/session.h"
 
 #include "base/model.h"
+#include "sim/batch.h"
 #include "app/selection.h"
 #include "sim/shown.h"
 #include "sim/store.h"
@@ -26,6 +27,10 @@ int addextentpoints(int a, int m, int n) {
 
 }  // namespace
 
+void needtrackers() {
+  if (view.compare || isclassicrun(runmodeof(shownMode))) caltrackers();
+}
+
 void setextents() {
   for (int a = 0; a < NAGV; a++) {
     // CP run 0 of the program's own schemes; a shown tracker, or in compare
@@ -43,6 +48,7 @@ DialogueResult dialogue() {
   if (dialoguecompute(askPath, lastKey == 'o') == dialogueEnd) return dialogueEnd;
   const int m = schememode(scheme);
   if (m != 0) shownMode = m;
+  needtrackers();
   setextents();
   setdisp(shownMode);
   view.zoom = baseScale;

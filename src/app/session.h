@@ -9,6 +9,10 @@
 // graphs' extents, the display set of the shown scheme, zoom and animation steps
 // reset, dialoguekey; returns dialogueDone or dialogueEnd.
 DialogueResult dialogue();
+// computes the classic trackers' six runs of the last pass (caltrackers) when
+// the view shows one of them: a tracker's scheme, or compare; else does nothing.
+// Every reader of a tracker's run in the store calls it first.
+void needtrackers();
 // writes view.extents of every mechanism, the bounds of its CP run 0 in the
 // store, which scale the graphs (a count outside the store is clamped to it);
 // with a classic tracker shown also of that run, in compare of every feedback run.

@@ -219,7 +219,7 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
     std::fprintf(conOut, "\n");
     say(conOut, txComputing);
     std::fflush(conOut);
-    const int r = calall(I);
+    const int r = calown(I);
     if (r < MAX) break;
     // a run overflowed the store, stopped being a number or could not follow
     // the path: a new path, then fn again

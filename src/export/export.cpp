@@ -45,6 +45,7 @@
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
+#include "sim/shown.h"  // schememode
 #include "sim/store.h"
 #include "app/language.h"
 #include "report/movie.h"
@@ -496,6 +497,16 @@ static void printtable(int n) {
   }
 }
 
+// The runs the outputs read, beside the CP runs: the schemes shown, the
+// three own schemes of a study's figure (which draws those whatever is
+// shown), the movie's run. Nothing else is computed.
+static RunSet runsneeded(int nfn, bool plot, bool movie, const MovieSettings& s) {
+  RunSet runs = shownSchemes;
+  if (plot && nfn > 1) runs |= runsOwn;
+  if (movie) runs |= 1u << schememode(s.scheme);
+  return runs;
+}
+
 // The values of the command line, nullptr where an option is not given.
 struct Arguments {
   const char* path = nullptr;
@@ -740,7 +751,8 @@ int main(int argc, char** argv) {
   for (int v = 0; v < nfn; ++v) tunevalue(v, fnValues[v]);
   StudyRun study{I, fnValues, nfn, outs[outSamples].f, false, failTooLong, false};
   showprogress(fnValues[0], 0, nfn);
-  calstudy(I, studyTunes, nfn, batchThreads > 0 ? batchThreads : defaultthreads(), takevalue, &study);
+  calstudy(I, studyTunes, nfn, batchThreads > 0 ? batchThreads : defaultthreads(), takevalue, &study,
+           runsneeded(nfn, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie));
   if (study.failed) return abandon(outs);
   if (study.writeFailed) {
     outfinish(outs[outSamples]);  // says why

@@ -79,11 +79,12 @@ int parsethreads(const char* text) {
   return n > threadsMax ? threadsMax : n;
 }
 
-// Computes every run of path I into runData with the given number of workers
-// (the calling thread is one of them). A run after one of the program's own
-// that failed, in the order of the commit, is not needed and is not started;
-// a classic tracker's failure is its own outcome and stops nothing.
-static void computeruns(int I, int threads) {
+// Computes every run of the set runs of path I into runData, with tune, with
+// the given number of workers (the calling thread is one of them). A run after
+// one of the program's own that failed, in the order of the commit, is not
+// needed and is not started; a classic tracker's failure is its own outcome and
+// stops nothing.
+static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune) {
   std::atomic<int> next{0};
   std::atomic<int> firstFailed{runCount};
   auto work = [&]() {
@@ -91,9 +92,10 @@ static void computeruns(int I, int threads) {
       const int i = next.fetch_add(1, std::memory_order_relaxed);
       if (i >= runCount) return;
       const int run = takeOrder.run[i];
+      if (!((runs >> (run % NRUN)) & 1u)) continue;
       if (run > firstFailed.load(std::memory_order_relaxed)) continue;
       RunData& rd = runData[run / NRUN][run % NRUN];
-      calrun(I, run / NRUN, run % NRUN, rd);
+      calrun(I, run / NRUN, run % NRUN, tune, rd);
       if (rd.outcome == runEnded || isclassicrun(runmodeof(run % NRUN))) continue;
       int seen = firstFailed.load(std::memory_order_relaxed);
       while (run < seen && !firstFailed.compare_exchange_weak(seen, run, std::memory_order_relaxed)) {
@@ -117,10 +119,10 @@ static void computeruns(int I, int threads) {
 // Writes the runs of every mechanism into the store in the order of the runs,
 // from data when they are computed already, else computing each just before
 // (caltraj); stops at the first mechanism that failed, after its messages.
-static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk) {
+static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs) {
   int r = 0;
   for (int a = 0; a < NAGV; ++a) {
-    r = data ? caltrajstore(a, I, data[a]) : caltraj(a, I);
+    r = data ? caltrajstore(a, I, data[a], runs) : caltraj(a, I, runs);
     if (r >= MAX) {
       // an overflow names the path's length; a run that stopped being a number
       // or could not follow the path has said why
@@ -134,11 +136,47 @@ static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk) {
 
 int calall(int I, int threads) { return calall(I, threads, batchProgress); }
 
-int calall(int I, int threads, BatchTalk talk) {
+// The classic trackers of the last calown, still to be computed (owner: the
+// batch; calruns clears it, calown sets it, caltrackers clears it).
+static struct {
+  bool pending;
+  int I;
+  LoopTuning tune;  // loopTuning as calown saw it
+} lateTrackers;
+
+int calall(int I, int threads, BatchTalk talk) { return calruns(I, threads, talk, runsAll); }
+
+int calruns(int I, int threads, BatchTalk talk, RunSet runs) {
+  lateTrackers.pending = false;
+  runs |= runsCP;
   if (threads > threadsMax) threads = threadsMax;
   const bool parallel = threads > 1;
-  if (parallel) computeruns(I, threads);
-  return commitbatch(I, parallel ? runData : nullptr, talk);
+  if (parallel) computeruns(I, threads, runs, loopTuning);
+  return commitbatch(I, parallel ? runData : nullptr, talk, runs);
+}
+
+static int workers() { return batchThreads > 0 ? batchThreads : defaultthreads(); }
+
+int calown(int I) {
+  const int r = calruns(I, workers(), batchProgress, runsOwn);
+  if (r < MAX) lateTrackers = {true, I, loopTuning};
+  return r;
+}
+
+int trackerspending() { return lateTrackers.pending ? 1 : 0; }
+
+int caltrackers() {
+  if (!lateTrackers.pending) return 0;
+  lateTrackers.pending = false;
+  const int I = lateTrackers.I, threads = workers();
+  if (threads > 1) {
+    computeruns(I, threads > threadsMax ? threadsMax : threads, runsTrackers, lateTrackers.tune);
+  } else {
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = NMODE; m < NRUN; ++m) calrun(I, a, m, lateTrackers.tune, runData[a][m]);
+  }
+  for (int a = 0; a < NAGV; ++a) caltrajtrackers(a, I, runData[a]);
+  return 1;
 }
 
 // The run data of one value of a study in flight.
@@ -147,18 +185,29 @@ struct StudySlot {
 };
 
 // the values one after another, each through calall with its tuning.
-static int studyinturn(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context) {
+static int studyinturn(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context,
+                       RunSet runs) {
   for (int v = 0; v < n; ++v) {
     loopTuning = tunes[v];
-    const int r = calall(I, threads, batchQuiet);
+    const int r = calruns(I, threads, batchQuiet, runs);
     if (!commit(v, r, context)) return v + 1;
   }
   return n;
 }
 
 int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context) {
+  return calstudy(I, tunes, n, threads, commit, context, runsAll);
+}
+
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs) {
+  runs |= runsCP;
   if (threads > threadsMax) threads = threadsMax;
-  if (threads <= 1 || n <= 1) return studyinturn(I, tunes, n, threads, commit, context);
+  if (threads <= 1 || n <= 1) return studyinturn(I, tunes, n, threads, commit, context, runs);
+  // The runs of the set, in the batch's order.
+  RunOrder order{};
+  int perValue = 0;
+  for (const int run : takeOrder.run)
+    if ((runs >> (run % NRUN)) & 1u) order.run[perValue++] = run;
   // Value v lives in slot v % slots from its first run taken to its commit;
   // its runs wait until value v - slots has been committed. The workers take
   // the runs value by value, in each the batch's order, so the runs of the
@@ -172,12 +221,12 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
   int committed = 0;              // values committed (guarded by lock)
   bool stop = false;              // the commit ended the study (guarded by lock)
   std::atomic<int> next{0};
-  const int items = n * runCount;
+  const int items = n * perValue;
   auto work = [&]() {
     for (;;) {
       const int i = next.fetch_add(1, std::memory_order_relaxed);
       if (i >= items) return;
-      const int v = i / runCount, run = takeOrder.run[i % runCount];
+      const int v = i / perValue, run = order.run[i % perValue];
       {
         std::unique_lock<std::mutex> held(lock);
         changed.wait(held, [&] { return stop || committed > v - slots; });
@@ -201,14 +250,14 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
       break;
     }
   }
-  if (started == 0) return studyinturn(I, tunes, n, 1, commit, context);
+  if (started == 0) return studyinturn(I, tunes, n, 1, commit, context, runs);
   int v = 0;
   for (; v < n; ++v) {
     {
       std::unique_lock<std::mutex> held(lock);
-      changed.wait(held, [&] { return finished[v % slots] == runCount; });
+      changed.wait(held, [&] { return finished[v % slots] == perValue; });
     }
-    const int r = commitbatch(I, slot[v % slots].data, batchQuiet);
+    const int r = commitbatch(I, slot[v % slots].data, batchQuiet, runs);
     const int more = commit(v, r, context);
     {
       std::lock_guard<std::mutex> held(lock);
@@ -223,4 +272,4 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
   return v < n ? v + 1 : n;
 }
 
-int calall(int I) { return calall(I, batchThreads > 0 ? batchThreads : defaultthreads()); }
+int calall(int I) { return calall(I, workers()); }

@@ -4,6 +4,7 @@
 
 #include "control/gains.h"  // LoopTuning
 #include "control/kinematics.h"
+#include "sim/caltraj.h"  // RunSet
 
 // Most workers the batch can use: one per run of the program's own schemes (15).
 constexpr int threadsMax = NAGV * NMODE;
@@ -38,6 +39,26 @@ enum BatchTalk {
 };
 // calall(I, threads), printing the progress lines or not.
 int calall(int I, int threads, BatchTalk talk);
+// calall(I, threads, talk) computing only the runs of the set runs (and the
+// two CP runs) into the store; the store's entries of the other runs stay as
+// they were (an earlier batch's, or nothing) and are not to be read. The
+// result is the count of the last of the program's own runs computed of the
+// last mechanism (< MAX), or calall's failure result; a run outside the set
+// that would have failed is not computed and fails nothing.
+int calruns(int I, int threads, BatchTalk talk, RunSet runs);
+
+// The programs' batch: the fifteen runs of path I as calall(I) computes and
+// prints them, leaving the six runs of the classic trackers to caltrackers.
+// Same result as calall(I).
+int calown(int I);
+// computes the six runs of the classic trackers of the last calown into the
+// store, bit for bit as calall would have (the same path, tuning and scenario:
+// the tuning is the one calown saw), with batchThreads workers, printing
+// nothing; does nothing when they are in the store already, or when the last
+// batch was no calown or failed. Returns 1 when it computed them now.
+int caltrackers();
+// 1 while the last calown's trackers are not yet computed.
+int trackerspending();
 
 // Takes value v of a study once its runs are in the store, on the thread that
 // called calstudy: result is calall's for that value (failure messages
@@ -53,3 +74,6 @@ using StudyCommit = int (*)(int v, int result, void* context);
 // each). With one worker or one value the values go one after another through
 // calall. Returns the number of values handed to commit.
 int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context);
+// calstudy computing only the runs of the set runs (and the two CP runs) of
+// each value, as calruns(I, threads, batchQuiet, runs) would.
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs);

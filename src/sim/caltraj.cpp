@@ -239,13 +239,16 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
   return MAX;
 }
 
-// Sample 0 of all seven runs, recorded before the first run is computed, then
-// runs 0..4 in order up to the first that fails, and when none did the two
-// classic trackers, whose outcome is theirs alone, from data; computeEach, when
-// given (data itself), is where every run is computed just before it is
-// written. Returns the result of run 4.
-static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN]) {
+// Sample 0 of all the runs of the set runs, recorded before the first run is
+// computed, then those of runs 0..4 in the set in order up to the first that fails, and
+// when none did the classic trackers in the set, whose outcome is theirs
+// alone, from data; computeEach, when given (data itself), is where every run
+// is computed just before it is written. Returns the result of the last of
+// runs 0..4 written.
+static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN], RunSet runs) {
+  runs |= runsCP;
   for (int m = 0; m < NRUN; ++m) {
+    if (!((runs >> m) & 1u)) continue;
     VehicleState yy;
     ReferencePoint ref;
     runstart(mainMemo, I, a + 1, m, yy, ref);
@@ -253,19 +256,35 @@ static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN
   }
   int r = 0;
   for (int m = 0; m < NMODE; ++m) {
+    if (!((runs >> m) & 1u)) continue;
     if (computeEach) calrun(I, a, m, computeEach[m]);
     r = commitrun(a, I, m, data[m]);
     if (r >= MAX) return r;
   }
   for (int m = NMODE; m < NRUN; ++m) {
+    if (!((runs >> m) & 1u)) continue;
     if (computeEach) calrun(I, a, m, computeEach[m]);
     commitrun(a, I, m, data[m]);
   }
   return r;
 }
 
-int caltraj(int a, int I) { return storeruns(a, I, runData[a], runData[a]); }
+int caltraj(int a, int I) { return storeruns(a, I, runData[a], runData[a], runsAll); }
 
-int caltrajstore(int a, int I) { return storeruns(a, I, nullptr, runData[a]); }
+int caltraj(int a, int I, RunSet runs) { return storeruns(a, I, runData[a], runData[a], runs); }
 
-int caltrajstore(int a, int I, const RunData data[NRUN]) { return storeruns(a, I, nullptr, data); }
+int caltrajstore(int a, int I) { return storeruns(a, I, nullptr, runData[a], runsAll); }
+
+int caltrajstore(int a, int I, const RunData data[NRUN]) { return storeruns(a, I, nullptr, data, runsAll); }
+
+int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs) { return storeruns(a, I, nullptr, data, runs); }
+
+void caltrajtrackers(int a, int I, const RunData data[NRUN]) {
+  for (int m = NMODE; m < NRUN; ++m) {
+    VehicleState yy;
+    ReferencePoint ref;
+    runstart(mainMemo, I, a + 1, m, yy, ref);
+    savetraj(a, 0, m, yy, ref);
+    commitrun(a, I, m, data[m]);
+  }
+}

@@ -7,6 +7,16 @@
 #include "sim/rkg.h"
 #include "sim/store.h"
 
+// The runs a batch or caltraj computes, as bits 1 << m of the run modes m (every
+// mechanism runs the same modes). The two CP runs are computed whatever the
+// set: every feedback run is measured against one of them, and the outputs
+// show both.
+using RunSet = unsigned;
+constexpr RunSet runsCP = (1u << modeCPV1) | (1u << modeCPV2);
+constexpr RunSet runsOwn = (1u << NMODE) - 1u;  // the fifteen runs of the program's own schemes
+constexpr RunSet runsTrackers = (1u << modePursuit) | (1u << modeStanley);
+constexpr RunSet runsAll = runsOwn | runsTrackers;
+
 // How a run ended.
 enum RunOutcome {
   runEnded,      // at the end of the path (a feedback run also before its start): count,
@@ -81,11 +91,21 @@ void calrun(int I, int a, int m, RunData& rd);
 // that such a run stopped being a number, or resultTooSharp after printing
 // that a CP run could not follow the path.
 int caltraj(int a, int I);
+// caltraj computing only the runs of the set runs (the CP runs always), the
+// store's entries of the others untouched; the result is the count of the
+// last of runs 0..4 computed, or caltraj's failure.
+int caltraj(int a, int I, RunSet runs);
 // writes runs 0..6 of mechanism a, computed into runData[a] by calrun, into the
 // store exactly as caltraj would, with the same messages and result.
 int caltrajstore(int a, int I);
 // the same from the runs data[0..6] of mechanism a, computed by calrun.
 int caltrajstore(int a, int I, const RunData data[NRUN]);
+// the same for the runs of the set runs only (the CP runs always).
+int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs);
+// writes the two classic trackers' runs 5, 6 of mechanism a from data[5],
+// data[6] into the store as caltrajstore writes them after runs 0..4 ended
+// (sample 0 included), silently.
+void caltrajtrackers(int a, int I, const RunData data[NRUN]);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
                double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],

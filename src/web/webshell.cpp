@@ -176,6 +176,7 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
   unsigned schemes = 1u << shownMode;
   if (view.compare)
     for (int m = modeKnown; m < NRUN; m++) schemes |= 1u << m;
+  needtrackers();  // the classic trackers' rows, when the scheme on screen has them
   char* csv = nullptr;
   size_t bytes = 0;
   FILE* f = open_memstream(&csv, &bytes);

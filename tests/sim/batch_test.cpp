@@ -347,3 +347,212 @@ TEST(Study, EveryValueIsWhatItsOwnBatchLeaves) {
   EXPECT_NE(valuebyvalue(14, tunings({1.0, 50.0}), -1).values[1].text.find("\ncaltraj() I=14 AGV=1 "),
             std::string::npos);
 }
+
+namespace {
+
+// The store's entries of run m of every mechanism agree bit for bit: samples,
+// deviations, front offsets, counts, end times and distances.
+bool samerun(const ResultStore& x, const ResultStore& y, int m) {
+  if (std::memcmp(x.traj[m], y.traj[m], sizeof x.traj[m]) != 0) return false;
+  if (m >= 2 && std::memcmp(x.dev[m - 2], y.dev[m - 2], sizeof x.dev[m - 2]) != 0) return false;
+  if (m == modeStanley && std::memcmp(x.frontOffset, y.frontOffset, sizeof x.frontOffset) != 0) return false;
+  for (int a = 0; a < NAGV; ++a)
+    if (x.count[a][m] != y.count[a][m] || !samebits(x.endTime[a][m], y.endTime[a][m]) ||
+        !samebits(x.endDist[a][m], y.endDist[a][m]) || !samebits(x.limitTime[a][m], y.limitTime[a][m]))
+      return false;
+  return true;
+}
+
+const Case& casenamed(const char* name) {
+  for (const Case& c : cases)
+    if (std::strcmp(c.name, name) == 0) return c;
+  return cases[0];
+}
+
+void setfromcase(const Case& c) {
+  setcase(c.I, c.nconst, c.constants);
+  omegaN = TWO_PI * c.fn;
+  zeta = 1.0;
+  calgain();
+}
+
+}  // namespace
+
+// A batch of a set of runs computes those (and the CP runs) exactly as the
+// whole batch does, with the whole batch's text when the set holds the
+// fifteen, and leaves every other run's entries in the store as they were.
+TEST(RunSubsets, ComputeTheirRunsAsTheWholeBatchAndTouchNoOther) {
+  fillearlier();
+  const RunSet sets[] = {1u << modeKnown, 1u << modeUnknown, 1u << modePursuit,
+                         (1u << modeStanley) | (1u << modeUnknown), runsOwn, 0u};
+  for (const char* name : {"cosine", "ellipse", "cosine_overflows_second_mechanism",
+                           "quadratic_too_sharp_first_mechanism"}) {
+    const Case& c = casenamed(name);
+    const bool cpFails = std::strcmp(name, "quadratic_too_sharp_first_mechanism") == 0;
+    setfromcase(c);
+    store = earlier;
+    int want;
+    std::string wantText;
+    {
+      Capture cap;
+      want = calall(c.I, 1);
+      wantText = cap.text();
+    }
+    sequential = store;
+    const bool ended = want < MAX;
+    for (const RunSet runs : sets) {
+      for (int threads : {1, 8}) {
+        const std::string what = std::string(name) + ", set " + std::to_string(runs) + ", " +
+                                 std::to_string(threads) + " workers";
+        store = earlier;
+        Capture cap;
+        const int got = calruns(c.I, threads, batchProgress, runs);
+        if (runs == runsOwn) {
+          EXPECT_EQ(got, want) << what;
+          EXPECT_EQ(cap.text(), wantText) << what;
+        }
+        if (!ended) {
+          // a CP run fails in every set; a feedback run only in a set that holds it
+          if (runs == runsOwn || cpFails) EXPECT_GE(got, MAX) << what;
+          continue;
+        }
+        EXPECT_LT(got, MAX) << what;
+        for (int m = 0; m < NRUN; ++m) {
+          const bool computed = (((runs | runsCP) >> m) & 1u) != 0;
+          EXPECT_TRUE(samerun(store, computed ? sequential : earlier, m))
+              << what << ": run " << m << (computed ? " differs from the whole batch's" : " was written");
+        }
+      }
+    }
+  }
+}
+
+// The programs' batch computes the fifteen runs with the whole batch's text
+// and result, and the trackers when asked, each once: the store is then the
+// whole batch's bit for bit, whatever the tuning has become in between.
+TEST(LateTrackers, AreTheWholeBatchsWhenComputedAndComputedOnce) {
+  fillearlier();
+  const int keptThreads = batchThreads;
+  for (const char* name : {"cosine", "wavy_circle", "cosine_fast_loop"}) {
+    for (int threads : {1, 8}) {
+      const Case& c = casenamed(name);
+      const std::string what = std::string(name) + ", " + std::to_string(threads) + " workers";
+      batchThreads = threads;
+      setfromcase(c);
+      store = earlier;
+      int want;
+      std::string wantText;
+      {
+        Capture cap;
+        want = calall(c.I, threads);
+        wantText = cap.text();
+      }
+      sequential = store;
+      RunOutcome wantOutcome[NAGV][NRUN];
+      std::memcpy(wantOutcome, runOutcome, sizeof wantOutcome);
+      EXPECT_EQ(trackerspending(), 0) << what << ": the whole batch leaves none";
+      EXPECT_EQ(caltrackers(), 0) << what;
+
+      store = earlier;
+      std::memset(runOutcome, 0x7f, sizeof runOutcome);
+      {
+        Capture cap;
+        EXPECT_EQ(calown(c.I), want) << what;
+        EXPECT_EQ(cap.text(), wantText) << what;
+      }
+      EXPECT_EQ(trackerspending(), 1) << what;
+      EXPECT_EQ(ownrunshash(store), ownrunshash(sequential)) << what;
+      EXPECT_TRUE(samerun(store, earlier, modePursuit) && samerun(store, earlier, modeStanley))
+          << what << ": the trackers were computed with the fifteen";
+      // a tuning changed since the batch does not reach its trackers
+      setloop(3.0 * c.fn);
+      {
+        Capture cap;
+        EXPECT_EQ(caltrackers(), 1) << what;
+        EXPECT_EQ(cap.text(), "") << what;
+      }
+      EXPECT_EQ(trackerspending(), 0) << what;
+      EXPECT_EQ(firstdifference(store, sequential), "") << what;
+      EXPECT_TRUE(samerun(store, sequential, modePursuit) && samerun(store, sequential, modeStanley)) << what;
+      EXPECT_EQ(std::memcmp(runOutcome, wantOutcome, sizeof wantOutcome), 0) << what;
+      store = earlier;
+      EXPECT_EQ(caltrackers(), 0) << what << ": computed twice";
+      EXPECT_EQ(firstdifference(store, earlier), "") << what;
+    }
+  }
+  // a failed batch, or a whole batch after calown, leaves no trackers to compute
+  setfromcase(casenamed("rose_not_a_number"));
+  {
+    Capture quiet;
+    EXPECT_EQ(calown(14), resultNotFinite);
+  }
+  EXPECT_EQ(trackerspending(), 0);
+  setfromcase(casenamed("cosine"));
+  {
+    Capture quiet;
+    EXPECT_LT(calown(1), MAX);
+    EXPECT_EQ(trackerspending(), 1);
+    EXPECT_LT(calall(1, 2), MAX);
+  }
+  EXPECT_EQ(trackerspending(), 0);
+  batchThreads = keptThreads;
+}
+
+// A study of a set of runs leaves, value by value, those runs as the whole study
+// does, and the same results and text when the set holds the fifteen.
+TEST(Study, OfASetOfRunsComputesThoseAsTheWholeStudy) {
+  fillearlier();
+  setcase(1, 0, nullptr);
+  const std::vector<LoopTuning> t = tunings({0.5, 1.0, 2.0, 4.0});
+  struct Kept {
+    int result;
+    std::string text;
+    std::uint64_t hash[NRUN];
+  };
+  struct Values {
+    Capture* cap;
+    size_t printed;
+    std::vector<Kept> kept;
+  };
+  auto keep = [](int, int result, void* context) {
+    Values& s = *static_cast<Values*>(context);
+    Kept k{result, "", {}};
+    const std::string all = s.cap->text();
+    k.text = all.substr(s.printed);
+    s.printed = all.size();
+    for (int m = 0; m < NRUN; ++m) {
+      std::uint64_t h = fnvbytes(14695981039346656037ull, store.traj[m], sizeof store.traj[m]);
+      if (m >= 2) h = fnvbytes(h, store.dev[m - 2], sizeof store.dev[m - 2]);
+      for (int a = 0; a < NAGV; ++a) h = fnvbytes(h, &store.endTime[a][m], sizeof store.endTime[a][m]);
+      k.hash[m] = h;
+    }
+    s.kept.push_back(k);
+    return 1;
+  };
+  auto study = [&](int threads, RunSet runs) {
+    store = earlier;
+    Capture cap;
+    Values s{&cap, 0, {}};
+    calstudy(1, t.data(), static_cast<int>(t.size()), threads, keep, &s, runs);
+    return s.kept;
+  };
+  const std::vector<Kept> whole = study(1, runsAll);
+  ASSERT_EQ(whole.size(), t.size());
+  for (const RunSet runs : {runsOwn, RunSet{1u << modeStanley}, RunSet{(1u << modeKnown) | (1u << modePursuit)}}) {
+    for (int threads : {1, 3, 8}) {
+      const std::vector<Kept> got = study(threads, runs);
+      ASSERT_EQ(got.size(), whole.size());
+      for (size_t v = 0; v < got.size(); ++v) {
+        const std::string what =
+            "set " + std::to_string(runs) + ", " + std::to_string(threads) + " workers, value " + std::to_string(v);
+        EXPECT_LT(got[v].result, MAX) << what;
+        if (runs == runsOwn) {
+          EXPECT_EQ(got[v].result, whole[v].result) << what;
+          EXPECT_EQ(got[v].text, whole[v].text) << what;
+        }
+        for (int m = 0; m < NRUN; ++m)
+          if (((runs | runsCP) >> m) & 1u) EXPECT_EQ(got[v].hash[m], whole[v].hash[m]) << what << ", run " << m;
+      }
+    }
+  }
+}
