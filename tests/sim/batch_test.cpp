@@ -413,7 +413,9 @@ TEST(RunSubsets, ComputeTheirRunsAsTheWholeBatchAndTouchNoOther) {
         }
         if (!ended) {
           // a CP run fails in every set; a feedback run only in a set that holds it
-          if (runs == runsOwn || cpFails) EXPECT_GE(got, MAX) << what;
+          if (runs == runsOwn || cpFails) {
+            EXPECT_GE(got, MAX) << what;
+          }
           continue;
         }
         EXPECT_LT(got, MAX) << what;
@@ -551,7 +553,9 @@ TEST(Study, OfASetOfRunsComputesThoseAsTheWholeStudy) {
           EXPECT_EQ(got[v].text, whole[v].text) << what;
         }
         for (int m = 0; m < NRUN; ++m)
-          if (((runs | runsCP) >> m) & 1u) EXPECT_EQ(got[v].hash[m], whole[v].hash[m]) << what << ", run " << m;
+          if (((runs | runsCP) >> m) & 1u) {
+            EXPECT_EQ(got[v].hash[m], whole[v].hash[m]) << what << ", run " << m;
+          }
       }
     }
   }
