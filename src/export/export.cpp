@@ -54,7 +54,6 @@
 #include "report/plot.h"
 #include "app/samplescsv.h"
 #include "app/usagetext.h"
-#include "view/viewstate.h"  // lostPathDist
 
 static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
@@ -82,12 +81,12 @@ static const char usageTail[] =
     "  --movie-size WxH  frame size in pixels, 100x100 to 800x800 (default 800x800)\n"
     "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
     "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
-    "                  stanley the table gets an outcome column (ended, overflow,\n"
+    "                  stanley the table gets an outcome column (reached, lost, overflow,\n"
     "                  not_a_number), and with stanley the samples an e_F column\n"
-    "  --metrics M     extended: two more columns, limit_time (time the steering angle\n"
-    "                  stood at its limit [s], empty for the 2DW1C) and settle_time (time\n"
+    "  --metrics M     extended: more columns, limit_time (time the steering angle\n"
+    "                  stood at its limit [s], empty for the 2DW1C), settle_time (time\n"
     "                  after which |d| stays under 5 cm [s], empty where it never does\n"
-    "                  or the run lost the path)\n"
+    "                  or the run lost the path) and outcome\n"
     "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
     "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
@@ -173,8 +172,10 @@ static unsigned shownSchemes = plotOwnSchemes;
 static bool extendedMetrics = false;  // --metrics extended
 // the outputs show run m: the CP runs always, a feedback run when asked
 static bool shownrun(int m) { return iscprun(runmodeof(m)) || ((shownSchemes >> m) & 1u); }
-// a classic tracker is shown: the table gets the outcome column
+// a classic tracker is shown
 static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
+// the table gets the outcome column: a classic tracker is shown, or the extended metrics
+static bool outcomeshown() { return trackersshown() || extendedMetrics; }
 
 // parses --schemes: P, d, D, pursuit, stanley comma-separated, or all; 0 if any is none of them.
 static unsigned parseschemes(const char* s) {
@@ -339,10 +340,9 @@ static void deviationstats(int a, int m, double& maxAbs, double& rms) {
 constexpr double settleBand = 0.05;
 
 // the time after which |d| of a feedback run stays under settleBand: 0 when it
-// always is, -1 when its last sample is not or the run lost the path (it
-// ended off the path's end, its reference point before the start).
+// always is, -1 when its last sample is not or the run lost the path.
 static double settletime(int a, int m) {
-  if (iscprun(runmodeof(m)) || store.endDist[a][m] > lostPathDist) return -1.0;
+  if (iscprun(runmodeof(m)) || runOutcome[a][m] == runLost) return -1.0;
   const int c = store.count[a][m];
   int last = -1;  // the last sample outside the band
   for (int k = 0; k <= c; ++k)
@@ -361,7 +361,8 @@ static RunOutcome studyOutcome[maxStudyValues][NAGV][NRUN];  // [v][a][m]
 // the outcome column's word for a run's outcome
 static const char* outcomeword(RunOutcome o) {
   switch (o) {
-    case runEnded: return "ended";
+    case runReached: return "reached";
+    case runLost: return "lost";
     case runOverflow: return "overflow";
     case runNotNumber: return "not_a_number";
     case runTooSharp: return "too_sharp";  // a CP run's outcome only
@@ -395,6 +396,7 @@ static void keepvalue(int v, double fn) {
       deviationstats(a, m, rs.maxAbsD, rs.rmsD);
       rs.limitTime = store.limitTime[a][m];
       rs.settleTime = settletime(a, m);
+      rs.lost = runOutcome[a][m] == runLost;
       studyOutcome[v][a][m] = runOutcome[a][m];
     }
   }
@@ -471,7 +473,7 @@ static void printtable(int n) {
     std::fputc('\n', stdout);
     if (v == 0)
       std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
-                  extendedMetrics ? ",limit_time,settle_time" : "", trackersshown() ? ",outcome" : "");
+                  extendedMetrics ? ",limit_time,settle_time" : "", outcomeshown() ? ",outcome" : "");
     const StudyPoint& p = studyPoints[v];
     for (int a = 0; a < NAGV; ++a) {
       for (int m = 0; m < NRUN; ++m) {
@@ -490,7 +492,7 @@ static void printtable(int n) {
           if (rs.settleTime >= 0.0) std::printf(",%.10g", rs.settleTime);
           else std::fputc(',', stdout);
         }
-        if (trackersshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
+        if (outcomeshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
         std::fputc('\n', stdout);
       }
     }

@@ -397,7 +397,8 @@ void cpstyle(cairo_t* cr) {
   cairo_set_dash(cr, nullptr, 0, 0.0);
 }
 
-bool lost(double endDist) { return endDist > lostPathDist; }
+// true when run m of mechanism index a in the store lost the path.
+bool lost(int a, int m) { return runOutcome[a][m] == runLost; }
 
 // Curves stay within their panel; a mark at its edge (the end of the longest
 // run, a study's first or last value) shows whole.
@@ -584,7 +585,7 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a, unsigned schemes) {
   dot(cr, px(p, pr.xe), py(p, pr.ye), 2.2, false);
   for (int s = 0; s < plotSchemes; ++s) {
     const int m = 2 + s, c = store.count[a][m];
-    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
+    if (!drawn(schemes, m) || !lost(a, m)) continue;
     setrgb(cr, schemeColour[s]);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     cairo_set_line_width(cr, 1.5);
@@ -628,7 +629,7 @@ void deviationpanel(cairo_t* cr, const PlotRect& r, int a, unsigned schemes) {
   }
   for (int s = 0; s < plotSchemes; ++s) {
     const int m = 2 + s, c = store.count[a][m];
-    if (!drawn(schemes, m) || !lost(store.endDist[a][m])) continue;
+    if (!drawn(schemes, m) || !lost(a, m)) continue;
     setrgb(cr, schemeColour[s]);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     cairo_set_line_width(cr, 1.5);
@@ -676,7 +677,7 @@ void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint
     cairo_set_dash(cr, nullptr, 0, 0.0);
     for (int i = 0; i < n; ++i) {
       const double x = px(p, pts[i].fn), y = py(p, studyvalue(pts[i], a, s, rms));
-      if (lost(pts[i].run[a][2 + s].endDist)) {
+      if (pts[i].run[a][2 + s].lost) {
         cairo_set_line_width(cr, 1.4);
         cross(cr, x, y, 3.2);
       } else {

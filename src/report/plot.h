@@ -3,8 +3,8 @@
 // One fn: one row per mechanism, the plan view of the CP path and the three
 // feedback runs (equal aspect, metres) on the left, d(t) of the three schemes
 // on the right. Several fn (a study): one row per mechanism, max |d| and RMS d
-// of the three schemes against fn. A run that lost the path (it ended farther
-// than lostPathDist from the path's end) is marked with a cross.
+// of the three schemes against fn. A run that lost the path (outcome runLost)
+// is marked with a cross.
 //
 // The page is plotWidth points wide, the width of an A4 page less its margins,
 // so that the figure prints at its own size with readable 8 to 11 pt text; a PNG is rendered at pngScale pixels per point.
@@ -50,6 +50,7 @@ struct RunSummary {
   double rmsD;     // RMS of d over the samples [m], 0 for the CP runs
   double limitTime;   // time the steering angle stood at its limit [s]
   double settleTime;  // time after which |d| stays under 5 cm [s], -1 if it never does
+  bool lost;          // the run lost the path (runLost)
 };
 
 // One value of an fn study: the value and the summaries of its runs.

@@ -96,7 +96,7 @@ static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune)
       if (run > firstFailed.load(std::memory_order_relaxed)) continue;
       RunData& rd = runData[run / NRUN][run % NRUN];
       calrun(I, run / NRUN, run % NRUN, tune, rd);
-      if (rd.outcome == runEnded || isclassicrun(runmodeof(run % NRUN))) continue;
+      if (runended(rd.outcome) || isclassicrun(runmodeof(run % NRUN))) continue;
       int seen = firstFailed.load(std::memory_order_relaxed);
       while (run < seen && !firstFailed.compare_exchange_weak(seen, run, std::memory_order_relaxed)) {
       }

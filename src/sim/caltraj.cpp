@@ -117,7 +117,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     yyn[i] = yy[i];
     refn[i] = ref[i];
   }
-  rd.outcome = runEnded;
+  rd.outcome = runReached;
   rd.message[0] = '\0';
   if (runmodeof(m) == modeStanley) {
     // sample 0's front offset, measured as the first step will measure it
@@ -142,6 +142,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   double uOld = 0.0, uNew = 0.0;
   int k = 0, n = 0;
   bool finalStep;
+  bool beforeStart = false;  // the loop ended with the reference point before the path's start
   for (;;) {
     rkg(rd.step, n, t, h, I, a + 1, m, yy, yyn, ref, refn);
     ++n;
@@ -165,6 +166,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (u < 0) {
       // a CP run that falls back before the start never reaches the end
       if (cp) return toosharp(rd, I, a);
+      beforeStart = true;
       finalStep = false;
       break;
     }
@@ -191,6 +193,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   runsample(rd, m, k, yyn[m], refn[m]);
   const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
   rd.endDist = std::sqrt(ex * ex + ey * ey);
+  if (beforeStart || rd.endDist > lostPathDist) rd.outcome = runLost;
 }
 
 // A classic tracker that failed: it keeps its samples up to the failure, and
@@ -215,12 +218,13 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
   if (!iscprun(runmodeof(m))) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
   if (runmodeof(m) == modeStanley) std::memcpy(store.frontOffset[a], rd.frontOffset, sizeof(double) * n);
   runOutcome[a][m] = rd.outcome;
-  if (isclassicrun(runmodeof(m)) && rd.outcome != runEnded) {
+  if (isclassicrun(runmodeof(m)) && !runended(rd.outcome)) {
     committracker(a, I, m, rd);
     return rd.saved;
   }
   switch (rd.outcome) {
-    case runEnded:
+    case runReached:
+    case runLost:
       store.count[a][m] = rd.count;
       store.endTime[a][m] = rd.endTime;
       store.endDist[a][m] = rd.endDist;

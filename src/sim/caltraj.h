@@ -17,10 +17,16 @@ constexpr RunSet runsOwn = (1u << NMODE) - 1u;  // the fifteen runs of the progr
 constexpr RunSet runsTrackers = (1u << modePursuit) | (1u << modeStanley);
 constexpr RunSet runsAll = runsOwn | runsTrackers;
 
+// Farthest a run's last position may lie from the path's end for the run to
+// have reached it [m]; a run that ends farther off lost the path.
+constexpr double lostPathDist = 0.2;
+
 // How a run ended.
 enum RunOutcome {
-  runEnded,      // at the end of the path (a feedback run also before its start): count,
+  runReached,    // at the end of the path, within lostPathDist of its end point: count,
                  // endTime, endDist hold
+  runLost,       // a feedback run that lost the path: it fell back before the path's start,
+                 // or ended farther than lostPathDist from its end; count, endTime, endDist hold
   runOverflow,   // it needed a sample index of MAX or more
   runNotNumber,  // its state or reference point stopped being a finite number
   runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
@@ -34,6 +40,10 @@ enum RunOutcome {
 // found much farther off was found on another part of a path too sharp or too
 // short for the step. Runs of the normal constants stay below 3.
 constexpr double cpStepsMax = 4.0;
+
+// true when a run with outcome o ran to its end, reached or lost: its count,
+// end time and end distance hold.
+inline bool runended(RunOutcome o) { return o == runReached || o == runLost; }
 
 // Room for the message of a failed run (UTF-8; the longest is about 100 bytes).
 constexpr int runMessageMax = 256;
@@ -50,9 +60,9 @@ struct alignas(64) RunData {
   double frontOffset[MAX];     // the Stanley run's e_F at those samples [m] (run mode 6 only)
   int saved;                   // index of the last sample written
   RunOutcome outcome;
-  int count;                    // index of the last valid sample (runEnded only)
-  double endTime;               // time of that sample [s] (runEnded only)
-  double endDist;               // final distance from the path's end point [m] (runEnded only)
+  int count;                    // index of the last valid sample (runended only)
+  double endTime;               // time of that sample [s] (runended only)
+  double endDist;               // final distance from the path's end point [m] (runended only)
   double limitTime;             // time the steering angle stood at its limit [s], summed over the
                                 // steps (feedback runs of a steered mechanism; 0 otherwise)
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise

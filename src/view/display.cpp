@@ -191,7 +191,7 @@ void drawSchemeFrame() {
   // changed; the frame then starts afresh under it.
   const bool keptGraphs = holdGraphLayer();
 
-  const bool lost = view.runStep == store.count[a][m] && store.endDist[a][m] > lostPathDist;
+  const bool lost = view.runStep == store.count[a][m] && runOutcome[a][m] == runLost;
   // The markers drawMarker would draw, all at once.
   for (int k = 0; k <= view.runStep; k++) trail[k] = sceneOf(positionOf(disp.fb[a][k]));
   drawBackgroundAndTrail(O, lost, view.runStep + 1);

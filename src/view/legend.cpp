@@ -45,7 +45,8 @@ const char* outcomeText(int a, int m) {
   // The program's own runs all ended whenever the window shows them.
   if (!isclassicrun(runmodeof(m))) return "";
   switch (runOutcome[a][m]) {
-    case runEnded: return "";
+    case runReached: return "";
+    case runLost: return "";  // "Lost Path Sensing!" says it at the run's end
     case runOverflow: return "Run Stopped: More than 3000 Samples";
     case runNotNumber: return "Run Stopped: Not a Number";
     case runTooSharp: return "Run Stopped: Path Too Sharp";  // a CP run's outcome only
@@ -69,7 +70,9 @@ void drawCompareLegend() {
       drawThickLine(a, b, width, schemeColours[s]);
     }
     char label[96];
+    // A run that lost the path says so here, as the table's outcome column does.
     const char* why = outcomeText(AGV - 1, modeKnown + s);
+    if (runOutcome[AGV - 1][modeKnown + s] == runLost) why = "lost";
     std::snprintf(label, sizeof label, "%s%s%s", names[s], why[0] ? " - " : "", why);
     drawText(static_cast<float>(b.x + 0.03), static_cast<float>(y), fontHelvetica18, label);
   }

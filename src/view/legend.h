@@ -9,5 +9,5 @@ void drawLegend();
 // the failure of a classic tracker's run after its name.
 void drawCompareLegend();
 // the window's words for how classic tracker run m of mechanism index a ended:
-// "" for a run that ended (and for the program's own runs), else why it stopped.
+// "" for a run that reached the end or lost the path (and for the program's own runs), else why it stopped.
 const char* outcomeText(int a, int m);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "base/mechanisms.h"  // NAGV
+#include "sim/caltraj.h"       // lostPathDist
 
 constexpr double baseScale = 0.2;       // zoom after every dialogue pass [scene units per m]
 constexpr double graphWidth = 0.5;      // width of each graph [scene units]
 constexpr double graphHalfHeight = 0.3; // half height of each graph [scene units]
 constexpr int gridHalfCount = 40;       // grid lines -40..40 m around the world origin
-constexpr double lostPathDist = 0.2;    // endDist above which the run has lost the path [m]
 // The path view left of the graph panel, which covers scene x >= 0.35.
 constexpr double pathViewLeft = -1.0, pathViewRight = 0.35;  // [scene units]
 constexpr double pathViewBottom = -1.0, pathViewTop = 1.0;   // [scene units]

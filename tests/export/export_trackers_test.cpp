@@ -91,13 +91,13 @@ TEST_P(ExportEveryFamily, EndsEveryRunOfAllSchemesInAKnownOutcome) {
   ASSERT_EQ(r.status, 0);
   const auto t = rows(r.out);
   ASSERT_EQ(t.size(), 21u);
-  const std::set<std::string> known = {"ended", "overflow", "not_a_number"};
+  const std::set<std::string> known = {"reached", "lost", "overflow", "not_a_number"};
   for (const auto& f : t) {
     ASSERT_EQ(f.size(), 10u);
     EXPECT_EQ(known.count(f[9]), 1u) << f[0] << "," << f[1] << ": " << f[9];
     // the program's own runs always end, or the command fails
     if (std::stoi(f[1]) < 5) {
-      EXPECT_EQ(f[9], "ended");
+      EXPECT_TRUE(f[9] == "reached" || f[9] == "lost") << f[0] << "," << f[1] << ": " << f[9];
     }
     // no steering limit for the caster
     if (f[0] == "1") {
@@ -160,7 +160,33 @@ TEST(ExportTuning, ValuesThatAreNoPositiveFiniteNumberExitWithStatusTwo) {
 }
 
 // The 1FDW1FS's pure pursuit overflows the store on the cosine at 2 Hz: its row
-// says so, every other row ended, and the command succeeds.
+// says so, every other row ran to its end (reached or lost), and the command succeeds.
+// The outcome column comes with a tracker or with the extended metrics, and
+// its word follows the run: on the cosine defaults at fn = 1 the 1FDW1FS and the
+// 1RDW1FS under 'd' fall back behind the start (lost), the other own runs reach the end.
+TEST(ExportOutcome, TheColumnComesWithATrackerOrTheExtendedMetricsAndNamesLostRuns) {
+  const std::string base = "--path 1 --params 1,2,2 --fn 1";
+  const struct {
+    const char* options;
+    const char* header;
+  } cases[] = {
+      {"", "agv,mode,count,end_time,end_dist,max_abs_d,rms_d"},
+      {" --metrics extended", "agv,mode,count,end_time,end_dist,max_abs_d,rms_d,limit_time,settle_time,outcome"},
+      {" --schemes P,d,D,stanley", "agv,mode,count,end_time,end_dist,max_abs_d,rms_d,outcome"},
+  };
+  for (const auto& c : cases) {
+    const Exported r = exporter(base + c.options);
+    ASSERT_EQ(r.status, 0) << c.options;
+    EXPECT_EQ(header(r.out), c.header) << c.options;
+    if (std::string(c.header).find("outcome") == std::string::npos) continue;
+    for (const auto& f : rows(r.out)) {
+      const bool lost = f[1] == "3" && f[0] != "1";
+      if (f[1] == "6") continue;  // Stanley's rows are the closed-path and trackers' own tests'
+      EXPECT_EQ(f.back(), lost ? "lost" : "reached") << c.options << ": " << f[0] << "," << f[1];
+    }
+  }
+}
+
 TEST(ExportSchemes, AFailedTrackerIsItsRowsOutcomeOnly) {
   const Exported r = exporter("--path 1 --params 1,2,2 --fn 2 --schemes all");
   ASSERT_EQ(r.status, 0);
@@ -168,7 +194,10 @@ TEST(ExportSchemes, AFailedTrackerIsItsRowsOutcomeOnly) {
   ASSERT_EQ(t.size(), 21u);
   for (const auto& f : t) {
     const bool fails = f[0] == "2" && f[1] == "5";
-    EXPECT_EQ(f[7], fails ? "overflow" : "ended") << f[0] << "," << f[1];
+    if (fails)
+      EXPECT_EQ(f[7], "overflow") << f[0] << "," << f[1];
+    else
+      EXPECT_TRUE(f[7] == "reached" || f[7] == "lost") << f[0] << "," << f[1] << ": " << f[7];
     if (fails) {
       EXPECT_EQ(f[2], "2999");
     }

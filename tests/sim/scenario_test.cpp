@@ -102,7 +102,7 @@ TEST_F(Scenarios, OffsetRunUnderPFollowsTheLinearResponseOfItsDesignedPoles) {
       else
         lr = triple(W, c.d0, d1, 0.0);
       calrun(3, a, modeKnown, runBuffer);
-      ASSERT_EQ(runBuffer.outcome, runEnded);
+      ASSERT_TRUE(runended(runBuffer.outcome));
       double worst = 0.0;
       for (int k = 0; k < runBuffer.count; ++k) {
         const double e = std::fabs(runBuffer.dev[k].v[iD] - lr.at(k * dt));
@@ -188,7 +188,7 @@ TEST_F(Scenarios, OffsetsAreAcceptedWithinTheirLimitsAndRefusedWithTheLimitNamed
         }
         EXPECT_EQ(yy.v[iTH], pathRecord[c.I].th0 + c.psi0Deg * PI / 180.0) << what;
         calrun(c.I, a, m, runBuffer);
-        EXPECT_EQ(runBuffer.outcome, runEnded) << what << " AGV " << a + 1 << " m " << m;
+        EXPECT_TRUE(runended(runBuffer.outcome)) << what << " AGV " << a + 1 << " m " << m;
         EXPECT_GT(runBuffer.count, 10) << what << " AGV " << a + 1 << " m " << m;
         EXPECT_EQ(runBuffer.dev[0].v[iD], ref.v[iD]) << what;
       }
@@ -278,7 +278,7 @@ TEST_F(Scenarios, SteeringLimitHoldsTheAngleAndTheRunTracksFarWorse) {
   setloop(1.0);
   const int a = mech1FDW1FS - 1;
   calrun(1, a, modeKnown, runBuffer);
-  ASSERT_EQ(runBuffer.outcome, runEnded);
+  ASSERT_TRUE(runended(runBuffer.outcome));
   double freePhi, freeRate;
   steering(runBuffer, freePhi, freeRate);
   const double freeD = maxabsd(runBuffer);
@@ -288,7 +288,7 @@ TEST_F(Scenarios, SteeringLimitHoldsTheAngleAndTheRunTracksFarWorse) {
 
   setsteermax(10.0);
   calrun(1, a, modeKnown, runBuffer);
-  ASSERT_EQ(runBuffer.outcome, runEnded);
+  ASSERT_TRUE(runended(runBuffer.outcome));
   double phi, step;
   steering(runBuffer, phi, step);
   EXPECT_LE(phi, phiMax);
@@ -301,7 +301,7 @@ TEST_F(Scenarios, SteeringLimitHoldsTheAngleAndTheRunTracksFarWorse) {
   for (int AGV : {mech1FDW1FS, mech1RDW1FS})
     for (int m = modeKnown; m < NMODE; ++m) {
       calrun(1, AGV - 1, m, runBuffer);
-      ASSERT_EQ(runBuffer.outcome, runEnded);
+      ASSERT_TRUE(runended(runBuffer.outcome));
       steering(runBuffer, phi, step);
       EXPECT_LE(step, rate * (1.0 + 1e-9)) << AGV << " " << m;
     }

@@ -68,7 +68,7 @@ TEST(StraightLine, PurePursuitSettlesWithTheNaturalFrequencyFnAndDampingOneOverR
   const StartBeside beside(e0);
   for (int a = 0; a < NAGV; ++a) {
     calrun(3, a, modePursuit, run);
-    ASSERT_EQ(run.outcome, runEnded) << mechanismNames[a];
+    ASSERT_TRUE(runended(run.outcome)) << mechanismNames[a];
     ASSERT_NEAR(run.dev[0].v[iD], e0, 1e-12);
     // the first undershoot: the least d after the first zero
     const double tZero = crossing(run, 0.0, false);
@@ -97,7 +97,7 @@ TEST(StraightLine, StanleyFrontOffsetDecaysWithTheTimeConstantOneOverOmegaN) {
   const StartBeside beside(e0);
   for (int a = 0; a < NAGV; ++a) {
     calrun(3, a, modeStanley, run);
-    ASSERT_EQ(run.outcome, runEnded) << mechanismNames[a];
+    ASSERT_TRUE(runended(run.outcome)) << mechanismNames[a];
     ASSERT_NEAR(run.frontOffset[0], e0, 1e-9);
     const double tau = crossing(run, e0 / std::exp(1.0), true);
     EXPECT_NEAR(tau, 1.0 / omegaN, 0.05 / omegaN) << mechanismNames[a];
@@ -128,7 +128,7 @@ TEST(Circle, PurePursuitKeepsNoSteadyOffsetForAnyLookAhead) {
     lookAhead = Ld;
     for (int a = 0; a < NAGV; ++a) {
       calrun(15, a, modePursuit, run);
-      ASSERT_EQ(run.outcome, runEnded) << mechanismNames[a] << " Ld " << Ld;
+      ASSERT_TRUE(runended(run.outcome)) << mechanismNames[a] << " Ld " << Ld;
       double worst = 0.0;
       int n = 0;
       // the arc to a goal at the chord Ld
@@ -155,7 +155,7 @@ TEST(Cosine, PurePursuitCutsThePeaksMoreAsTheLookAheadGrows) {
     for (const double Ld : {0.1, 0.3, 0.6, 1.2}) {
       lookAhead = Ld;
       calrun(1, a, modePursuit, run);
-      ASSERT_EQ(run.outcome, runEnded) << mechanismNames[a] << " Ld " << Ld;
+      ASSERT_TRUE(runended(run.outcome)) << mechanismNames[a] << " Ld " << Ld;
       const double cut = maxabsd(run);
       EXPECT_GT(cut, 1.2 * before) << mechanismNames[a] << " Ld " << Ld;
       before = cut;
@@ -230,7 +230,10 @@ TEST(TrackerFailure, IsTheRunsOwnOutcomeAndStopsNothing) {
     for (int a = 0; a < NAGV; ++a)
       for (int m = 0; m < NRUN; ++m) {
         const bool fails = a == mech1FDW1FS - 1 && m == modePursuit;
-        EXPECT_EQ(runOutcome[a][m], fails ? runOverflow : runEnded) << "a " << a << " m " << m;
+        if (fails)
+          EXPECT_EQ(runOutcome[a][m], runOverflow) << "a " << a << " m " << m;
+        else
+          EXPECT_TRUE(runended(runOutcome[a][m])) << "a " << a << " m " << m;
       }
     EXPECT_EQ(store.count[mech1FDW1FS - 1][modePursuit], MAX - 1);
     EXPECT_EQ(store.endTime[mech1FDW1FS - 1][modePursuit], (MAX - 1) * dt);
