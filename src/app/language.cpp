@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/catalogue.h"
+#include "app/options.h"  // takevehicleoptions
 #include "path/pathpoints.h"
 
 // removes argv[i] .. argv[i + n - 1], keeping the terminating null pointer.
@@ -82,4 +83,12 @@ PointsChoice takepoints(int* argc, char** argv, const char* program) {
     case optionTaken: break;
   }
   return loadpoints(file, stderr) ? pointsLoaded : pointsRefused;
+}
+
+bool takevehicle(int* argc, char** argv, const char* program) {
+  const char* wheelbase = nullptr;
+  const char* speeds = nullptr;
+  if (takeoption(argc, argv, program, "--wheelbase", "a wheel base [m]", wheelbase) == optionRefused) return false;
+  if (takeoption(argc, argv, program, "--speeds", "two speeds V1,V2 [m/s]", speeds) == optionRefused) return false;
+  return takevehicleoptions(wheelbase, speeds, program, stderr);
 }

@@ -35,3 +35,8 @@ enum PointsChoice {
 // path through its points as family 5, and takes the option out of argv as
 // takelanguage does. Its messages are in the language chosen already.
 PointsChoice takepoints(int* argc, char** argv, const char* program);
+
+// Takes --wheelbase Lw and --speeds V1,V2 out of argv as takelanguage does and
+// sets the vehicle from them (takevehicleoptions, app/options.h); false after
+// the reason on standard error (a missing value, an option twice, a refused value).
+bool takevehicle(int* argc, char** argv, const char* program);

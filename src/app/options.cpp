@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/decimal.h"
+#include "base/model.h"  // vehicle
 
 bool readdecimal(const char* text, double& value) {
   if (!isdecimal(text)) return false;
@@ -58,4 +59,37 @@ OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], i
     *row->value = value;
   }
   return optionsRead;
+}
+
+bool takevehicleoptions(const char* wheelbase, const char* speeds, const char* program, FILE* err) {
+  Vehicle v = vehicle;
+  if (wheelbase && !readdecimal(wheelbase, v.Lw)) {
+    std::fprintf(err, "%s: --wheelbase needs a number [m]\n", program);
+    return false;
+  }
+  if (speeds) {
+    const char* comma = std::strchr(speeds, ',');
+    char first[64];
+    const size_t len = comma ? static_cast<size_t>(comma - speeds) : 0;
+    if (!comma || len >= sizeof first || std::strchr(comma + 1, ',')) {
+      std::fprintf(err, "%s: --speeds needs two comma-separated numbers V1,V2 [m/s]\n", program);
+      return false;
+    }
+    std::memcpy(first, speeds, len);
+    first[len] = '\0';
+    if (!readdecimal(first, v.V1) || !readdecimal(comma + 1, v.V2)) {
+      std::fprintf(err, "%s: --speeds needs two comma-separated numbers V1,V2 [m/s]\n", program);
+      return false;
+    }
+  }
+  const VehicleVerdict verdict = vehicleverdict(v.Lw, v.V1, v.V2);
+  if (verdict != vehicleOk) {
+    if (verdict == vehicleWheelbaseRange)
+      std::fprintf(err, "%s: --wheelbase %g refused: %s\n", program, v.Lw, vehicleverdicttext(verdict));
+    else
+      std::fprintf(err, "%s: --speeds %g,%g refused: %s\n", program, v.V1, v.V2, vehicleverdicttext(verdict));
+    return false;
+  }
+  vehicle = v;
+  return true;
 }

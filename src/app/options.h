@@ -6,6 +6,8 @@
 // given once. Adding an option is one row of the program's table.
 #pragma once
 
+#include <cstdio>
+
 // One option of a program's table.
 struct OptionRow {
   const char* name;    // "--path"; a flag's other spelling ("-h") is a row of its own
@@ -36,3 +38,10 @@ bool readdecimal(const char* text, double& value);
 // reads a decimal number (readdecimal) that is whole and lies in lo .. hi;
 // false otherwise.
 bool readwhole(const char* text, int lo, int hi, int& value);
+
+// Reads the vehicle options, --wheelbase Lw [m] and --speeds V1,V2 [m/s]
+// (either may be null: that value stays the default's), and sets vehicle
+// (base/model.h) when both are accepted. Returns true, or false after one
+// line on err, "program: --speeds 1,2 refused: V2 must not be above V1" or
+// "program: --speeds needs two comma-separated numbers V1,V2 [m/s]".
+bool takevehicleoptions(const char* wheelbase, const char* speeds, const char* program, FILE* err);

@@ -202,6 +202,14 @@ constexpr Entry entries[] = {
     {txReportOffset, {"\n(1-5) 初期偏差 d0=%6.3f[m] ψ0=%6.2f[deg]", "\n(1-5) initial offset d0=%6.3f[m] psi0=%6.2f[deg]"}},
     {txReportSteerLimit, {"\n      操舵限界 φmax=%5.1f[deg] 速度=%6.1f[deg/s]",
                           "\n      steering limits phimax=%5.1f[deg] rate=%6.1f[deg/s]"}},
+    {txReportVehicle, {"\n(1-6) 車両 軸距 Lw=%5.2f[m] 速度 V1=%5.2f V2=%5.2f[m/s]",
+                       "\n(1-6) vehicle wheel base Lw=%5.2f[m] speeds V1=%5.2f V2=%5.2f[m/s]"}},
+    {txSensorPrompt, {"\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=", "\ndelay τ [ms], noise σd [m] σψ [deg] ="}},
+    {txSensorRange, {"\n τは%g～%g[ms]で%g[ms]の倍数，σは0以上．入力し直し",
+                     "\n τ from %g to %g [ms] in multiples of %g [ms], each σ 0 or more. type them again"}},
+    {txThreeNumbers, {"\n 数値を3つ入力．入力し直し", "\n type three numbers. type them again"}},
+    {txReportSensor, {"\n(1-7) センサ 遅れ τ=%4.0f[ms] 雑音 σd=%6.4f[m] σψ=%5.2f[deg]",
+                      "\n(1-7) sensor delay τ=%4.0f[ms] noise σd=%6.4f[m] σψ=%5.2f[deg]"}},
 };
 
 // A pair is sound when both texts are there and not empty and the English has

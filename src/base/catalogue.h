@@ -146,6 +146,11 @@ enum TextId {
   txSteerRange,       // %g %g %g %g: the angle's and the rate's ranges
   txReportOffset,     // %6.3f %6.2f: d0, psi0
   txReportSteerLimit, // %5.1f %6.1f: angle limit, rate limit
+  txReportVehicle,    // %5.2f %5.2f %5.2f: Lw, V1, V2
+  txSensorPrompt,
+  txSensorRange,      // %g %g %g: the delay's range and step
+  txThreeNumbers,
+  txReportSensor,     // %4.0f %6.4f %5.2f: delay [ms], sigma d [m], sigma psi [deg]
   NTEXT
 };
 

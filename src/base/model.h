@@ -17,9 +17,44 @@ constexpr double HALF_PI = 1.5707963267948;
 constexpr double DEG_PER_RAD = 57.2957795;  // for printed angles only
 
 // --- the vehicle ---------------------------------------------------------------
-constexpr double Lw = 1.0;  // wheel base: reference axle to steered wheel or caster [m]
-constexpr double V1 = 1.0;  // nominal drive speed; the gains are designed for it [m/s]
-constexpr double V2 = 0.5;  // drive speed of runs 1 and 3 [m/s]
+// The vehicle's wheel base and its two drive speeds. Everything derived from
+// them (the gains, the trackers' tuning, the CP runs' speeds, smax, the figure's
+// size, the reports) reads the one set below.
+struct Vehicle {
+  double Lw;  // wheel base: reference axle to steered wheel or caster [m]
+  double V1;  // nominal drive speed; the gains are designed for it [m/s]
+  double V2;  // drive speed of runs 1 and 3 and of the classic trackers [m/s]
+};
+
+// The vehicle nothing is set for: 1 m, 1 m/s and 0.5 m/s.
+constexpr Vehicle defaultVehicle{1.0, 1.0, 0.5};
+
+// The values a user may set: the wheel base [m] and each speed [m/s], V2 <= V1.
+constexpr double wheelbaseLow = 0.2, wheelbaseHigh = 5.0;
+constexpr double speedLow = 0.05, speedHigh = 5.0;
+
+// The vehicle of the program (owner: the program's start-up, --wheelbase and
+// --speeds, before the first path is set up; the exporter's study of the
+// wheel base or the speed between the batches of its values). The runs only
+// read it. Lw, V1 and V2 are its entries under the names the formulas use.
+extern Vehicle vehicle;
+extern const double& Lw;
+extern const double& V1;
+extern const double& V2;
+
+// Verdict on a vehicle a user typed.
+enum VehicleVerdict {
+  vehicleOk = 0,
+  vehicleWheelbaseRange = 1,  // Lw not a number from wheelbaseLow to wheelbaseHigh
+  vehicleSpeedRange = 2,      // V1 or V2 not a number from speedLow to speedHigh
+  vehicleSpeedOrder = 3,      // V2 above V1
+};
+// verdict on the wheel base Lw [m] and the speeds V1, V2 [m/s].
+VehicleVerdict vehicleverdict(double Lw, double V1, double V2);
+// a short English reason for a verdict ("" for vehicleOk).
+const char* vehicleverdicttext(VehicleVerdict v);
+// true when the vehicle differs from defaultVehicle (the reports and titles name it then).
+bool vehicleset();
 
 constexpr int NMODE = 5;  // the program's own run modes 0..4 per mechanism
 // Every run mode per mechanism: the five above and the two classic trackers 5, 6.

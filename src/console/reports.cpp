@@ -62,6 +62,7 @@ void reportsettings() {
   }
   say(conOut, txReportRa, Ra);
   if (scenario.offsetSet) say(conOut, txReportOffset, scenario.d0, scenario.psi0Deg);
+  if (vehicleset()) say(conOut, txReportVehicle, Lw, V1, V2);
   say(conOut, txReportControl);
   switch (scheme) {
     case 'P': say(conOut, txReportSchemeP); break;

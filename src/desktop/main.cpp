@@ -7,7 +7,8 @@
 // --points are read first (--lang en, or AGVSIM_LANG=en, puts every console
 // text and the window title in English; an unknown language ends the program
 // with status 2 before the dialogue; --points FILE offers a path through the
-// points of FILE as path 5, and a refused file ends it so too); all other
+// points of FILE as path 5, and a refused file ends it so too; --wheelbase Lw
+// and --speeds V1,V2 set the vehicle, a refused value ends it so too); all other
 // command-line arguments go to GLUT's initialisation. AGVSIM_THREADS
 // sets the worker threads of the computation (a whole number >= 1, at most 15
 // used; the default is one per hardware thread).
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   }
   if (takelanguage(&argc, argv, "agvsim") != languageChosen) return 2;
   if (takepoints(&argc, argv, "agvsim") == pointsRefused) return 2;
+  if (!takevehicle(&argc, argv, "agvsim")) return 2;
   if (const char* env = std::getenv("AGVSIM_THREADS")) {
     batchThreads = parsethreads(env);
     if (batchThreads == 0)

@@ -11,7 +11,7 @@ namespace {
 // mechanisms' keys ("  1 2 3        show the 2DW1C, 1FDW1FS, 1RDW1FS"), which
 // list the family table and the mechanism table.
 const char usageHead[] =
-    "usage: agvsim [--help] [--lang ja|en] [--points FILE]\n"
+    "usage: agvsim [--help] [--lang ja|en] [--points FILE] [--wheelbase Lw] [--speeds V1,V2]\n"
     "              [GLUT options, e.g. -display :0 -geometry 800x800+0+0]\n"
     "Simulates path-following feedback control of three vehicle mechanisms under\n"
     "three feedback schemes and shows the runs in a window.\n"
@@ -22,6 +22,10 @@ const char usageHead[] =
     "               of FILE: lines x,y in metres, x increasing, 3 to 1000 points\n"
     "               (a header line and # comments allowed); a refused file ends\n"
     "               agvsim with status 2, naming the line\n"
+    "  --wheelbase Lw  the vehicle's wheel base, 0.2 to 5 [m] (default 1)\n"
+    "  --speeds V1,V2  its drive speeds, each 0.05 to 5 [m/s], V2 <= V1 (default\n"
+    "               1,0.5): the gains are designed for V1; a refused value ends\n"
+    "               agvsim with status 2\n"
     "Console dialogue (Japanese, or English with --lang en; numbers end with Enter):\n";
 // then "  Input I=     path: 1 cosine, 2 cycloid, ..." from the family table
 const char usageDialogue[] =

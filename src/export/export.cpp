@@ -59,7 +59,8 @@ static const char usageHead[] =
     "usage: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]\n"
     "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
     "                     [--stanley-gain k] [--offset d0,psi0] [--steer-max DEG]\n"
-    "                     [--steer-rate-max DEGPS] [--threads N] [--lang ja|en]\n"
+    "                     [--steer-rate-max DEGPS] [--wheelbase Lw] [--speeds V1,V2]\n"
+    "                     [--threads N] [--lang ja|en]\n"
     "                     [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
     "                      [--movie-speed F] [--movie-size WxH]]\n"
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
@@ -97,6 +98,11 @@ static const char usageTail[] =
     "                  (default 1.57 rad; the caster has none)\n"
     "  --steer-rate-max DEGPS  steering rate limit, 1 to 10000 [deg/s] (default 3 rad/s);\n"
     "                  the feed-forward rate budget of 2 rad/s is held within it\n"
+    "  --wheelbase Lw  the vehicle's wheel base, 0.2 to 5 [m] (default 1); the gains, the\n"
+    "                  trackers' tuning and the figure follow it\n"
+    "  --speeds V1,V2  the drive speeds, each 0.05 to 5 [m/s], V2 <= V1 (default 1,0.5):\n"
+    "                  V1 of the CP run 0, P and D, for which the gains are designed; V2 of\n"
+    "                  the CP run 1, d and the classic trackers; the length limit is V1 150 s\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -307,9 +313,9 @@ static void explain(Failure why, int I, double fn) {
           std::fprintf(stderr, ", or fn=%g Hz is far outside %g-%g Hz.\n", fn, fnDesignLow, fnDesignHigh);
         return;
       }
-      std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at 0.5 m/s "
+      std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at %g m/s "
                    "that is %g m): choose smaller constants for a shorter path.\n", I, MAX, MAX * dt,
-                   MAX * dt * V2);
+                   V2, MAX * dt * V2);
       return;
     case failNotFinite:
       std::fprintf(stderr, "agvsim-export: a run on path %d at fn=%g Hz stopped being a finite number: "
@@ -531,6 +537,8 @@ struct Arguments {
   const char* movieScheme = nullptr;
   const char* movieSpeed = nullptr;
   const char* movieSize = nullptr;
+  const char* wheelbase = nullptr;
+  const char* speeds = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -548,6 +556,7 @@ static const OptionRow optionRows[] = {
     {"--movie", &args.movie, nullptr},     {"--movie-agv", &args.movieAgv, nullptr},
     {"--movie-scheme", &args.movieScheme, nullptr}, {"--movie-speed", &args.movieSpeed, nullptr},
     {"--movie-size", &args.movieSize, nullptr},
+    {"--wheelbase", &args.wheelbase, nullptr}, {"--speeds", &args.speeds, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -712,6 +721,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The vehicle first: the length limit and the path's start steering follow it.
+  if (!takevehicleoptions(args.wheelbase, args.speeds, "agvsim-export", stderr)) return exitFail;
   pathdefaults();
   pathParams.I = I;
   for (int j = 0; j < nvals; ++j) *pathconstant(I, j) = vals[j];

@@ -712,12 +712,16 @@ void scenariotitle(bool ascii, char* buf, int size) {
     len += std::snprintf(buf + len, size - len, ascii ? "%sphimax=%g deg" : "%s\u03c6max = %g\u00b0", sep,
                          scenario.phiMax * toDeg);
   if (len < size && scenario.steerRateSet)
-    std::snprintf(buf + len, size - len, ascii ? "%ssteering rate max=%g deg/s" : "%s\u03c6\u0307 \u2264 %g\u00b0/s",
-                  sep, scenario.rateMax * toDeg);
+    len += std::snprintf(buf + len, size - len,
+                         ascii ? "%ssteering rate max=%g deg/s" : "%s\u03c6\u0307 \u2264 %g\u00b0/s", sep,
+                         scenario.rateMax * toDeg);
+  if (len < size && vehicleset())
+    len += std::snprintf(buf + len, size - len, ascii ? "%sLw=%g m V1=%g m/s V2=%g m/s" : "%sLw = %g m, V = %g/%g m/s",
+                         sep, Lw, V1, V2);
 }
 
 void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
-  char path[256], pathAscii[256], sc[160], scAscii[160];
+  char path[256], pathAscii[256], sc[320], scAscii[320];
   pathtitle(fig.I, false, path, sizeof path);
   pathtitle(fig.I, true, pathAscii, sizeof pathAscii);
   scenariotitle(false, sc, sizeof sc);

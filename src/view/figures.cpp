@@ -10,7 +10,7 @@ namespace {
 // Drawing dimensions of the vehicles [m]; all but the fixed-width lines scale with the zoom.
 constexpr double bodyLength = 1.2;
 constexpr double bodyWidth = 1.0;
-constexpr double rearOverhang = 0.2;      // body length minus overhang = wheel base 1.0 m
+constexpr double rearOverhang = 0.2;      // body length minus overhang = a wheel base of 1.0 m
 constexpr double noseAngle = 0.5235988;   // 30 degrees
 constexpr double halfTread = 0.6;
 constexpr double rearWheelLength = 0.24;  // straight part of the rear wheel capsule
@@ -28,32 +28,36 @@ constexpr double pivotRadius = 0.04;      // swivel / steering axis disc, refere
 // [scene units] at every zoom (3.2 pixels).
 constexpr double forkLine = 0.008;
 
+// Scene units per metre of the figure: the zoom, the figure drawn to the
+// vehicle's wheel base (its dimensions below are those of a 1 m wheel base).
+double figureScale() { return view.zoom * Lw; }
+
 // Q + z (a u + b v): a point given in metres along two directions of the figure.
 Point2 at(Point2 Q, double a, Point2 u, double b, Point2 v) {
-  const double z = view.zoom;
+  const double z = figureScale();
   return {Q.x + z * (a * u.x + b * v.x), Q.y + z * (a * u.y + b * v.y)};
 }
 
 // A white part with a black outline drawn over it.
 void whiteBox(Point2 corner, double angle) {
-  const double s = boxSide * view.zoom;
+  const double s = boxSide * figureScale();
   drawRect(corner, s, s, angle, white);
   drawRectOutline(corner, s, s, angle, black);
 }
 
 void whiteCapsule(Point2 centre, double angle) {
-  const double z = view.zoom;
+  const double z = figureScale();
   drawCapsule(centre, frontWheelLength * z, frontWheelWidth * z, angle, white);
   drawCapsuleOutline(centre, frontWheelLength * z, frontWheelWidth * z, angle, black);
 }
 
 void body(Point2 P, double theta, const Colour& c) {
-  const double z = view.zoom;
+  const double z = figureScale();
   drawBody(P, bodyLength * z, bodyWidth * z, rearOverhang * z, noseAngle, theta, c);
 }
 
 void rearWheels(Point2 WL, Point2 WR, double theta, const Colour& c) {
-  const double z = view.zoom;
+  const double z = figureScale();
   drawCapsule(WL, rearWheelLength * z, rearWheelWidth * z, theta, c);
   drawCapsule(WR, rearWheelLength * z, rearWheelWidth * z, theta, c);
 }
@@ -61,7 +65,7 @@ void rearWheels(Point2 WL, Point2 WR, double theta, const Colour& c) {
 // Steered front wheel of mechanisms 2 and 3: the half of the steering-axis disc
 // behind the wheel's direction, the two fork sides and the wheel itself.
 void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
-  const double r = pivotRadius * view.zoom;
+  const double r = pivotRadius * figureScale();
   drawHalfDisc(F, r, psi - HALF_PI, white);
   drawHalfCircleOutline(F, r, psi - HALF_PI, black);
   const double w = forkHalfWidth;
@@ -73,7 +77,7 @@ void steeredWheel(Point2 F, double psi, Point2 f1, Point2 n1) {
 }  // namespace
 
 void drawRobotFigure(int AGV, Point2 p, double theta, double phi, const Colour& c) {
-  const double z = view.zoom;
+  const double z = figureScale();
   const double psi = theta + phi;  // direction of the front wheel or caster
   const Point2 P = sceneOf(p);
   const Point2 f{std::cos(theta), std::sin(theta)};
@@ -124,5 +128,5 @@ void drawRobotFigure(int AGV, Point2 p, double theta, double phi, const Colour& 
       steeredWheel(F, psi, f1, n1);
       break;
   }
-  drawWorldDisc(p, pivotRadius, white);
+  drawWorldDisc(p, pivotRadius * Lw, white);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/catalogue.h"
 #include "app/language.h"
+#include "base/model.h"  // vehicle
 
 namespace {
 
@@ -104,6 +106,67 @@ TEST(Language, AWrongNameIsRefusedWithTheListOfLanguages) {
     EXPECT_EQ(o.err, c.err) << what;
     EXPECT_EQ(language, langJa) << what;
   }
+}
+
+// --wheelbase and --speeds: taken out of the arguments and set; a refused
+// value leaves the vehicle as it was, with one line naming the option.
+TEST(Vehicle, TakenFromTheArgumentsOrRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    bool taken;
+    Vehicle v;           // when taken
+    const char* named;   // the error line's text when refused
+  } cases[] = {
+      {{}, true, {1.0, 1.0, 0.5}, ""},
+      {{"--wheelbase", "2", "-display", ":1"}, true, {2.0, 1.0, 0.5}, ""},
+      {{"--speeds=2,1.5", "--wheelbase=0.2"}, true, {0.2, 2.0, 1.5}, ""},
+      {{"--speeds", "0.5,0.5"}, true, {1.0, 0.5, 0.5}, ""},
+      {{"--wheelbase", "0.19"}, false, {}, "agvsim: --wheelbase 0.19 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {{"--wheelbase", "5.5"}, false, {}, "agvsim: --wheelbase 5.5 refused"},
+      {{"--speeds", "1,2"}, false, {}, "agvsim: --speeds 1,2 refused: V2 must not be above V1\n"},
+      {{"--speeds", "6,1"}, false, {}, "each speed must be from 0.05 to 5 m/s"},
+      {{"--speeds", "1,0.01"}, false, {}, "each speed must be from 0.05 to 5 m/s"},
+      {{"--speeds", "1"}, false, {}, "--speeds needs two comma-separated numbers V1,V2 [m/s]"},
+      {{"--speeds", "1,0.5,0.2"}, false, {}, "--speeds needs two"},
+      {{"--wheelbase", "nan"}, false, {}, "--wheelbase needs a number [m]"},
+      {{"--wheelbase"}, false, {}, "--wheelbase needs a wheel base [m]"},
+      {{"--wheelbase", "1", "--wheelbase", "2"}, false, {}, "--wheelbase given twice"},
+  };
+  for (const Case& c : cases) {
+    vehicle = defaultVehicle;
+    std::vector<std::string> store = {"agvsim"};
+    store.insert(store.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& s : store) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(store.size());
+    std::fflush(stderr);
+    FILE* capture = std::tmpfile();
+    const int saved = dup(fileno(stderr));
+    dup2(fileno(capture), fileno(stderr));
+    const bool taken = takevehicle(&argc, argv.data(), "agvsim");
+    std::fflush(stderr);
+    dup2(saved, fileno(stderr));
+    close(saved);
+    std::rewind(capture);
+    std::string err;
+    for (int ch = std::fgetc(capture); ch != EOF; ch = std::fgetc(capture)) err += static_cast<char>(ch);
+    std::fclose(capture);
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(taken, c.taken) << what;
+    if (c.taken) {
+      EXPECT_EQ(err, "") << what;
+      EXPECT_EQ(vehicle.Lw, c.v.Lw) << what;
+      EXPECT_EQ(vehicle.V1, c.v.V1) << what;
+      EXPECT_EQ(vehicle.V2, c.v.V2) << what;
+      for (int i = 1; i < argc; i++) EXPECT_NE(std::string(argv[i]).rfind("--", 0), 0u) << what;
+    } else {
+      EXPECT_NE(err.find(c.named), std::string::npos) << what << ": " << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what << ": " << err;
+      EXPECT_FALSE(vehicleset()) << what;
+    }
+  }
+  vehicle = defaultVehicle;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ inline int trailingbreaks(const std::string& s) {
 // English is ASCII but for the symbols the formulas and units use in both languages.
 inline bool englishcodepoint(long cp) {
   static const long symbols[] = {0x3C0 /* π */, 0x3B2 /* β */, 0x3B8 /* θ */, 0x3B6 /* ζ */,
-                                 0xB0 /* ° */,  0x221A /* √ */};
+                                 0xB0 /* ° */,  0x221A /* √ */, 0x3C4 /* τ */, 0x3C3 /* σ */, 0x3C8 /* ψ */};
   return (cp >= 0 && cp < 0x80) || std::find(std::begin(symbols), std::end(symbols), cp) != std::end(symbols);
 }
 

@@ -39,6 +39,30 @@ TEST(Gains, ScaleWithTheFrequency) {
   for (int i = 0; i < 9; i++) EXPECT_NEAR(g2[i] / g1[i], factor[i], 1e-12) << i;
 }
 
+// The gains follow the vehicle: the steered loops' Kd carries Lw / V1^2 and
+// their Kth Lw / V1; the 2DW1C's Kd carries 1 / V1 and its Kth and KI neither;
+// the steering-angle gain neither; pure pursuit's look-ahead is sqrt2 V2 / wn.
+TEST(Gains, FollowTheWheelBaseAndTheSpeeds) {
+  struct Case {
+    Vehicle v;
+  } cases[] = {{{2.0, 1.0, 0.5}}, {{1.0, 2.0, 0.5}}, {{0.5, 0.25, 0.1}}, {{3.0, 4.0, 4.0}}};
+  setfn(1.0);
+  const double g1[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
+  for (const Case& c : cases) {
+    vehicle = c.v;
+    setfn(1.0);
+    const double g[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
+    const double L = c.v.Lw, V = c.v.V1;
+    const double factor[9] = {1 / V, 1, 1, L / (V * V), L / V, 1, L / (V * V), L / V, 1};
+    for (int i = 0; i < 9; i++) EXPECT_NEAR(g[i] / g1[i], factor[i], 1e-12) << "Lw=" << L << " V1=" << V << " " << i;
+    EXPECT_NEAR(lookAhead, std::sqrt(2.0) * c.v.V2 / TWO_PI, 1e-15);
+  }
+  vehicle = defaultVehicle;
+  setfn(1.0);
+  const double back[9] = {Kd1, Kth1, KI1, Kd2, Kth2, Kfi2, Kd3, Kth3, Kfi3};
+  for (int i = 0; i < 9; i++) EXPECT_EQ(back[i], g1[i]) << i;
+}
+
 // Value of the monic cubic s^3 + a2 s^2 + a1 s + a0 at s.
 double cubic(double a2, double a1, double a0, double s) { return ((s + a2) * s + a1) * s + a0; }
 
