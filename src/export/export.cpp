@@ -43,6 +43,7 @@
 #include "path/pathcheck.h"
 #include "path/pathpoints.h"
 #include "path/pathsetup.h"
+#include "api/simulation.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
 #include "sim/shown.h"  // schememode
@@ -176,8 +177,6 @@ static int isfamily(int I) { return pathfamily(I) != nullptr; }
 // The feedback runs the outputs show (bits 1 << m) and the columns they add.
 static unsigned shownSchemes = plotOwnSchemes;
 static bool extendedMetrics = false;  // --metrics extended
-// the outputs show run m: the CP runs always, a feedback run when asked
-static bool shownrun(int m) { return iscprun(runmodeof(m)) || ((shownSchemes >> m) & 1u); }
 // a classic tracker is shown
 static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
 // the table gets the outcome column: a classic tracker is shown, or the extended metrics
@@ -209,9 +208,8 @@ static unsigned parseschemes(const char* s) {
 // reads a tuning override: a positive finite number; false for any other text.
 static bool parsetuning(const char* s, double& v) { return readdecimal(s, v) && std::isfinite(v) && v > 0.0; }
 
-// Most values of one fn study: each costs a whole batch (up to a few tenths of
-// a second), so a longer list is almost surely a mistyped range step.
-constexpr int maxStudyValues = 1000;
+// Most values of one fn study.
+constexpr int maxStudyValues = simValuesMax;
 
 // Slack of a range's count: (b - a)/c of decimal fractions such as 0.5:4:0.1
 // lands a hair below the whole number it stands for.
@@ -250,164 +248,17 @@ static int parsefnlist(const char* s, double values[maxStudyValues]) {
   }
 }
 
-// Why a path could not be computed.
-enum Failure {
-  failTooLong = 0,    // refused by the length check
-  failOverflow = 1,   // a run needs more samples than the store holds
-  failNotFinite = 2,  // a run's state stopped being a finite number
-  failTooSharp = 3,   // a CP run could not follow the path with the integration step
-};
 
-// The natural frequencies the feedback loop is designed for [Hz], as the
-// dialogue's prompt gives them.
-constexpr double fnDesignLow = 0.2, fnDesignHigh = 4.0;
+// Results of every value of the study, written by the study and read by the
+// table and the figure once all values are computed.
+static SimValue studyValues[maxStudyValues];
+static StudyPoint studyPoints[maxStudyValues];  // their summaries, for the study's figure
 
-static bool fninrange(double fn) { return fn >= fnDesignLow && fn <= fnDesignHigh; }
-
-// warns once on standard error when values of the n fn values lie outside
-// the range the loop is designed for: they are computed, but a run may then
-// lose the path or never reach its end.
-static void warnfnrange(const double* fn, int n) {
-  int outside = 0, first = -1;
-  for (int v = 0; v < n; ++v) {
-    if (fninrange(fn[v])) continue;
-    if (first < 0) first = v;
-    ++outside;
-  }
-  if (outside == 0) return;
-  if (n == 1)
-    std::fprintf(stderr, "agvsim-export: warning: fn=%g Hz is outside %g-%g Hz, the range the loop is designed for\n",
-                 fn[first], fnDesignLow, fnDesignHigh);
-  else
-    std::fprintf(stderr, "agvsim-export: warning: %d of the %d fn values (the first fn=%g Hz) are outside %g-%g Hz, "
-                 "the range the loop is designed for\n", outside, n, fn[first], fnDesignLow, fnDesignHigh);
+// prints what a call of the simulation returned on standard error, as it came.
+static void saymessages(const SimMessages& m) {
+  if (m.length > 0) std::fwrite(m.text, 1, m.length, stderr);
 }
 
-// prints, after the Japanese message, one English line saying what to change;
-// nothing when the messages are in English already.
-static void explain(Failure why, int I, double fn) {
-  if (language == langEn) return;
-  const PathRecord& pr = pathRecord[I];
-  switch (why) {
-    case failTooLong:
-      if (!(std::fabs(pr.uf) <= ufLimit))
-        std::fprintf(stderr, "agvsim-export: path %d ends at the parameter %g, beyond %g: choose fewer "
-                     "turns or waves, or smaller constants, for a shorter path.\n", I, pr.uf, ufLimit);
-      else if (std::isfinite(pr.sf) && pr.sf > 0.0)
-        std::fprintf(stderr, "agvsim-export: path %d is %.1f m long, longer than the %g m a run can store: "
-                     "choose smaller constants for a shorter path.\n", I, pr.sf, smax);
-      else if (std::isfinite(pr.sf))
-        std::fprintf(stderr, "agvsim-export: path %d has a length of %g m, nothing a run can follow: "
-                     "choose larger lengths, turns or waves.\n", I, pr.sf);
-      else
-        std::fprintf(stderr, "agvsim-export: the length of path %d is not a finite number: choose other "
-                     "constants.\n", I);
-      return;
-    case failOverflow:
-      if (fitsfarwithin(I)) {
-        std::fprintf(stderr, "agvsim-export: a run on path %d (%.3g m long) did not reach the end within %d "
-                     "samples: the vehicle lost the path", I, pr.sf, MAX);
-        if (fninrange(fn))
-          std::fputs(".\n", stderr);
-        else
-          std::fprintf(stderr, ", or fn=%g Hz is far outside %g-%g Hz.\n", fn, fnDesignLow, fnDesignHigh);
-        return;
-      }
-      std::fprintf(stderr, "agvsim-export: a run on path %d needs more than %d samples (%g s; at %g m/s "
-                   "that is %g m): choose smaller constants for a shorter path.\n", I, MAX, MAX * dt,
-                   V2, MAX * dt * V2);
-      return;
-    case failNotFinite:
-      std::fprintf(stderr, "agvsim-export: a run on path %d at fn=%g Hz stopped being a finite number: "
-                   "choose an fn nearer 0.2 to 4 Hz, or other path constants.\n", I, fn);
-      return;
-    case failTooSharp:
-      std::fprintf(stderr, "agvsim-export: path %d is too sharp for the 5 ms step: make it longer or gentler.\n", I);
-      return;
-  }
-}
-
-// max |d| and rms d over the recorded deviation samples 0..count of a feedback run.
-static void deviationstats(int a, int m, double& maxAbs, double& rms) {
-  maxAbs = 0.0;
-  rms = 0.0;
-  if (iscprun(runmodeof(m))) return;
-  const int c = store.count[a][m];
-  double sum = 0.0;
-  for (int k = 0; k <= c; ++k) {
-    const double d = store.dev[m - 2][a][k].v[iD];
-    if (std::fabs(d) > maxAbs) maxAbs = std::fabs(d);
-    sum += d * d;
-  }
-  rms = std::sqrt(sum / (c + 1));
-}
-
-// |d| under this counts as settled [m].
-constexpr double settleBand = 0.05;
-
-// the time after which |d| of a feedback run stays under settleBand: 0 when it
-// always is, -1 when its last sample is not or the run lost the path.
-static double settletime(int a, int m) {
-  if (iscprun(runmodeof(m)) || runOutcome[a][m] == runLost) return -1.0;
-  const int c = store.count[a][m];
-  int last = -1;  // the last sample outside the band
-  for (int k = 0; k <= c; ++k)
-    if (!(std::fabs(store.dev[m - 2][a][k].v[iD]) < settleBand)) last = k;
-  if (last == c) return -1.0;
-  if (last < 0) return 0.0;
-  return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
-}
-
-// Results of every value of the study, written by main's study loop and read
-// by the table and the figure once all values are computed.
-static StudyPoint studyPoints[maxStudyValues];
-static MechanismGains studyGains[maxStudyValues][NAGV];  // [v][a]
-static RunOutcome studyOutcome[maxStudyValues][NAGV][NRUN];  // [v][a][m]
-
-// the outcome column's word for a run's outcome
-static const char* outcomeword(RunOutcome o) {
-  switch (o) {
-    case runReached: return "reached";
-    case runLost: return "lost";
-    case runOverflow: return "overflow";
-    case runNotNumber: return "not_a_number";
-    case runTooSharp: return "too_sharp";  // a CP run's outcome only
-  }
-  return "";
-}
-
-// Overrides of the trackers' tuning (--lookahead, --stanley-gain), 0 for none.
-static double lookaheadOverride = 0.0, stanleyOverride = 0.0;
-// The tuning of every value of the study: its gains and the trackers' tuning.
-static LoopTuning studyTunes[maxStudyValues];
-
-// sets the tuning of value v, fn [Hz]: the loop's, then the overrides.
-static void tunevalue(int v, double fn) {
-  setloop(fn);
-  if (lookaheadOverride > 0.0) lookAhead = lookaheadOverride;
-  if (stanleyOverride > 0.0) stanleyGain = stanleyOverride;
-  studyTunes[v] = loopTuning;
-}
-
-// keeps the summary and gains of value v, fn, from the store as the batch left it.
-static void keepvalue(int v, double fn) {
-  StudyPoint& p = studyPoints[v];
-  p.fn = fn;
-  for (int a = 0; a < NAGV; ++a) {
-    for (int m = 0; m < NRUN; ++m) {
-      RunSummary& rs = p.run[a][m];
-      rs.count = store.count[a][m];
-      rs.endTime = store.endTime[a][m];
-      rs.endDist = store.endDist[a][m];
-      deviationstats(a, m, rs.maxAbsD, rs.rmsD);
-      rs.limitTime = store.limitTime[a][m];
-      rs.settleTime = settletime(a, m);
-      rs.lost = runOutcome[a][m] == runLost;
-      studyOutcome[v][a][m] = runOutcome[a][m];
-    }
-  }
-  for (int a = 0; a < NAGV; ++a) studyGains[v][a] = studyTunes[v].gains[a];
-}
 
 // The progress line of a computation on standard error, only when that is a
 // terminal: rewritten in place as each value starts, and wiped at the end. A
@@ -433,29 +284,19 @@ static void endprogress() {
   std::fflush(stderr);
 }
 
-// What the commit of each value of a study needs and tells.
+
+// What each value of a study passes on as it is taken.
 struct StudyRun {
-  int I;              // the path
   const double* fn;   // the values [Hz]
   int n;              // how many
   FILE* samples;      // the samples file, or null
-  bool failed;        // a value could not be computed: why says why
-  Failure why;
   bool writeFailed;   // writing the samples failed
 };
 
-// takes value v of the study once the batch has written it into the store
-// (calstudy's commit): its summary and samples, or the end of the study.
-static int takevalue(int v, int result, void* context) {
+// takes value v of the study once it is in the store: its samples, or the end
+// of the study when they cannot be written.
+static int takevalue(int v, void* context) {
   StudyRun& s = *static_cast<StudyRun*>(context);
-  if (result >= MAX) {
-    std::fputc('\n', stderr);  // ends the batch's last message
-    s.failed = true;
-    s.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
-    explain(s.why, s.I, s.fn[v]);
-    return 0;
-  }
-  keepvalue(v, s.fn[v]);
   if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.n > 1, s.fn[v])) {
     s.writeFailed = true;
     return 0;
@@ -472,7 +313,7 @@ static void printtable(int n) {
   for (int v = 0; v < n; ++v) {
     std::fputs("# gains", stdout);
     for (int a = 0; a < NAGV; ++a) {
-      const MechanismGains& g = studyGains[v][a];
+      const MechanismGains& g = studyValues[v].tune.gains[a];
       const char* const* name = mechanismTable[a].gainNames;
       std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
     }
@@ -480,10 +321,10 @@ static void printtable(int n) {
     if (v == 0)
       std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
                   extendedMetrics ? ",limit_time,settle_time" : "", outcomeshown() ? ",outcome" : "");
-    const StudyPoint& p = studyPoints[v];
+    const StudyPoint& p = studyValues[v].point;
     for (int a = 0; a < NAGV; ++a) {
       for (int m = 0; m < NRUN; ++m) {
-        if (!shownrun(m)) continue;
+        if (!simshown(shownSchemes, m)) continue;
         const RunSummary& rs = p.run[a][m];
         if (n > 1) std::printf("%.10g,", p.fn);
         if (!extendedMetrics && !trackersshown()) {
@@ -498,7 +339,7 @@ static void printtable(int n) {
           if (rs.settleTime >= 0.0) std::printf(",%.10g", rs.settleTime);
           else std::fputc(',', stdout);
         }
-        if (outcomeshown()) std::printf(",%s", outcomeword(studyOutcome[v][a][m]));
+        if (outcomeshown()) std::printf(",%s", simoutcomeword(studyValues[v].outcome[a][m]));
         std::fputc('\n', stdout);
       }
     }
@@ -572,35 +413,29 @@ constexpr int outputCount = sizeof outputRows / sizeof outputRows[0];
 constexpr int outSamples = 0, outPlot = 1, outMovie = 2;
 
 // The scenario options: --offset d0,psi0, --steer-max DEG, --steer-rate-max DEGPS
-// (each may be null). Sets them in scenario; 1 on success, 0 after printing why
-// (the usage for a value that is no number). The offset is checked on path I,
-// which must be set up.
-static int takescenario(int I, const char* offset, const char* steerMax, const char* steerRate) {
-  double v[maxFamilyConstants], deg = 0.0;
+// (each may be null), read into the settings s and set by the simulation on
+// path I, which must be set up. 1 on success, 0 after printing why (the usage
+// for a value that is no number), each option checked in that order.
+static int takescenario(SimSettings& s, const char* offset, const char* steerMax, const char* steerRate) {
+  double v[maxFamilyConstants];
   if (offset && parseparams(offset, v) != 2) return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
-  if (steerMax && !readdecimal(steerMax, deg)) return usage("--steer-max needs a number [deg]"), 0;
-  if (steerMax && !steermaxvalid(deg)) {
-    std::fprintf(stderr, "agvsim-export: --steer-max %g refused: it must be from %g to %g deg\n", deg,
-                 steerMaxLow, steerMaxHigh);
-    return 0;
+  if (steerMax && !readdecimal(steerMax, s.steerMaxDeg)) return usage("--steer-max needs a number [deg]"), 0;
+  s.steerMaxSet = steerMax != nullptr;
+  SimMessages said;
+  if (steerRate && !readdecimal(steerRate, s.steerRateDegPerS)) {
+    // a refused angle limit is told before the rate's text
+    if (simscenario(s, said) != simOk) return saymessages(said), 0;
+    return usage("--steer-rate-max needs a number [deg/s]"), 0;
   }
-  if (steerMax) setsteermax(deg);
-  if (steerRate && !readdecimal(steerRate, deg)) return usage("--steer-rate-max needs a number [deg/s]"), 0;
-  if (steerRate && !steerratevalid(deg)) {
-    std::fprintf(stderr, "agvsim-export: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", deg,
-                 steerRateLow, steerRateHigh);
-    return 0;
+  s.steerRateSet = steerRate != nullptr;
+  s.offsetSet = offset != nullptr;
+  if (offset) {
+    s.d0 = v[0];
+    s.psi0Deg = v[1];
   }
-  if (steerRate) setsteerrate(deg);
-  if (!offset) return 1;
-  const OffsetVerdict ov = offsetverdict(I, v[0], v[1]);
-  if (ov != offsetOk) {
-    std::fprintf(stderr, "agvsim-export: --offset %g,%g refused on path %d: %s\n", v[0], v[1], I,
-                 offsetverdicttext(ov));
-    return 0;
-  }
-  setoffset(v[0], v[1]);
-  return 1;
+  const SimStatus st = simscenario(s, said);
+  saymessages(said);
+  return st == simOk;
 }
 
 // leaves nothing of the output files behind and gives the failure status.
@@ -664,10 +499,15 @@ int main(int argc, char** argv) {
   }
   // --help is English: so are the messages, unless the locale is Japanese.
   if (setlanguage(args.lang, "agvsim-export", environmentlocale()) != languageChosen) return exitFail;
+  SimSettings sim;
+  sim.program = "agvsim-export";
+  sim.lang = language;
+  SimMessages said;
   if (!args.path || !args.fn || !(args.params || args.points)) return usage("--path, --params and --fn are required");
   // The points file is the constants of path 5: it offers the family, with no --params.
   if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
-  if (args.points && !loadpoints(args.points, stderr)) return exitFail;
+  sim.pointsFile = args.points;
+  if (args.points && simloadpoints(sim, said) != simOk) return saymessages(said), exitFail;
 
   int I;
   if (!readwhole(args.path, 0, NPATH - 1, I) || !isfamily(I)) {
@@ -676,14 +516,15 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (args.points && I != pointsFamilyI) return usage("--points goes with --path 5");
-  double vals[maxFamilyConstants];
-  const int nvals = args.params ? parseparams(args.params, vals) : 0;
+  sim.I = I;
+  const int nvals = args.params ? parseparams(args.params, sim.params) : 0;
   if (nvals != pathconstantcount(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",
                   pathconstantcount(I), I);
     return usage(msg);
   }
+  sim.paramCount = nvals;
   static double fnValues[maxStudyValues];
   const int nfn = parsefnlist(args.fn, fnValues);
   if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
@@ -693,13 +534,16 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
+  sim.fn = fnValues;
+  sim.fnCount = nfn;
   if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
     return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
+  sim.schemes = shownSchemes;
   if (args.metrics && std::strcmp(args.metrics, "extended") != 0) return usage("--metrics takes extended");
   extendedMetrics = args.metrics != nullptr;
-  if (args.lookahead && !parsetuning(args.lookahead, lookaheadOverride))
+  if (args.lookahead && !parsetuning(args.lookahead, sim.lookahead))
     return usage("--lookahead needs a look-ahead distance above 0 [m]");
-  if (args.stanleyGain && !parsetuning(args.stanleyGain, stanleyOverride))
+  if (args.stanleyGain && !parsetuning(args.stanleyGain, sim.stanleyGain))
     return usage("--stanley-gain needs a gain above 0 [1/s]");
   const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
@@ -720,53 +564,32 @@ int main(int argc, char** argv) {
       return exitFail;
     }
   }
+  sim.threads = batchThreads > 0 ? batchThreads : defaultthreads();
 
   // The vehicle first: the length limit and the path's start steering follow it.
   if (!takevehicleoptions(args.wheelbase, args.speeds, "agvsim-export", stderr)) return exitFail;
-  pathdefaults();
-  pathParams.I = I;
-  for (int j = 0; j < nvals; ++j) *pathconstant(I, j) = vals[j];
-  for (int j = 0; j < nvals; ++j) {
-    const ConstantVerdict v = pathconstantverdict(I, j);
-    if (v != constOk) {
-      std::fprintf(stderr, "agvsim-export: path %d constant %s=%g refused: %s\n", I,
-                   pathconstantname(I, j), vals[j], verdicttext(v));
-      return exitFail;
-    }
-  }
-  // Every value is checked before the first is computed.
-  for (int v = 0; v < nfn; ++v) {
-    const double fn = fnValues[v];
-    const FnVerdict fv = fnverdict(fn);
-    if (fv != fnOk) {
-      std::fprintf(stderr, "agvsim-export: fn=%g refused: %s\n", fn, fnverdicttext(fv));
-      return exitFail;
-    }
-  }
-  warnfnrange(fnValues, nfn);
+  sim.vehicle = vehicle;
+  // The path's constants and every value are checked before the first is computed.
+  if (simcheck(sim, said) != simOk) return saymessages(said), exitFail;
+  simfnwarning(sim, said);
+  saymessages(said);
   OutFile outs[outputCount];
   if (!openoutputs(outs)) return exitFail;
 
   // Everything the computation prints goes to standard error; standard output
   // carries the result only.
   conOut = stderr;
-  // setpath measures the path quietly; its verdict is printed once, by the check below.
-  setpath(I, lengthQuiet);
-  if (!checklength(I)) {
-    std::fputc('\n', stderr);
-    explain(failTooLong, I, fnValues[0]);
-    return abandon(outs);
-  }
-  if (!takescenario(I, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
+  const SimStatus pathStatus = simsetpath(sim, said);
+  saymessages(said);
+  if (pathStatus != simOk) return abandon(outs);
+  if (!takescenario(sim, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
   progressShown = isatty(fileno(stderr)) != 0;
-  // The runs of every value on one pool, each value's taken in the order of
-  // the values as the store receives it.
-  for (int v = 0; v < nfn; ++v) tunevalue(v, fnValues[v]);
-  StudyRun study{I, fnValues, nfn, outs[outSamples].f, false, failTooLong, false};
+  StudyRun study{fnValues, nfn, outs[outSamples].f, false};
   showprogress(fnValues[0], 0, nfn);
-  calstudy(I, studyTunes, nfn, batchThreads > 0 ? batchThreads : defaultthreads(), takevalue, &study,
-           runsneeded(nfn, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie));
-  if (study.failed) return abandon(outs);
+  sim.alsoRuns = runsneeded(nfn, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
+  const SimStatus runStatus = simrun(sim, studyValues, takevalue, &study, said);
+  saymessages(said);
+  if (runStatus == simFailed) return abandon(outs);
   if (study.writeFailed) {
     outfinish(outs[outSamples]);  // says why
     return abandon(outs);
@@ -780,6 +603,7 @@ int main(int argc, char** argv) {
     }
   }
   if (FILE* f = outs[outPlot].f) {
+    for (int v = 0; v < nfn; ++v) studyPoints[v] = studyValues[v].point;
     const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(f, plotFormat, I, studyPoints, nfn);
     if (!drawn) {
@@ -792,7 +616,7 @@ int main(int argc, char** argv) {
 
   // The table, and every message, must have arrived before the files take their names.
   errno = 0;
-  const PathRecord& pr = pathRecord[I];
+  const PathRecord& pr = simpathrecord();
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
   printtable(nfn);

@@ -1,0 +1,446 @@
+#include "api/simulation.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/model.h"  // conOut
+#include "control/scenario.h"
+#include "path/curves.h"
+#include "path/arclength.h"
+#include "path/pathcheck.h"
+#include "path/pathpoints.h"
+#include "path/startoffset.h"
+#include "sim/batch.h"
+#include "sim/store.h"
+
+// appends printf-formatted text to out, cut at its room.
+static void addtext(SimMessages& out, const char* format, ...) {
+  const int room = simTextMax - out.length;
+  if (room <= 1) return;
+  va_list ap;
+  va_start(ap, format);
+  const int n = std::vsnprintf(out.text + out.length, room, format, ap);
+  va_end(ap);
+  if (n > 0) out.length += (n < room) ? n : room - 1;
+}
+
+static void cleartext(SimMessages& out) {
+  out.length = 0;
+  out.text[0] = '\0';
+}
+
+// Everything the engine prints on conOut during a call is caught in memory
+// and handed back in the call's messages: the library writes to no stream.
+struct Catch {
+  FILE* saved;
+  FILE* f;
+  char* buf;
+  size_t len;
+};
+
+static void catchbegin(Catch& c) {
+  c.saved = conOut;
+  c.buf = nullptr;
+  c.len = 0;
+  c.f = open_memstream(&c.buf, &c.len);
+  if (c.f) conOut = c.f;
+}
+
+static void catchend(Catch& c, SimMessages& out) {
+  conOut = c.saved;
+  if (!c.f) return;
+  std::fclose(c.f);
+  if (c.buf && c.len) addtext(out, "%.*s", static_cast<int>(c.len), c.buf);
+  std::free(c.buf);
+}
+
+// The natural frequencies the feedback loop is designed for [Hz], as the
+// dialogue's prompt gives them.
+constexpr double fnDesignLow = 0.2, fnDesignHigh = 4.0;
+
+static bool fninrange(double fn) { return fn >= fnDesignLow && fn <= fnDesignHigh; }
+
+void simfnwarning(const SimSettings& s, SimMessages& out) {
+  int outside = 0, first = -1;
+  for (int v = 0; v < s.fnCount; ++v) {
+    if (fninrange(s.fn[v])) continue;
+    if (first < 0) first = v;
+    ++outside;
+  }
+  if (outside == 0) return;
+  if (s.fnCount == 1)
+    addtext(out, "%s: warning: fn=%g Hz is outside %g-%g Hz, the range the loop is designed for\n", s.program,
+            s.fn[first], fnDesignLow, fnDesignHigh);
+  else
+    addtext(out, "%s: warning: %d of the %d fn values (the first fn=%g Hz) are outside %g-%g Hz, "
+            "the range the loop is designed for\n", s.program, outside, s.fnCount, s.fn[first], fnDesignLow,
+            fnDesignHigh);
+}
+
+// Why a path could not be computed.
+enum Failure {
+  failTooLong = 0,    // refused by the length check
+  failOverflow = 1,   // a run needs more samples than the store holds
+  failNotFinite = 2,  // a run's state stopped being a finite number
+  failTooSharp = 3,   // a CP run could not follow the path with the integration step
+};
+
+// adds, after the Japanese message, one English line saying what to change;
+// nothing when the messages are in English already.
+static void explain(SimMessages& out, const char* program, Failure why, int I, double fn) {
+  if (language == langEn) return;
+  const PathRecord& pr = pathRecord[I];
+  switch (why) {
+    case failTooLong:
+      if (!(std::fabs(pr.uf) <= ufLimit))
+        addtext(out, "%s: path %d ends at the parameter %g, beyond %g: choose fewer "
+                "turns or waves, or smaller constants, for a shorter path.\n", program, I, pr.uf, ufLimit);
+      else if (std::isfinite(pr.sf) && pr.sf > 0.0)
+        addtext(out, "%s: path %d is %.1f m long, longer than the %g m a run can store: "
+                "choose smaller constants for a shorter path.\n", program, I, pr.sf, smax);
+      else if (std::isfinite(pr.sf))
+        addtext(out, "%s: path %d has a length of %g m, nothing a run can follow: "
+                "choose larger lengths, turns or waves.\n", program, I, pr.sf);
+      else
+        addtext(out, "%s: the length of path %d is not a finite number: choose other constants.\n", program, I);
+      return;
+    case failOverflow:
+      if (fitsfarwithin(I)) {
+        addtext(out, "%s: a run on path %d (%.3g m long) did not reach the end within %d "
+                "samples: the vehicle lost the path", program, I, pr.sf, MAX);
+        if (fninrange(fn))
+          addtext(out, ".\n");
+        else
+          addtext(out, ", or fn=%g Hz is far outside %g-%g Hz.\n", fn, fnDesignLow, fnDesignHigh);
+        return;
+      }
+      addtext(out, "%s: a run on path %d needs more than %d samples (%g s; at %g m/s "
+              "that is %g m): choose smaller constants for a shorter path.\n", program, I, MAX, MAX * dt,
+              V2, MAX * dt * V2);
+      return;
+    case failNotFinite:
+      addtext(out, "%s: a run on path %d at fn=%g Hz stopped being a finite number: "
+              "choose an fn nearer 0.2 to 4 Hz, or other path constants.\n", program, I, fn);
+      return;
+    case failTooSharp:
+      addtext(out, "%s: path %d is too sharp for the 5 ms step: make it longer or gentler.\n", program, I);
+      return;
+  }
+}
+
+int simshown(unsigned schemes, int m) { return iscprun(runmodeof(m)) || ((schemes >> m) & 1u); }
+
+const char* simoutcomeword(RunOutcome o) {
+  switch (o) {
+    case runReached: return "reached";
+    case runLost: return "lost";
+    case runOverflow: return "overflow";
+    case runNotNumber: return "not_a_number";
+    case runTooSharp: return "too_sharp";  // a CP run's outcome only
+  }
+  return "";
+}
+
+SimStatus simloadpoints(const SimSettings& s, SimMessages& out) {
+  cleartext(out);
+  if (!s.pointsFile) {
+    clearpoints();
+    return simOk;
+  }
+  Catch c;
+  catchbegin(c);
+  const int loaded = loadpoints(s.pointsFile, conOut);
+  catchend(c, out);
+  return loaded ? simOk : simRefused;
+}
+
+SimStatus simcheck(const SimSettings& s, SimMessages& out) {
+  cleartext(out);
+  language = s.lang;
+  if (s.I < 0 || s.I >= NPATH || !pathfamily(s.I)) {
+    addtext(out, "%s: path %d is not a path number\n", s.program, s.I);
+    return simRefused;
+  }
+  if (s.paramCount != pathconstantcount(s.I)) {
+    addtext(out, "%s: path %d needs %d constants, not %d\n", s.program, s.I, pathconstantcount(s.I),
+            s.paramCount);
+    return simRefused;
+  }
+  if (!s.fn || s.fnCount < 1 || s.fnCount > simValuesMax) {
+    addtext(out, "%s: a study has 1 to %d fn values, not %d\n", s.program, simValuesMax, s.fnCount);
+    return simRefused;
+  }
+  if (s.schemes == 0 || (s.schemes & ~plotAllSchemes) != 0) {
+    addtext(out, "%s: the schemes need a list of P,d,D,pursuit,stanley, or all\n", s.program);
+    return simRefused;
+  }
+  if (!(std::isfinite(s.lookahead) && s.lookahead >= 0.0)) {
+    addtext(out, "%s: the look-ahead needs a distance above 0 [m]\n", s.program);
+    return simRefused;
+  }
+  if (!(std::isfinite(s.stanleyGain) && s.stanleyGain >= 0.0)) {
+    addtext(out, "%s: Stanley's gain needs a value above 0 [1/s]\n", s.program);
+    return simRefused;
+  }
+  if (s.threads < 0) {
+    addtext(out, "%s: the threads need a whole number >= 1\n", s.program);
+    return simRefused;
+  }
+  const VehicleVerdict vv = vehicleverdict(s.vehicle.Lw, s.vehicle.V1, s.vehicle.V2);
+  if (vv != vehicleOk) {
+    addtext(out, "%s: the vehicle Lw=%g V1=%g V2=%g is refused: %s\n", s.program, s.vehicle.Lw, s.vehicle.V1,
+            s.vehicle.V2, vehicleverdicttext(vv));
+    return simRefused;
+  }
+  // The vehicle first: the length limit and the path's start steering follow it.
+  vehicle = s.vehicle;
+  pathdefaults();
+  pathParams.I = s.I;
+  for (int j = 0; j < s.paramCount; ++j) *pathconstant(s.I, j) = s.params[j];
+  for (int j = 0; j < s.paramCount; ++j) {
+    const ConstantVerdict v = pathconstantverdict(s.I, j);
+    if (v != constOk) {
+      addtext(out, "%s: path %d constant %s=%g refused: %s\n", s.program, s.I, pathconstantname(s.I, j),
+              s.params[j], verdicttext(v));
+      return simRefused;
+    }
+  }
+  // Every value is checked before the first is computed.
+  for (int v = 0; v < s.fnCount; ++v) {
+    const FnVerdict fv = fnverdict(s.fn[v]);
+    if (fv != fnOk) {
+      addtext(out, "%s: fn=%g refused: %s\n", s.program, s.fn[v], fnverdicttext(fv));
+      return simRefused;
+    }
+  }
+  return simOk;
+}
+
+SimStatus simsetpath(const SimSettings& s, SimMessages& out) {
+  cleartext(out);
+  Catch c;
+  catchbegin(c);
+  // setpath measures the path quietly; its verdict is printed once, by the check below.
+  setpath(s.I, lengthQuiet);
+  const int accepted = checklength(s.I);
+  if (!accepted) std::fputc('\n', conOut);
+  catchend(c, out);
+  if (accepted) return simOk;
+  explain(out, s.program, failTooLong, s.I, s.fn ? s.fn[0] : 0.0);
+  return simFailed;
+}
+
+SimStatus simscenario(const SimSettings& s, SimMessages& out) {
+  cleartext(out);
+  scenario = scenarioDefaults;
+  if (s.steerMaxSet && !steermaxvalid(s.steerMaxDeg)) {
+    addtext(out, "%s: --steer-max %g refused: it must be from %g to %g deg\n", s.program, s.steerMaxDeg,
+            steerMaxLow, steerMaxHigh);
+    return simRefused;
+  }
+  if (s.steerMaxSet) setsteermax(s.steerMaxDeg);
+  if (s.steerRateSet && !steerratevalid(s.steerRateDegPerS)) {
+    addtext(out, "%s: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", s.program,
+            s.steerRateDegPerS, steerRateLow, steerRateHigh);
+    return simRefused;
+  }
+  if (s.steerRateSet) setsteerrate(s.steerRateDegPerS);
+  if (!s.offsetSet) return simOk;
+  const OffsetVerdict ov = offsetverdict(s.I, s.d0, s.psi0Deg);
+  if (ov != offsetOk) {
+    addtext(out, "%s: --offset %g,%g refused on path %d: %s\n", s.program, s.d0, s.psi0Deg, s.I,
+            offsetverdicttext(ov));
+    return simRefused;
+  }
+  setoffset(s.d0, s.psi0Deg);
+  return simOk;
+}
+
+// max |d| and rms d over the recorded deviation samples 0..count of a feedback run.
+static void deviationstats(int a, int m, double& maxAbs, double& rms) {
+  maxAbs = 0.0;
+  rms = 0.0;
+  if (iscprun(runmodeof(m))) return;
+  const int c = store.count[a][m];
+  double sum = 0.0;
+  for (int k = 0; k <= c; ++k) {
+    const double d = store.dev[m - 2][a][k].v[iD];
+    if (std::fabs(d) > maxAbs) maxAbs = std::fabs(d);
+    sum += d * d;
+  }
+  rms = std::sqrt(sum / (c + 1));
+}
+
+// |d| under this counts as settled [m].
+constexpr double settleBand = 0.05;
+
+// the time after which |d| of a feedback run stays under settleBand: 0 when it
+// always is, -1 when its last sample is not or the run lost the path.
+static double settletime(int a, int m) {
+  if (iscprun(runmodeof(m)) || runOutcome[a][m] == runLost) return -1.0;
+  const int c = store.count[a][m];
+  int last = -1;  // the last sample outside the band
+  for (int k = 0; k <= c; ++k)
+    if (!(std::fabs(store.dev[m - 2][a][k].v[iD]) < settleBand)) last = k;
+  if (last == c) return -1.0;
+  if (last < 0) return 0.0;
+  return (last + 1 == c) ? store.endTime[a][m] : (last + 1) * dt;
+}
+
+// keeps the summary, outcomes and tuning of one value from the store as the batch left it.
+static void keepvalue(SimValue& sv, double fn, const LoopTuning& tune, RunSet runs) {
+  StudyPoint& p = sv.point;
+  p.fn = fn;
+  for (int a = 0; a < NAGV; ++a) {
+    for (int m = 0; m < NRUN; ++m) {
+      RunSummary& rs = p.run[a][m];
+      if (!((runs >> m) & 1u)) {
+        rs = RunSummary{0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0, false};
+        sv.outcome[a][m] = runReached;
+        continue;
+      }
+      rs.count = store.count[a][m];
+      rs.endTime = store.endTime[a][m];
+      rs.endDist = store.endDist[a][m];
+      deviationstats(a, m, rs.maxAbsD, rs.rmsD);
+      rs.limitTime = store.limitTime[a][m];
+      rs.settleTime = settletime(a, m);
+      rs.lost = runOutcome[a][m] == runLost;
+      sv.outcome[a][m] = runOutcome[a][m];
+    }
+  }
+  sv.tune = tune;
+}
+
+// The tunings of one study's values (owner: simrun, for the length of its call).
+static LoopTuning studyTunes[simValuesMax];
+
+// What the commit of each value of a study needs and tells.
+struct StudyCall {
+  const SimSettings* s;
+  SimValue* values;
+  SimTake take;
+  void* context;
+  bool failed;
+  Failure why;
+  double whyFn;
+  bool stopped;
+  RunSet runs;  // the runs computed
+};
+
+static int commitvalue(int v, int result, void* context) {
+  StudyCall& c = *static_cast<StudyCall*>(context);
+  if (result >= MAX) {
+    std::fputc('\n', conOut);  // ends the batch's last message
+    c.failed = true;
+    c.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
+    c.whyFn = c.s->fn[v];
+    return 0;
+  }
+  keepvalue(c.values[v], c.s->fn[v], studyTunes[v], c.runs);
+  if (c.take && !c.take(v, c.context)) {
+    c.stopped = true;
+    return 0;
+  }
+  return 1;
+}
+
+SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out) {
+  cleartext(out);
+  // The runs of every value on one pool, each value's taken in the order of
+  // the values as the store receives it.
+  for (int v = 0; v < s.fnCount; ++v) {
+    setloop(s.fn[v]);
+    if (s.lookahead > 0.0) lookAhead = s.lookahead;
+    if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
+    studyTunes[v] = loopTuning;
+  }
+  const int threads = s.threads > 0 ? (s.threads > threadsMax ? threadsMax : s.threads)
+                      : batchThreads > 0 ? batchThreads : defaultthreads();
+  const RunSet runs = runsCP | s.schemes | s.alsoRuns;
+  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs};
+  Catch c;
+  catchbegin(c);
+  calstudy(s.I, studyTunes, s.fnCount, threads, commitvalue, &call, runs);
+  catchend(c, out);
+  if (call.failed) {
+    explain(out, s.program, call.why, s.I, call.whyFn);
+    return simFailed;
+  }
+  return call.stopped ? simStopped : simOk;
+}
+
+SimStatus simulate(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out) {
+  SimStatus st = simloadpoints(s, out);
+  if (st == simOk) st = simcheck(s, out);
+  if (st == simOk) st = simsetpath(s, out);
+  if (st == simOk) st = simscenario(s, out);
+  if (st == simOk) st = simrun(s, values, take, context, out);
+  return st;
+}
+
+const char* simcolumnname(SimColumn c) {
+  switch (c) {
+    case colT: return "t";
+    case colS: return "s";
+    case colTheta: return "theta";
+    case colX: return "x";
+    case colY: return "y";
+    case colPhi: return "phi";
+    case colKappa: return "kappa";
+    case colU: return "u";
+    case colDs: return "ds";
+    case colDtheta: return "dtheta";
+    case colDx: return "dx";
+    case colDy: return "dy";
+    case colDphi: return "dphi";
+    case colDkappa: return "dkappa";
+    case colDu: return "du";
+    case colD: return "d";
+    case colEF: return "e_F";
+    case colCount: return "";
+  }
+  return "";
+}
+
+int simhascolumn(int m, SimColumn c) {
+  if (m < 0 || m >= NRUN || c < colT || c >= colCount) return 0;
+  if (c <= colU) return 1;
+  if (c == colEF) return runmodeof(m) == modeStanley;
+  return !iscprun(runmodeof(m));
+}
+
+int simsamplecount(int AGV, int m) {
+  if (AGV < 1 || AGV > NAGV || m < 0 || m >= NRUN) return 0;
+  return store.count[AGV - 1][m] + 1;
+}
+
+int simcolumn(int AGV, int m, SimColumn c, double* out) {
+  if (AGV < 1 || AGV > NAGV || !simhascolumn(m, c)) return 0;
+  const int a = AGV - 1;
+  const int count = store.count[a][m];
+  for (int k = 0; k <= count; ++k) {
+    double v;
+    if (c == colT) v = (k == count) ? store.endTime[a][m] : k * dt;
+    else if (c <= colU) v = store.traj[m][a][k].v[c - colS];
+    else if (c == colEF) v = store.frontOffset[a][k];
+    else v = store.dev[m - 2][a][k].v[c - colDs];
+    out[k] = v;
+  }
+  return count + 1;
+}
+
+void simpathat(double u, SimPathQuery& q) {
+  const int I = pathParams.I;
+  double pose[3];
+  pathpoint(u, I, pose);
+  q.x = pose[0];
+  q.y = pose[1];
+  q.theta = pose[2];
+  q.kappa = pathcurv(u, I);
+  q.s = arclength(0.0, u, I);
+}
+
+const PathRecord& simpathrecord() { return pathRecord[pathParams.I]; }

@@ -1,0 +1,293 @@
+// The simulation interface against the exporter's outputs, its refusals with
+// the exporter's messages, and calls that must not depend on the calls before.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/simulation.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+struct Exported {
+  int status;
+  std::string table, samples, err;
+};
+
+// runs the exporter in English with args and --samples into a file of its own.
+Exported runexport(const std::string& args) {
+  static int calls = 0;
+  const std::string base = testing::TempDir() + "api_" + std::to_string(getpid()) + "_" + std::to_string(calls++);
+  const std::string out = base + "_out.txt", err = base + "_err.txt", csv = base + "_samples.csv";
+  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANG -u AGVSIM_LANG " + std::string(AGVSIM_EXPORT) +
+                          " " + args + " --samples " + csv + " >" + out + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  Exported e{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(csv), slurp(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  std::remove(csv.c_str());
+  return e;
+}
+
+std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* f, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
+  return buf;
+}
+
+// the table one fn value gives, as the exporter prints it.
+std::string tabletext(const SimSettings& s, const SimValue& v) {
+  const PathRecord& pr = simpathrecord();
+  std::string t = format("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
+                         s.I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
+  t += "# gains";
+  for (int a = 0; a < NAGV; ++a) {
+    const MechanismGains& g = v.tune.gains[a];
+    const char* const* name = mechanismTable[a].gainNames;
+    t += format(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
+  }
+  const bool outcome = (s.schemes & ~plotOwnSchemes) != 0;
+  t += outcome ? "\nagv,mode,count,end_time,end_dist,max_abs_d,rms_d,outcome\n"
+               : "\nagv,mode,count,end_time,end_dist,max_abs_d,rms_d\n";
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NRUN; ++m) {
+      if (!simshown(s.schemes, m)) continue;
+      const RunSummary& r = v.point.run[a][m];
+      t += format("%d,%d,%d,%.10g,%.10g,%.10g,%.10g", a + 1, m, r.count, r.endTime, r.endDist, r.maxAbsD, r.rmsD);
+      if (outcome) t += std::string(",") + simoutcomeword(v.outcome[a][m]);
+      t += "\n";
+    }
+  return t;
+}
+
+// the samples file the store gives through the column arrays.
+std::string samplestext(unsigned schemes) {
+  const bool front = (schemes >> modeStanley) & 1u;
+  std::string t = "agv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d";
+  t += front ? ",e_F\n" : "\n";
+  std::vector<double> col[colCount];
+  for (int agv = 1; agv <= NAGV; ++agv)
+    for (int m = 0; m < NRUN; ++m) {
+      if (!simshown(schemes, m)) continue;
+      const int n = simsamplecount(agv, m);
+      for (int c = 0; c < colCount; ++c) {
+        col[c].assign(n, 0.0);
+        const int got = simcolumn(agv, m, static_cast<SimColumn>(c), col[c].data());
+        EXPECT_EQ(got, simhascolumn(m, static_cast<SimColumn>(c)) ? n : 0);
+      }
+      for (int k = 0; k < n; ++k) {
+        t += format("%d,%d,%d", agv, m, k);
+        for (int c = colT; c <= colD; ++c) {
+          if (simhascolumn(m, static_cast<SimColumn>(c))) t += format(",%.10g", col[c][k]);
+          else t += ",";
+        }
+        if (front) t += simhascolumn(m, colEF) ? format(",%.10g", col[colEF][k]) : std::string(",");
+        t += "\n";
+      }
+    }
+  return t;
+}
+
+struct Case {
+  const char* args;  // the exporter's options of the same computation
+  int I;
+  std::vector<double> params;
+  double fn;
+  unsigned schemes;
+  bool offset;
+  double d0, psi0;
+  double steerMax;  // 0: none
+  double lookahead, stanleyGain;
+};
+
+SimSettings settingsof(const Case& c, const double* fn) {
+  SimSettings s;
+  s.program = "agvsim-export";
+  s.I = c.I;
+  s.paramCount = static_cast<int>(c.params.size());
+  for (int j = 0; j < s.paramCount; ++j) s.params[j] = c.params[j];
+  s.fn = fn;
+  s.fnCount = 1;
+  s.schemes = c.schemes;
+  s.offsetSet = c.offset;
+  s.d0 = c.d0;
+  s.psi0Deg = c.psi0;
+  s.steerMaxSet = c.steerMax > 0.0;
+  s.steerMaxDeg = c.steerMax;
+  s.lookahead = c.lookahead;
+  s.stanleyGain = c.stanleyGain;
+  s.threads = 4;
+  return s;
+}
+
+SimValue values[4];
+
+// Each computation through the interface gives the exporter's table and
+// samples file, byte for byte, whatever was computed before it.
+TEST(SimulationTable, GivesTheExportersTableAndSamples) {
+  const Case cases[] = {
+      {"--path 1 --params 1,2,2 --fn 1", 1, {1, 2, 2}, 1.0, plotOwnSchemes, false, 0, 0, 0, 0, 0},
+      {"--path 11 --params 3,1.5 --fn 1 --schemes all --offset 0.3,10", 11, {3, 1.5}, 1.0, plotAllSchemes, true,
+       0.3, 10, 0, 0, 0},
+      {"--path 15 --params 2,1 --fn 2 --schemes all --steer-max 10 --lookahead 0.4 --stanley-gain 3", 15, {2, 1},
+       2.0, plotAllSchemes, false, 0, 0, 10, 0.4, 3},
+      {"--path 1 --params 1,2,2 --fn 0.5 --schemes P,stanley", 1, {1, 2, 2}, 0.5,
+       (1u << modeKnown) | (1u << modeStanley), false, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Exported e = runexport(c.args);
+    ASSERT_EQ(e.status, 0) << e.err;
+    const double fn[1] = {c.fn};
+    const SimSettings s = settingsof(c, fn);
+    SimMessages said;
+    ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk) << said.text;
+    EXPECT_EQ(said.length, 0);
+    EXPECT_EQ(tabletext(s, values[0]), e.table);
+    EXPECT_EQ(samplestext(s.schemes), e.samples);
+  }
+}
+
+// A refused setting gives the exporter's message and status.
+TEST(SimulationTable, RefusesWithTheExportersMessage) {
+  struct Refusal {
+    const char* args;
+    Case c;
+    SimStatus status;
+  } refusals[] = {
+      {"--path 1 --params -1,2,2 --fn 1", {"", 1, {-1, 2, 2}, 1.0, plotOwnSchemes, false, 0, 0, 0, 0, 0}, simRefused},
+      {"--path 1 --params 1,2,2 --fn 0", {"", 1, {1, 2, 2}, 0.0, plotOwnSchemes, false, 0, 0, 0, 0, 0}, simRefused},
+      {"--path 1 --params 1,2,2 --fn 1 --steer-max 100",
+       {"", 1, {1, 2, 2}, 1.0, plotOwnSchemes, false, 0, 0, 100, 0, 0}, simRefused},
+      {"--path 1 --params 1,2,2 --fn 1 --offset 0.9,0",
+       {"", 1, {1, 2, 2}, 1.0, plotOwnSchemes, true, 0.9, 0, 0, 0, 0}, simRefused},
+      {"--path 1 --params 100,2,200 --fn 1", {"", 1, {100, 2, 200}, 1.0, plotOwnSchemes, false, 0, 0, 0, 0, 0},
+       simFailed},
+      {"--path 13 --params 0.01 --fn 1", {"", 13, {0.01}, 1.0, plotOwnSchemes, false, 0, 0, 0, 0, 0}, simFailed},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.args);
+    const Exported e = runexport(r.args);
+    ASSERT_EQ(e.status, 2);
+    const double fn[1] = {r.c.fn};
+    SimMessages said;
+    EXPECT_EQ(simulate(settingsof(r.c, fn), values, nullptr, nullptr, said), r.status);
+    EXPECT_EQ(std::string(said.text, said.length), e.err);
+  }
+}
+
+// Settings the exporter's command line cannot give are refused with a message too.
+TEST(SimulationTable, RefusesSettingsNoCommandLineGives) {
+  const double fn[1] = {1.0};
+  const Case good{"", 1, {1, 2, 2}, 1.0, plotOwnSchemes, false, 0, 0, 0, 0, 0};
+  struct Bad {
+    void (*spoil)(SimSettings&);
+    const char* text;
+  } bad[] = {
+      {[](SimSettings& s) { s.I = 7; }, "agvsim-export: path 7 is not a path number\n"},
+      {[](SimSettings& s) { s.I = 99; }, "agvsim-export: path 99 is not a path number\n"},
+      {[](SimSettings& s) { s.paramCount = 2; }, "agvsim-export: path 1 needs 3 constants, not 2\n"},
+      {[](SimSettings& s) { s.fnCount = 0; }, "agvsim-export: a study has 1 to 1000 fn values, not 0\n"},
+      {[](SimSettings& s) { s.schemes = 1u << modeCPV1; },
+       "agvsim-export: the schemes need a list of P,d,D,pursuit,stanley, or all\n"},
+      {[](SimSettings& s) { s.lookahead = -1.0; }, "agvsim-export: the look-ahead needs a distance above 0 [m]\n"},
+      {[](SimSettings& s) { s.I = 5; }, "agvsim-export: path 5 is not a path number\n"},
+  };
+  for (const Bad& b : bad) {
+    SimSettings s = settingsof(good, fn);
+    b.spoil(s);
+    SimMessages said;
+    EXPECT_EQ(simulate(s, values, nullptr, nullptr, said), simRefused);
+    EXPECT_EQ(std::string(said.text, said.length), b.text);
+  }
+}
+
+// the two values' summaries and outcomes are the same doubles, bit for bit.
+bool samesummaries(const SimValue& x, const SimValue& y) {
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NRUN; ++m) {
+      const RunSummary &p = x.point.run[a][m], &q = y.point.run[a][m];
+      const double dp[] = {p.endTime, p.endDist, p.maxAbsD, p.rmsD, p.limitTime, p.settleTime};
+      const double dq[] = {q.endTime, q.endDist, q.maxAbsD, q.rmsD, q.limitTime, q.settleTime};
+      if (p.count != q.count || p.lost != q.lost || std::memcmp(dp, dq, sizeof dp) != 0) return false;
+      if (x.outcome[a][m] != y.outcome[a][m]) return false;
+    }
+  return true;
+}
+
+// A call sets everything it reads: an offset, a steering limit or a tracker's
+// tuning of the call before it leaves no trace; a taker may end a study.
+TEST(SimulationCalls, DependOnTheirOwnSettingsAlone) {
+  const double fn[3] = {2.0, 3.0, 4.0};
+  const Case plain{"", 1, {1, 2, 2}, 1.0, plotAllSchemes, false, 0, 0, 0, 0, 0};
+  const Case other{"", 1, {1, 2, 2}, 1.0, plotAllSchemes, true, 0.05, 5, 20, 0.5, 4};
+  SimMessages said;
+  SimSettings s = settingsof(plain, fn);
+  s.fnCount = 3;
+  ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk);
+  const SimValue first = values[2];
+  SimSettings o = settingsof(other, fn);
+  ASSERT_EQ(simulate(o, values, nullptr, nullptr, said), simOk);
+  EXPECT_FALSE(samesummaries(values[0], first));
+  s.threads = 2;
+  ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk);
+  EXPECT_TRUE(samesummaries(values[2], first));
+
+  // the taker sees each value in the store and ends the study after the second
+  static int taken;
+  taken = 0;
+  auto take = [](int v, void*) { return ++taken, v < 1 ? 1 : 0; };
+  EXPECT_EQ(simulate(s, values, take, nullptr, said), simStopped);
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(said.length, 0);
+}
+
+// The path's queries: its start and end as the path record gives them, the
+// arc length from the start, the tangent and curvature of a circle.
+TEST(SimulationCalls, QueriesThePathSetUp) {
+  const double fn[1] = {1.0};
+  SimMessages said;
+  for (const Case& c : {Case{"", 1, {1, 2, 2}, 1, plotOwnSchemes, false, 0, 0, 0, 0, 0},
+                        Case{"", 15, {2, 1}, 1, plotOwnSchemes, false, 0, 0, 0, 0, 0}}) {
+    ASSERT_EQ(simulate(settingsof(c, fn), values, nullptr, nullptr, said), simOk);
+    const PathRecord& pr = simpathrecord();
+    SimPathQuery q0, qf;
+    simpathat(0.0, q0);
+    simpathat(pr.uf, qf);
+    EXPECT_EQ(q0.x, pr.x0);
+    EXPECT_EQ(q0.y, pr.y0);
+    EXPECT_EQ(q0.theta, pr.th0);
+    EXPECT_EQ(q0.s, 0.0);
+    EXPECT_EQ(qf.x, pr.xe);
+    EXPECT_EQ(qf.y, pr.ye);
+    EXPECT_NEAR(qf.s, pr.sf, 1e-9);
+  }
+  // path 15 is an arc of the circle of radius R = 2 about the origin: kappa 1/R, s = R u
+  SimPathQuery q;
+  simpathat(1.0, q);
+  EXPECT_NEAR(q.kappa, 0.5, 1e-12);
+  EXPECT_NEAR(q.s, 2.0, 1e-9);
+  EXPECT_NEAR(q.x * q.x + q.y * q.y, 4.0, 1e-12);
+}
+
+}  // namespace
