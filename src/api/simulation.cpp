@@ -139,6 +139,7 @@ const char* simoutcomeword(RunOutcome o) {
     case runOverflow: return "overflow";
     case runNotNumber: return "not_a_number";
     case runTooSharp: return "too_sharp";  // a CP run's outcome only
+    case runError: return "error";         // an own law's outcome only
   }
   return "";
 }
@@ -172,8 +173,12 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
     addtext(out, "%s: a study has 1 to %d fn values, not %d\n", s.program, simValuesMax, s.fnCount);
     return simRefused;
   }
-  if (s.schemes == 0 || (s.schemes & ~plotAllSchemes) != 0) {
-    addtext(out, "%s: the schemes need a list of P,d,D,pursuit,stanley, or all\n", s.program);
+  if (s.schemes == 0 || (s.schemes & ~(plotAllSchemes | runsOwnLaw)) != 0) {
+    addtext(out, "%s: the schemes need a list of P,d,D,pursuit,stanley,own, or all\n", s.program);
+    return simRefused;
+  }
+  if ((s.schemes & runsOwnLaw) && !s.law.f) {
+    addtext(out, "%s: the scheme own needs a law\n", s.program);
     return simRefused;
   }
   if (!(std::isfinite(s.lookahead) && s.lookahead >= 0.0)) {
@@ -316,6 +321,8 @@ static void keepvalue(SimValue& sv, double fn, const LoopTuning& tune, RunSet ru
 
 // The tunings of one study's values (owner: simrun, for the length of its call).
 static LoopTuning studyTunes[simValuesMax];
+// The own law's run being computed (owner: simrun's commit of a value).
+static RunData ownRun;
 
 // What the commit of each value of a study needs and tells.
 struct StudyCall {
@@ -339,7 +346,17 @@ static int commitvalue(int v, int result, void* context) {
     c.whyFn = c.s->fn[v];
     return 0;
   }
-  keepvalue(c.values[v], c.s->fn[v], studyTunes[v], c.runs);
+  SimValue& sv = c.values[v];
+  for (int a = 0; a < NAGV; ++a) sv.lawMessage[a][0] = '\0';
+  if (c.runs & runsOwnLaw) {
+    // the own law's runs of this value, on this thread, after the others
+    for (int a = 0; a < NAGV; ++a) {
+      calrun(c.s->I, a, modeOwn, studyTunes[v], ownRun);
+      caltrajone(a, c.s->I, modeOwn, ownRun);
+      std::snprintf(sv.lawMessage[a], sizeof sv.lawMessage[a], "%s", ownRun.message);
+    }
+  }
+  keepvalue(sv, c.s->fn[v], studyTunes[v], c.runs);
   if (c.take && !c.take(v, c.context)) {
     c.stopped = true;
     return 0;
@@ -361,9 +378,10 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
                       : batchThreads > 0 ? batchThreads : defaultthreads();
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
   StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs};
+  ownLaw = s.law;
   Catch c;
   catchbegin(c);
-  calstudy(s.I, studyTunes, s.fnCount, threads, commitvalue, &call, runs);
+  calstudy(s.I, studyTunes, s.fnCount, threads, commitvalue, &call, runs & ~runsOwnLaw);
   catchend(c, out);
   if (call.failed) {
     explain(out, s.program, call.why, s.I, call.whyFn);

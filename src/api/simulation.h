@@ -15,6 +15,7 @@
 
 #include "base/catalogue.h"  // Language
 #include "control/gains.h"   // LoopTuning
+#include "control/ownlaw.h"  // OwnLaw
 #include "path/families.h"   // maxFamilyConstants
 #include "path/pathsetup.h"  // PathRecord
 #include "report/plot.h"     // RunSummary, StudyPoint, plotOwnSchemes
@@ -38,7 +39,7 @@ struct SimSettings {
   const char* pointsFile = nullptr;  // path 5: the file of its points (x,y lines [m]), or null
   const double* fn = nullptr;      // natural frequencies of the feedback loop [Hz]
   int fnCount = 0;                 // 1 .. simValuesMax
-  unsigned schemes = plotOwnSchemes;  // feedback runs shown: bits 1u << m of m = 2..6
+  unsigned schemes = plotOwnSchemes;  // feedback runs shown: bits 1u << m of m = 2..7 (7: law)
   RunSet alsoRuns = 0;             // runs computed beside the CP runs and the schemes shown
                                    // (for a figure or a movie), bits 1u << m
   bool offsetSet = false;          // start the feedback runs beside the path:
@@ -52,6 +53,9 @@ struct SimSettings {
   double lookahead = 0.0;          // pure pursuit's look-ahead [m] for every fn; 0: sqrt2 V2/wn
   double stanleyGain = 0.0;        // Stanley's gain [1/s] for every fn; 0: wn
   int threads = 0;                 // workers (1 .. threadsMax); 0: batchThreads, else the hardware's
+  OwnLaw law = {nullptr, nullptr};  // the own law of run mode 7 (control/ownlaw.h), needed when
+                                    // schemes holds it; its runs are computed on the calling
+                                    // thread, each value's after its other runs
 };
 
 // What a call ended with.
@@ -78,6 +82,7 @@ struct SimValue {
   StudyPoint point;                 // fn [Hz] and the summary of every run [a][m]
   LoopTuning tune;                  // the gains and trackers' tuning of this fn
   RunOutcome outcome[NAGV][NRUN];   // [a][m]
+  char lawMessage[NAGV][runMessageMax];  // why the own law's run of mechanism a + 1 failed, or ""
 };
 
 // Called once value v's runs are in the store and in values[v], on the

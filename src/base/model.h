@@ -57,10 +57,13 @@ const char* vehicleverdicttext(VehicleVerdict v);
 bool vehicleset();
 
 constexpr int NMODE = 5;  // the program's own run modes 0..4 per mechanism
-// Every run mode per mechanism: the five above and the two classic trackers 5, 6.
+// Every run mode per mechanism: the five above, the two classic trackers 5, 6
+// and the law of the user's own, 7 (computed only when a caller gives one).
 // Arrays of per-run data are sized by NRUN; what concerns the program's own
-// fifteen runs (the batch's result, the threads, the default tables) by NMODE.
-constexpr int NRUN = 7;
+// fifteen runs (the batch's result, the threads, the default tables) by NMODE;
+// what the window and the figures show (runs 0..6) by NSHOWN.
+constexpr int NRUN = 8;
+constexpr int NSHOWN = 7;
 
 // The runs of a mechanism, numbered m = 0..6 (switches without default, too).
 enum RunMode {
@@ -71,17 +74,20 @@ enum RunMode {
   modeEstimated = 4,  // 'D': path unknown, curvature estimated, variable speed
   modePursuit = 5,    // pure pursuit: path known, constant speed V2, steering at a goal point
   modeStanley = 6,    // Stanley: path known, constant speed V2, front-axle cross-track law
+  modeOwn = 7,        // the user's own law: path known, constant speed V2, its phi_des followed
+                      // as the classic trackers' is (control/ownlaw.h)
 };
 
-// the run mode of number m (0..6).
+// the run mode of number m (0..7).
 inline RunMode runmodeof(int m) { return static_cast<RunMode>(m); }
 
-// true for the two classic trackers (pure pursuit, Stanley), whose failure is
-// their own outcome only; false for the program's own five runs.
+// true for the two classic trackers (pure pursuit, Stanley) and the own law,
+// whose failure is their own outcome only; false for the program's own five runs.
 inline bool isclassicrun(RunMode m) {
   switch (m) {
     case modePursuit:
-    case modeStanley: return true;
+    case modeStanley:
+    case modeOwn: return true;
     case modeCPV1:
     case modeCPV2:
     case modeKnown:
@@ -100,7 +106,8 @@ inline bool knowspath(RunMode m) {
     case modeCPV2:
     case modeKnown:
     case modePursuit:
-    case modeStanley: return true;
+    case modeStanley:
+    case modeOwn: return true;
     case modeUnknown:
     case modeEstimated: return false;
   }
@@ -116,7 +123,8 @@ inline bool iscprun(RunMode m) {
     case modeUnknown:
     case modeEstimated:
     case modePursuit:
-    case modeStanley: return false;
+    case modeStanley:
+    case modeOwn: return false;
   }
   return false;
 }

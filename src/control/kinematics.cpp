@@ -13,6 +13,7 @@
 #include "base/portable.h"  // sincospair
 #include "control/gains.h"
 #include "control/laws.h"
+#include "control/ownlaw.h"
 #include "control/trackers.h"
 #include "path/pathquery.h"
 #include "path/trigmemo.h"
@@ -107,7 +108,7 @@ static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleSta
 // A classic tracker at V2: its law's desired angle, followed as scheme 'd'
 // follows its own: the steered mechanisms steer towards it within one step at
 // no more than dPhiMax, the 2DW1C turns at the yaw rate V2 tan(phi_des) / Lw.
-static void trackermotion(MemoTables& mt, const LoopTuning& tune, double h, int I, int AGV, int m,
+static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
                           const VehicleState& st, double der[7], const ReferencePoint& rf,
                           const FeedbackErrors& errors) {
   const double x = st.v[iX], y = st.v[iY], th = st.v[iTH], phi = st.v[iPHI];
@@ -120,6 +121,13 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double h, int 
       break;
     }
     case modeStanley: phiDes = stanleyphi(AGV, th, errors.eF[m], errors.thF[m], tune.stanleyGain); break;
+    case modeOwn: {
+      const OwnObservation obs{t, AGV, x, y, th, phi, st.v[iS], rf.v[iD], errors.eth[m], rf.v[iU], rf.v[iX],
+                               rf.v[iY], rf.v[iTH], rf.v[iKAPPA], V2, Lw, h, tune.lookAhead, tune.stanleyGain,
+                               errors.eF[m], errors.thF[m], trackerphimax(AGV), I, &mt};
+      phiDes = ownphi(obs);
+      break;
+    }
     case modeCPV1:
     case modeCPV2:
     case modeKnown:
@@ -137,7 +145,7 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double h, int 
   }
 }
 
-void calderiv(MemoTables& mt, const LoopTuning& tune, double /*t*/, double h, int I, int AGV, int m,
+void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors) {
   const RunMode mode = runmodeof(m);
@@ -146,7 +154,7 @@ void calderiv(MemoTables& mt, const LoopTuning& tune, double /*t*/, double h, in
     return;
   }
   if (isclassicrun(mode)) {
-    trackermotion(mt, tune, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
+    trackermotion(mt, tune, t, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
     return;
   }
   const VehicleState& st = states[m];
@@ -203,7 +211,8 @@ void calderiv(MemoTables& mt, const LoopTuning& tune, double /*t*/, double h, in
     case modeCPV1:
     case modeCPV2: break;  // moved along the path by cpmotion above
     case modePursuit:
-    case modeStanley: break;  // steered by trackermotion above
+    case modeStanley:
+    case modeOwn: break;  // steered by trackermotion above
   }
   kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
 }

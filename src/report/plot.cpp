@@ -526,7 +526,7 @@ bool drawn(unsigned schemes, int m) { return (schemes >> m) & 1u; }
 
 void planpanel(cairo_t* cr, const PlotRect& r, int I, int a, unsigned schemes) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (int m = 1; m < NRUN; ++m) {
+  for (int m = 1; m < NSHOWN; ++m) {
     if (m >= 2 && !drawn(schemes, m)) continue;
     for (int k = 0; k <= store.count[a][m]; ++k) {
       const TrajectorySample& s = store.traj[m][a][k];
@@ -597,7 +597,7 @@ void planpanel(cairo_t* cr, const PlotRect& r, int I, int a, unsigned schemes) {
 // d(t) of the drawn feedback runs of mechanism a
 void deviationpanel(cairo_t* cr, const PlotRect& r, int a, unsigned schemes) {
   double tmax = 0.0, d0 = 0.0, d1 = 0.0;
-  for (int m = 2; m < NRUN; ++m) {
+  for (int m = 2; m < NSHOWN; ++m) {
     if (!drawn(schemes, m)) continue;
     tmax = std::fmax(tmax, store.endTime[a][m]);
     for (int k = 0; k <= store.count[a][m]; ++k) {

@@ -28,7 +28,7 @@ constexpr double pngScale = 3.5;     // PNG pixels per point: 1785 px wide (252 
 // Line colours (red, green, blue in 0..1) of the schemes P, d, D and the
 // classic trackers, indexed by run mode - 2: distinct in print, on a projector
 // and for the common forms of colour blindness.
-constexpr int plotSchemes = NRUN - 2;
+constexpr int plotSchemes = NSHOWN - 2;
 constexpr double schemeColour[plotSchemes][3] = {
     {0.000, 0.447, 0.698},  // P: blue #0072B2
     {0.835, 0.369, 0.000},  // d: vermilion #D55E00

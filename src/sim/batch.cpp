@@ -33,8 +33,8 @@ static constexpr int runCount = NAGV * NRUN;
 // The order in which the workers take the runs, mode by mode over every
 // mechanism: runs 1, 3, 5 and 6 drive at V2, half the nominal speed, and take
 // about twice the steps, so they start first and no long run is left to start last.
-static constexpr RunMode takeModes[NRUN] = {modeCPV2,  modeUnknown, modePursuit,  modeStanley,
-                                            modeCPV1, modeKnown,   modeEstimated};
+static constexpr RunMode takeModes[NRUN] = {modeCPV2, modeUnknown, modePursuit,   modeStanley,
+                                            modeOwn,  modeCPV1,    modeKnown,     modeEstimated};
 
 struct RunOrder {
   int run[runCount];  // run numbers a * NRUN + m in the order they are taken
@@ -173,7 +173,8 @@ int caltrackers() {
     computeruns(I, threads > threadsMax ? threadsMax : threads, runsTrackers, lateTrackers.tune);
   } else {
     for (int a = 0; a < NAGV; ++a)
-      for (int m = NMODE; m < NRUN; ++m) calrun(I, a, m, lateTrackers.tune, runData[a][m]);
+      for (int m = NMODE; m < NRUN; ++m)
+        if ((runsTrackers >> m) & 1u) calrun(I, a, m, lateTrackers.tune, runData[a][m]);
   }
   for (int a = 0; a < NAGV; ++a) caltrajtrackers(a, I, runData[a]);
   return 1;

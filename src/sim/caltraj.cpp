@@ -13,6 +13,7 @@
 #include "base/model.h"  // conOut
 #include "control/gains.h"
 #include "control/laws.h"
+#include "control/ownlaw.h"
 #include "control/scenario.h"
 #include "path/pathsetup.h"
 #include "sim/caldd.h"
@@ -53,7 +54,8 @@ static double endmargin(RunMode m, double h) {
   switch (m) {
     case modeUnknown:
     case modePursuit:
-    case modeStanley: return V2 * h;
+    case modeStanley:
+    case modeOwn: return V2 * h;
     case modeCPV1:
     case modeCPV2:
     case modeKnown:
@@ -99,6 +101,12 @@ static void notnumber(RunData& rd, int I, int a) {
   std::snprintf(rd.message, sizeof rd.message, text(txRunNotNumber), I, a + 1);
 }
 
+// ends an own-law run whose law failed, with the law's message.
+static void lawfailed(RunData& rd) {
+  rd.outcome = runError;
+  std::snprintf(rd.message, sizeof rd.message, "%s", ownFailure.why);
+}
+
 void calrun(int I, int a, int m, RunData& rd) { calrun(I, a, m, loopTuning, rd); }
 
 void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
@@ -119,6 +127,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   }
   rd.outcome = runReached;
   rd.message[0] = '\0';
+  ownFailure.failed = false;
+  ownFailure.why[0] = '\0';
   if (runmodeof(m) == modeStanley) {
     // sample 0's front offset, measured as the first step will measure it
     FeedbackErrors& e = rd.step.fbErrors;
@@ -148,6 +158,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     ++n;
     uNew = yyn[m].v[iU];
     t += h;
+    if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
     if (limited && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += h;
@@ -181,6 +192,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     // The final sample needs one index more than the loop's last one.
     if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
+    if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
     if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
@@ -239,6 +251,7 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
     case runTooSharp:
       std::fputs(rd.message, conOut);
       return resultTooSharp;
+    case runError: return rd.saved;  // an own law's outcome only (committracker above)
   }
   return MAX;
 }
@@ -283,8 +296,17 @@ int caltrajstore(int a, int I, const RunData data[NRUN]) { return storeruns(a, I
 
 int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs) { return storeruns(a, I, nullptr, data, runs); }
 
+void caltrajone(int a, int I, int m, const RunData& rd) {
+  VehicleState yy;
+  ReferencePoint ref;
+  runstart(mainMemo, I, a + 1, m, yy, ref);
+  savetraj(a, 0, m, yy, ref);
+  commitrun(a, I, m, rd);
+}
+
 void caltrajtrackers(int a, int I, const RunData data[NRUN]) {
   for (int m = NMODE; m < NRUN; ++m) {
+    if (!((runsTrackers >> m) & 1u)) continue;
     VehicleState yy;
     ReferencePoint ref;
     runstart(mainMemo, I, a + 1, m, yy, ref);

@@ -16,6 +16,7 @@ constexpr RunSet runsCP = (1u << modeCPV1) | (1u << modeCPV2);
 constexpr RunSet runsOwn = (1u << NMODE) - 1u;  // the fifteen runs of the program's own schemes
 constexpr RunSet runsTrackers = (1u << modePursuit) | (1u << modeStanley);
 constexpr RunSet runsAll = runsOwn | runsTrackers;
+constexpr RunSet runsOwnLaw = 1u << modeOwn;  // the own law's three runs: only when asked
 
 // Farthest a run's last position may lie from the path's end for the run to
 // have reached it [m]; a run that ends farther off lost the path.
@@ -31,6 +32,7 @@ enum RunOutcome {
   runNotNumber,  // its state or reference point stopped being a finite number
   runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
                  // before the path's start: the path is too sharp or too short for the step
+  runError,      // the own law failed (control/ownlaw.h): message holds why
 };
 
 // Most a CP run's reference point may move along the path in one integration
@@ -116,6 +118,9 @@ int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs);
 // data[6] into the store as caltrajstore writes them after runs 0..4 ended
 // (sample 0 included), silently.
 void caltrajtrackers(int a, int I, const RunData data[NRUN]);
+// writes run m (a classic tracker's or the own law's, 5..7) of mechanism a,
+// computed into rd by calrun, into the store, its sample 0 first; prints nothing.
+void caltrajone(int a, int I, int m, const RunData& rd);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
                double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],

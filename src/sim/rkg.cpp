@@ -33,7 +33,8 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
   // The CP runs, 'P' and the classic trackers know the path; 'd' and 'D'
   // estimate its curvature.
   const char letter = knowspath(runmodeof(m)) ? 'K' : 'N';
-  const bool front = runmodeof(m) == modeStanley;
+  // Stanley steers by its front point; the own law sees it too.
+  const bool front = runmodeof(m) == modeStanley || runmodeof(m) == modeOwn;
   double uFront = 0.0;  // the front point's root after a stage
   const ReferencePoint* older;
   if (n == 0) {

@@ -1,5 +1,5 @@
-// Result store of all runs (the fifteen of the program's own schemes and the
-// six of the classic trackers) and the display set of the shown scheme.
+// Result store of all runs (the fifteen of the program's own schemes, the
+// six of the classic trackers and the three of an own law) and the display set of the shown scheme.
 // Owners: savetraj and caltraj's commit of a run (store samples, counts, end
 // times, end distances), setdisp (display set).
 #pragma once
@@ -18,7 +18,7 @@ struct DeviationSample {
 struct ResultStore {
   // savetraj
   TrajectorySample traj[NRUN][NAGV][MAX];  // [m][a][k], every run mode
-  DeviationSample dev[NRUN - 2][NAGV][MAX]; // [m - 2][a][k], feedback runs 2..6 only
+  DeviationSample dev[NRUN - 2][NAGV][MAX]; // [m - 2][a][k], feedback runs 2..7 only
   double frontOffset[NAGV][MAX];           // [a][k]: the Stanley run's e_F [m]
   // caltraj
   int count[NAGV][NRUN];       // index of the last valid sample
@@ -46,7 +46,8 @@ inline int refmode(int mode) {
   switch (runmodeof(mode)) {
     case modeUnknown:
     case modePursuit:
-    case modeStanley: return modeCPV2;
+    case modeStanley:
+    case modeOwn: return modeCPV2;
     case modeCPV1:
     case modeCPV2:
     case modeKnown:

@@ -224,7 +224,7 @@ void drawCompareDeviation(int AGV) {
   const double eScale = scalesOf(i).eScale;
   // The common time axis: the longest of the five runs.
   int longest = modeKnown;
-  for (int m = modeKnown; m < NRUN; m++)
+  for (int m = modeKnown; m < NSHOWN; m++)
     if (store.count[i][m] > store.count[i][longest]) longest = m;
   const int nMax = store.count[i][longest];
   const double hScale = graphWidth / (nMax > 0 ? nMax : 1);

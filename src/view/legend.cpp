@@ -26,6 +26,7 @@ void drawLegend() {
     case modeEstimated: drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation"); break;
     case modePursuit: drawText(legendX, 0.85f, h18, "(2-4) Pure Pursuit"); break;
     case modeStanley: drawText(legendX, 0.85f, h18, "(2-4) Stanley"); break;
+    case modeOwn: drawText(legendX, 0.85f, h18, "(2-5) Own Law"); break;  // never shown by the window's keys
     case modeCPV1:
     case modeCPV2: break;  // a CP run is never the shown scheme
   }
@@ -50,6 +51,7 @@ const char* outcomeText(int a, int m) {
     case runOverflow: return "Run Stopped: More than 3000 Samples";
     case runNotNumber: return "Run Stopped: Not a Number";
     case runTooSharp: return "Run Stopped: Path Too Sharp";  // a CP run's outcome only
+    case runError: return "Run Stopped: Own Law Failed";     // an own law's outcome only
   }
   return "";
 }

@@ -4,10 +4,10 @@
 // colour blindness). Indexed by run mode - 2.
 #pragma once
 
-#include "base/model.h"  // NRUN
+#include "base/model.h"  // NSHOWN
 #include "view/primitives.h"
 
-constexpr int compareSchemes = NRUN - 2;
+constexpr int compareSchemes = NSHOWN - 2;
 constexpr Colour schemeColours[compareSchemes] = {
     {0.000f, 0.447f, 0.698f, 0.0f},  // P   #0072B2
     {0.835f, 0.369f, 0.000f, 0.0f},  // d   #D55E00

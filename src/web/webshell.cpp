@@ -175,7 +175,7 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
   if (ended) return;
   unsigned schemes = 1u << shownMode;
   if (view.compare)
-    for (int m = modeKnown; m < NRUN; m++) schemes |= 1u << m;
+    for (int m = modeKnown; m < NSHOWN; m++) schemes |= 1u << m;
   needtrackers();  // the classic trackers' rows, when the scheme on screen has them
   char* csv = nullptr;
   size_t bytes = 0;

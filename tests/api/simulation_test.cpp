@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +210,7 @@ TEST(SimulationTable, RefusesSettingsNoCommandLineGives) {
       {[](SimSettings& s) { s.paramCount = 2; }, "agvsim-export: path 1 needs 3 constants, not 2\n"},
       {[](SimSettings& s) { s.fnCount = 0; }, "agvsim-export: a study has 1 to 1000 fn values, not 0\n"},
       {[](SimSettings& s) { s.schemes = 1u << modeCPV1; },
-       "agvsim-export: the schemes need a list of P,d,D,pursuit,stanley, or all\n"},
+       "agvsim-export: the schemes need a list of P,d,D,pursuit,stanley,own, or all\n"},
       {[](SimSettings& s) { s.lookahead = -1.0; }, "agvsim-export: the look-ahead needs a distance above 0 [m]\n"},
       {[](SimSettings& s) { s.I = 5; }, "agvsim-export: path 5 is not a path number\n"},
   };
@@ -288,6 +289,127 @@ TEST(SimulationCalls, QueriesThePathSetUp) {
   EXPECT_NEAR(q.kappa, 0.5, 1e-12);
   EXPECT_NEAR(q.s, 2.0, 1e-9);
   EXPECT_NEAR(q.x * q.x + q.y * q.y, 4.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// the columns of run m of mechanism agv in the store, all but e_F, one vector each.
+std::vector<std::vector<double>> runcolumns(int agv, int m) {
+  std::vector<std::vector<double>> cols;
+  const int n = simsamplecount(agv, m);
+  for (int c = colT; c <= colD; ++c) {
+    std::vector<double> v(n);
+    simcolumn(agv, m, static_cast<SimColumn>(c), v.data());
+    cols.push_back(v);
+  }
+  return cols;
+}
+
+bool samebits(const std::vector<std::vector<double>>& x, const std::vector<std::vector<double>>& y) {
+  if (x.size() != y.size()) return false;
+  for (size_t c = 0; c < x.size(); ++c)
+    if (x[c].size() != y[c].size() || std::memcmp(x[c].data(), y[c].data(), x[c].size() * sizeof(double)) != 0)
+      return false;
+  return true;
+}
+
+// An own law that returns a classic tracker's desired angle from the
+// observation is that tracker, sample for sample and bit for bit: the hook
+// follows phi_des exactly as the trackers do.
+TEST(OwnLaw, ATrackersDesiredAngleGivesThatTrackersRunBitForBit) {
+  const Case cases[] = {
+      {"", 1, {1, 2, 2}, 1.0, 0, false, 0, 0, 0, 0, 0},
+      {"", 15, {2, 1}, 2.0, 0, false, 0, 0, 10, 0, 0},
+      {"", 11, {3, 1.5}, 1.0, 0, true, 0.3, 10, 0, 0.4, 3},
+      {"", 1, {1, 2, 2}, 3.0, 0, false, 0, 0, 0, 0, 0},
+  };
+  const struct {
+    OwnLawFunction f;
+    int m;
+  } laws[] = {{ownstanley, modeStanley}, {ownpursuit, modePursuit}};
+  for (const Case& c : cases)
+    for (const auto& law : laws) {
+      SCOPED_TRACE(std::to_string(c.I) + " fn " + std::to_string(c.fn) + " mode " + std::to_string(law.m));
+      const double fn[1] = {c.fn};
+      SimSettings s = settingsof(c, fn);
+      s.schemes = (1u << law.m) | runsOwnLaw;
+      s.law = {law.f, nullptr};
+      SimMessages said;
+      ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk) << said.text;
+      for (int agv = 1; agv <= NAGV; ++agv) {
+        EXPECT_TRUE(samebits(runcolumns(agv, law.m), runcolumns(agv, modeOwn))) << "AGV " << agv;
+        EXPECT_EQ(values[0].outcome[agv - 1][modeOwn], values[0].outcome[agv - 1][law.m]);
+        const RunSummary &t = values[0].point.run[agv - 1][law.m], &o = values[0].point.run[agv - 1][modeOwn];
+        EXPECT_EQ(o.count, t.count);
+        EXPECT_EQ(o.endTime, t.endTime);
+        EXPECT_EQ(o.limitTime, t.limitTime);
+      }
+    }
+}
+
+// what the failing laws below are given: which mechanism fails, and how
+struct Failing {
+  int AGV;
+  int how;  // 0: an error code with a message, 1: nan, 2: an error code without a message
+};
+
+int failinglaw(const OwnObservation& obs, void* context, double& phiDes, char* why) {
+  const Failing& f = *static_cast<const Failing*>(context);
+  ownstanley(obs, nullptr, phiDes, why);
+  if (obs.AGV != f.AGV || obs.t < 1.0) return 0;
+  switch (f.how) {
+    case 0: std::snprintf(why, ownWhyMax, "the vehicle is too far from the path"); return 3;
+    case 1: phiDes = std::nan(""); return 0;
+    default: return 5;
+  }
+}
+
+// A law that fails ends its own run there, with the outcome error and its
+// message; the other mechanisms' own runs and every other run go on as without it.
+TEST(OwnLaw, AFailingLawEndsOnlyItsRun) {
+  const double fn[1] = {1.0};
+  const Case c{"", 1, {1, 2, 2}, 1.0, 0, false, 0, 0, 0, 0, 0};
+  SimSettings s = settingsof(c, fn);
+  s.schemes = plotAllSchemes | runsOwnLaw;
+  s.law = {ownstanley, nullptr};
+  SimMessages said;
+  ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk);
+  const SimValue sound = values[0];
+  const struct {
+    Failing f;
+    const char* message;
+  } cases[] = {
+      {{2, 0}, "the vehicle is too far from the path"},
+      {{3, 1}, "the own law returned nan, not a finite number"},
+      {{2, 2}, "the own law failed with code 5"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.message);
+    Failing f = k.f;
+    s.law = {failinglaw, &f};
+    ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk) << said.text;
+    EXPECT_EQ(said.length, 0);
+    const SimValue& v = values[0];
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = 0; m < NRUN; ++m) {
+        if (a + 1 == f.AGV && m == modeOwn) continue;
+        EXPECT_EQ(v.outcome[a][m], sound.outcome[a][m]);
+        EXPECT_EQ(v.point.run[a][m].count, sound.point.run[a][m].count);
+        EXPECT_EQ(v.point.run[a][m].rmsD, sound.point.run[a][m].rmsD);
+      }
+    EXPECT_EQ(v.outcome[f.AGV - 1][modeOwn], runError);
+    EXPECT_STREQ(v.lawMessage[f.AGV - 1], k.message);
+    EXPECT_STREQ(simoutcomeword(runError), "error");
+    // its samples stay up to the step the law failed in, whose stage at t = 1 s
+    // comes before sample 20 is recorded
+    EXPECT_EQ(v.point.run[f.AGV - 1][modeOwn].count, 19);
+  }
+  // without a law the own scheme is refused
+  s.law = {nullptr, nullptr};
+  EXPECT_EQ(simulate(s, values, nullptr, nullptr, said), simRefused);
+  EXPECT_STREQ(said.text, "agvsim-export: the scheme own needs a law\n");
 }
 
 }  // namespace
