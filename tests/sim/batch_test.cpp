@@ -476,7 +476,9 @@ TEST(LateTrackers, AreTheWholeBatchsWhenComputedAndComputedOnce) {
       EXPECT_EQ(trackerspending(), 0) << what;
       EXPECT_EQ(firstdifference(store, sequential), "") << what;
       EXPECT_TRUE(samerun(store, sequential, modePursuit) && samerun(store, sequential, modeStanley)) << what;
-      EXPECT_EQ(std::memcmp(runOutcome, wantOutcome, sizeof wantOutcome), 0) << what;
+      // the runs the batch computes; the own law's (run mode 7) is never among them
+      for (int a = 0; a < NAGV; ++a)
+        EXPECT_EQ(std::memcmp(runOutcome[a], wantOutcome[a], NSHOWN * sizeof(RunOutcome)), 0) << what;
       store = earlier;
       EXPECT_EQ(caltrackers(), 0) << what << ": computed twice";
       EXPECT_EQ(firstdifference(store, earlier), "") << what;
