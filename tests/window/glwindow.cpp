@@ -15,11 +15,20 @@ namespace {
 Session server;  // one X server and one window for the whole process (glutInit runs once)
 bool windowOpen = false;
 
+// The process's server ends with the process: left running, every test
+// process that drew here would leave its Xvfb behind, holding the
+// descriptors it inherited.
+void endTestServer() {
+  if (server.xvfb > 0) endServer(server.xvfb);
+  server.xvfb = 0;
+}
+
 }  // namespace
 
 bool openTestWindow() {
   if (windowOpen) return true;
   if (!startXServer(server)) return false;
+  std::atexit(endTestServer);
   setenv("DISPLAY", server.display.c_str(), 1);
   int argc = 3;
   char arg0[] = "layers_test", arg1[] = "-geometry", arg2[] = "800x800+0+0";

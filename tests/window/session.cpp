@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +132,9 @@ bool startServer(Session& s, int number) {
   if (pipe(fds) != 0) return false;
   s.xvfb = fork();
   if (s.xvfb == 0) {
+    // The server never outlives its test: a test process that crashes or is
+    // killed at its time limit takes its server with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(fds[0]);
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
