@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds agvsim and runs every test twice: once in an
 # optimised build (build/), once with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), installs the optimised build into a temporary prefix and builds
-# its Debian package; then the engine's and the exporter's tests with
-# ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file;
+# (build-asan/), builds the web site, installs the optimised build with the site
+# into a temporary prefix and builds its Debian package; then the engine's and
+# the exporter's tests with ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file;
 # last the web page, built to WebAssembly, in headless chromium against build/.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -43,6 +43,12 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 sweep_summary build
 random_summary build
+
+echo "== the web site (WebAssembly), for the package =="
+./scripts/install-deps.sh web
+npm ci --no-audit --no-fund >/dev/null
+./scripts/build-web.sh
+cmake -S . -B build -DAGVSIM_WEB_SITE=build-web/site >/dev/null
 
 echo "== install into a temporary prefix, run from there, build the Debian package =="
 ./scripts/check-install.sh build

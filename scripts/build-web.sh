@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page: the program compiled to WebAssembly with the browser's
-# compiler, the page and its terminal, into build-web/site/ (plain static files
-# with relative paths, for any static host). Only builds: the packages come
-# from scripts/install-deps.sh web and `npm ci`.
+# compiler, the page and its terminal, the theory page, into build-web/site/
+# (plain static files with relative paths, for any static host), and the same
+# site as build-web/agvsim-web-VERSION.zip with a README.txt. Only builds: the
+# packages come from scripts/install-deps.sh web and `npm ci`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # the compiler's JS optimiser finds Debian's acorn there, whichever node runs it
@@ -49,10 +50,33 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["agv_read_line","agv_read_key","agv_yield"]' \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
-  -sEXPORTED_RUNTIME_METHODS='["ccall"]' \
-  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples"]' \
+  -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery"]' \
   -sENVIRONMENT=web -sFILESYSTEM=1
 
 cp web/index.html web/page.js web/page.css "$site/"
 cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
+# the theory note as a page of the site, and the program's icon as its favicon
+# (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name)
+/usr/bin/python3 scripts/theory-page.py docs/theory.md "$site/theory.html"
+cp data/agvsim.svg "$site/favicon.svg"
+rsvg-convert -w 32 -h 32 data/agvsim.svg -o "$obj/favicon.png"
+/usr/bin/python3 - "$obj/favicon.png" "$site/favicon.ico" <<'PY'
+import struct, sys
+png = open(sys.argv[1], "rb").read()
+header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 0, 0, 1, 32, len(png), 22)
+open(sys.argv[2], "wb").write(header + png)
+PY
 echo "build-web.sh: the site is in $site/"
+
+# The site for a teacher to publish as it is: agvsim-web-VERSION.zip, the
+# site's files under one folder and a README.txt on putting it on a static host.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION \([^)]*\)).*/\1/p' CMakeLists.txt)
+name=agvsim-web-$version
+stage=$obj/zip
+rm -rf "$stage" "$out/$name.zip"
+mkdir -p "$stage/$name"
+cp -r "$site"/. "$stage/$name/"
+cp web/README.txt "$stage/$name/README.txt"
+(cd "$stage" && TZ=UTC find "$name" -exec touch -d 2000-01-01T00:00:00 {} + && zip -qrX "../../$name.zip" "$name")
+echo "build-web.sh: the site to publish is $out/$name.zip"

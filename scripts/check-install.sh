@@ -56,6 +56,44 @@ status=$?
 set -e
 [ "$status" -eq 1 ] || fail "installed agvsim ended with status $status: $(tail -c 300 "$work/agvsim.out")"
 
+# With the web site (AGVSIM_WEB_SITE): the site under share/agvsim/web, and
+# agvsim-web serving it from the prefix on a free port of 127.0.0.1, refusing
+# a busy port with one line and status 2.
+web_site="$(sed -n 's/^AGVSIM_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")"
+if [ -n "$web_site" ]; then
+  for f in share/agvsim/web/index.html share/agvsim/web/agvsim.wasm share/agvsim/web/theory.html bin/agvsim-web; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+  done
+  /usr/bin/python3 - "$prefix/bin/agvsim-web" <<'PY' || fail "installed agvsim-web"
+import socket, subprocess, sys, time, urllib.request
+agvsim_web = sys.argv[1]
+busy = socket.socket()
+busy.bind(("127.0.0.1", 0))
+busy.listen(1)
+port = busy.getsockname()[1]
+# a busy port: one line, status 2
+r = subprocess.run([agvsim_web, "--port", str(port)], capture_output=True, text=True, timeout=20)
+lines = r.stderr.splitlines()
+if r.returncode != 2 or len(lines) != 1 or r.stdout:
+    sys.exit("busy port %d: status %d, %r %r" % (port, r.returncode, r.stdout, r.stderr))
+# a free port: the address printed, the page and its program served
+busy.close()
+server = subprocess.Popen([agvsim_web, "--port", str(port)], stdout=subprocess.PIPE, text=True)
+try:
+    first = server.stdout.readline()
+    if "http://127.0.0.1:%d/" % port not in first:
+        sys.exit("agvsim-web printed %r" % first)
+    for name, kind in (("", "text/html"), ("agvsim.wasm", "application/wasm"), ("theory.html", "text/html")):
+        with urllib.request.urlopen("http://127.0.0.1:%d/%s" % (port, name), timeout=10) as answer:
+            body = answer.read()
+            if answer.status != 200 or not answer.headers["Content-Type"].startswith(kind) or not body:
+                sys.exit("%s: %d %s" % (name or "/", answer.status, answer.headers["Content-Type"]))
+finally:
+    server.terminate()
+    server.wait(timeout=10)
+PY
+fi
+
 # The Debian package: its runtime dependencies and its files.
 (cd "$build" && rm -f agvsim_*.deb && cpack -G DEB >/dev/null)
 deb="$(ls "$build"/agvsim_*.deb)"
@@ -70,4 +108,11 @@ for f in ./usr/bin/agvsim ./usr/bin/agvsim-export ./usr/share/applications/agvsi
          ./usr/share/doc/agvsim/copyright ./usr/share/man/man1/agvsim.1 ./usr/share/man/man1/agvsim-export.1; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
+if [ -n "$web_site" ]; then
+  for f in ./usr/bin/agvsim-web ./usr/share/agvsim/web/index.html ./usr/share/agvsim/web/agvsim.wasm \
+           ./usr/share/agvsim/web/agvsim.js ./usr/share/agvsim/web/xterm/xterm.js ./usr/share/agvsim/web/theory.html; do
+    grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
+  done
+  case "$depends" in *python3*) ;; *) fail "the package with agvsim-web does not depend on python3: $depends" ;; esac
+fi
 echo "install and package: $(basename "$deb"), Depends: $depends"

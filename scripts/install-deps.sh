@@ -14,10 +14,11 @@ desktop=(
   libcairo2-dev libgif-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
   desktop-file-utils
 )
-# the browser's compiler, the node that runs its optimiser and the page's npm packages
+# the browser's compiler, the node that runs its optimiser and the page's npm
+# packages; the theory page's markdown, the favicon's rasteriser, the zip
 # (node and npm count as there when their commands are: a node from elsewhere
 # brings its own npm, which Debian's npm package would conflict with)
-web=(emscripten python3)
+web=(emscripten python3 python3-markdown librsvg2-bin zip)
 command -v node >/dev/null 2>&1 || web+=(nodejs)
 command -v npm >/dev/null 2>&1 || web+=(npm)
 # a real browser, headless, with fonts that have the Japanese glyphs

@@ -1,26 +1,68 @@
 // The page around the program: the terminal (its console), the canvas (its
-// window) and the buttons. The program's routines in web/library.js call the
-// handlers of agvPage; the page calls the program's exported routines for the
-// canvas's events, one at a time, never while the program waits for the terminal.
+// window), the keys to tap and the buttons. The program's routines in
+// web/library.js call the handlers of agvPage; the page calls the program's
+// exported routines for the canvas's events, one at a time, never while the
+// program waits for the terminal. A query (?path=..&params=..&fn=..) is typed
+// into the dialogue as a user would type it; the address bar follows the run.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
   const lang = params.get('lang') === 'en' ? 'en' : 'ja';
-  // The page's own labels, in the page's language: the session-ended line of
-  // each language names its "again" button as the button reads.
+
+  // The page's own texts in both languages (the program's texts come from the program).
   const labels = {
-    ja: { samples: 'サンプルを保存', again: 'もう一度' },
-    en: { samples: 'samples CSV', again: 'start again' },
-  }[lang];
+    heading: { ja: 'agvsim — 無人搬送車の経路追従フィードバック制御', en: 'agvsim — path-following feedback control of automated guided vehicles' },
+    howto: { ja: 'ターミナルでダイアログが尋ねる数値を入力し，Enterで確定する．キャンバスの操作キーはその下のボタンでも押せる',
+             en: 'type the numbers the dialogue asks for in the terminal, each answer ended with Enter; the window keys are also the buttons under the canvas' },
+    theory: { ja: '理論の解説（英文）', en: 'the theory behind it' },
+    samples: { ja: 'サンプルを保存', en: 'samples CSV' },
+    again: { ja: 'もう一度', en: 'start again' },
+    link: { ja: 'この走行へのリンク', en: 'link to this run' },
+    copied: { ja: 'リンクをコピーした：', en: 'link copied: ' },
+    copyThis: { ja: 'このリンクをコピーする：', en: 'copy this link: ' },
+    noRun: { ja: '走行はまだない', en: 'no run yet' },
+    placeholder: { ja: 'ダイアログに答えると，ここに走行が描かれる', en: 'the runs are drawn here once the dialogue is answered' },
+    mustServe: { ja: 'このページはファイルとして開いても動かない．ブラウザはfile://からプログラム（WebAssembly）を読み込まないので，Webサーバから開く必要がある．ターミナルで次の1行を実行する：',
+                 en: 'This page does not run when opened as a file: browsers do not load its program (WebAssembly) from file://, so it must be served by a web server. Run this one line in a terminal:' },
+    thenOpen: { ja: 'そしてブラウザで http://127.0.0.1:8000/ を開く（Ctrl-Cで止まる）．', en: 'then open http://127.0.0.1:8000/ in the browser (Ctrl-C stops it).' },
+    space: { ja: 'スペース', en: 'Space' },
+    save: { ja: '保存', en: 'save' },
+    quit: { ja: '終了', en: 'quit' },
+  };
+  const label = (name) => labels[name][lang];
   document.documentElement.lang = lang;
-  document.getElementById('samples').textContent = labels.samples;
-  document.getElementById('again').textContent = labels.again;
+  for (const e of document.querySelectorAll('[data-label]')) e.textContent = label(e.dataset.label);
+
+  // Opened from disk the program cannot load: say so in plain words, with the command.
+  if (location.protocol === 'file:') {
+    const folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, '')) || '.';
+    document.getElementById('serveCommand').textContent =
+      "python3 -m http.server --bind 127.0.0.1 --directory '" + folder.replace(/'/g, "'\\''") + "' 8000";
+    document.getElementById('served').hidden = false;
+    document.getElementById('lab').hidden = true;
+    window.agvsim = { served: false };
+    return;
+  }
+
   const canvas = document.getElementById('window');
   const ctx = canvas.getContext('2d');
+  const consoleBox = document.getElementById('console');
+  const fontSize = 13;
   const term = new Terminal({ cols: 90, rows: 42, convertEol: false, scrollback: 5000,
-                              fontFamily: 'monospace', fontSize: 13 });
-  term.open(document.getElementById('console'));
+                              fontFamily: 'monospace', fontSize });
+  term.open(consoleBox);
   term.focus();
+
+  // Until the first frame the canvas says what will appear there.
+  (function placeholder() {
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(0, 0, 800, 800);
+    ctx.fillStyle = '#777';
+    ctx.font = '24px sans-serif';
+    ctx.textAlign = 'center';
+    ctx.fillText(label('placeholder'), 400, 400, 760);
+    ctx.textAlign = 'start';
+  })();
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
@@ -52,11 +94,23 @@
     done(bytes);
   }
 
+  // the cells a character takes in the terminal: 2 for the wide East Asian ones
   function width(ch) {
     const c = ch.codePointAt(0);
     return (c >= 0x1100 && (c <= 0x115f || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
             (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xff60) ||
             (c >= 0xffe0 && c <= 0xffe6) || c >= 0x20000)) ? 2 : 1;
+  }
+
+  // A line ended with Enter: shown, then queued for the program's read.
+  function enterLine(text) {
+    term.write(text + '\r\n');
+    const line = encoder.encode(text + '\n');
+    const joined = new Uint8Array(pending.length + line.length);
+    joined.set(pending);
+    joined.set(line, pending.length);
+    pending = joined;
+    giveLine();
   }
 
   term.onData((data) => {
@@ -70,14 +124,9 @@
     }
     for (const ch of data) {
       if (ch === '\r') {
-        term.write('\r\n');
-        const line = encoder.encode(lineBeingTyped + '\n');
-        const joined = new Uint8Array(pending.length + line.length);
-        joined.set(pending);
-        joined.set(line, pending.length);
-        pending = joined;
+        const text = lineBeingTyped;
         lineBeingTyped = '';
-        giveLine();
+        enterLine(text);
       } else if (ch === '\x7f' || ch === '\b') {
         const chars = Array.from(lineBeingTyped);
         const last = chars.pop();
@@ -91,6 +140,37 @@
       }
     }
   });
+
+  // The terminal's width follows its box, but never below the widest line the
+  // program wrote: its lines break where the program breaks them, and the box
+  // scrolls sideways instead.
+  let widestLine = 0;       // cells of the widest line written so far
+  let openLine = 0;         // cells of the line being written
+  function cellSize() {
+    const m = document.createElement('canvas').getContext('2d');
+    m.font = fontSize + 'px monospace';
+    const dims = term._core && term._core._renderService && term._core._renderService.dimensions;
+    const w = dims && dims.css && dims.css.cell.width ? dims.css.cell.width : m.measureText('M').width;
+    const h = dims && dims.css && dims.css.cell.height ? dims.css.cell.height : Math.ceil(fontSize * 1.2);
+    return [w, h];
+  }
+  function fitTerminal() {
+    const [cw, ch] = cellSize();
+    const box = consoleBox.getBoundingClientRect();
+    const cols = Math.max(widestLine, Math.floor((box.width - 14) / cw), 20);
+    const rows = Math.max(Math.floor((consoleBox.clientHeight - (consoleBox.scrollWidth > consoleBox.clientWidth ? 14 : 0)) / ch), 8);
+    if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
+  }
+  function measureWritten(text) {
+    let grew = false;
+    for (const c of text) {
+      if (c === '\n' || c === '\r') { openLine = 0; continue; }
+      if (c === '\b') { if (openLine > 0) openLine--; continue; }
+      openLine += width(c);
+      if (openLine > widestLine) { widestLine = openLine; grew = true; }
+    }
+    return grew;
+  }
 
   // Drawing a recorded frame (its format: src/view/recording.h). Scene units
   // -1..1 across the viewport; pixel rows from the top. A line along an axis
@@ -229,14 +309,18 @@
     }
   }
 
-  // Calls of the program for the canvas: one at a time, none while it waits for the terminal.
+  // Calls of the program for the canvas: one at a time, none while it waits
+  // for the terminal. Each returns a promise of its end (at once when dropped).
   let frameAsked = false;
   let lastFrame = new Float64Array(0);  // a copy of the frame drawn last, for tests
   function call(name, args) {
-    if (busy || sessionEnded || !Module.calledRun) return;
+    if (busy || sessionEnded || !Module.calledRun) return Promise.resolve(false);
     const types = args.map(() => 'number');
     const r = Module.ccall(name, null, types, args, { async: true });
-    if (r && r.then) r.then(() => { if (!busy && !sessionEnded) canvas.focus(); });
+    return Promise.resolve(r).then(() => {
+      if (!busy && !sessionEnded) canvas.focus();
+      return true;
+    });
   }
 
   function download(name, blob) {
@@ -249,6 +333,93 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
+  // --- a link to the run ------------------------------------------------------
+  // The address bar holds the run on screen: the program's own account of it
+  // (path, params, fn, agv, scheme, offset and limits), and the language as it
+  // was asked for. Nothing else of the address is kept.
+  function runAddress() {
+    if (busy || sessionEnded || !Module.calledRun) return null;
+    const q = Module.ccall('webrunquery', 'string', [], []);
+    if (!q) return null;
+    const asked = params.get('lang');
+    return location.pathname + '?' + q + (asked !== null ? '&lang=' + encodeURIComponent(asked) : '');
+  }
+  function followRun() {
+    const address = runAddress();
+    if (address !== null && !typing) history.replaceState(null, '', address);
+  }
+
+  // --- the query typed into the dialogue ----------------------------------------
+  // Each answer is typed at its prompt as the user would type it (shown, then
+  // Enter). A prompt asked a second time in the same pass means the program
+  // refused an answer: the rest of the query is dropped, and the user goes on
+  // with the ordinary dialogue after the program's own message.
+  const script = [];   // steps still to type: {line}, {key}, {windowKey}
+  let typing = false;  // the query is being typed
+  let answered = [];   // the prompts answered in this pass (their last line)
+  const promptOf = () => consoleText.slice(consoleText.lastIndexOf('\n') + 1);
+  (function queryScript() {
+    const path = params.get('path');
+    if (path === null) return;
+    const answers = [path, params.get('params'), params.get('fn')];
+    typing = true;
+    for (const a of answers) {
+      if (a === null) return;  // the user answers from here on
+      script.push({ line: a.replace(/,/g, ' ') });
+    }
+    script.push({ key: 10 });
+    const offset = params.get('offset'), steerMax = params.get('steer-max'), steerRate = params.get('steer-rate-max');
+    if (offset !== null || steerMax !== null || steerRate !== null) {
+      script.push({ windowKey: 'o'.charCodeAt(0) });
+      script.push({ line: offset !== null ? offset.replace(/,/g, ' ') : '0 0' });
+      script.push({ line: [steerMax, steerRate].filter((v) => v !== null).join(' ') });
+      script.push({ key: 10 });
+    }
+    const agv = params.get('agv'), scheme = params.get('scheme');
+    if (agv !== null && /^[1-3]$/.test(agv)) script.push({ windowKey: agv.charCodeAt(0) });
+    if (scheme !== null && /^[PdDun]$/.test(scheme)) script.push({ windowKey: scheme.charCodeAt(0) });
+  })();
+  function stopTyping() {
+    script.length = 0;
+    typing = false;
+  }
+  // at a line read: the next answer, unless this prompt was answered already
+  function typeLine() {
+    if (!typing) return;
+    const prompt = promptOf();
+    if (script.length === 0 || !('line' in script[0]) || answered.includes(prompt)) {
+      stopTyping();
+      return;
+    }
+    answered.push(prompt);
+    const step = script.shift();
+    setTimeout(() => enterLine(step.line), 0);
+  }
+  function typeKey() {
+    if (!typing) return;
+    if (script.length === 0 || !('key' in script[0])) {
+      stopTyping();
+      return;
+    }
+    const step = script.shift();
+    answered = [];
+    setTimeout(() => { if (keyWaiter) { const done = keyWaiter; keyWaiter = null; done(step.key); } }, 0);
+  }
+  // between passes: the window keys of the query, then the address of the run
+  function whenIdle(fn) {
+    if (busy || !Module.calledRun) setTimeout(() => whenIdle(fn), 10);
+    else fn();
+  }
+  function typeWindowKeys() {
+    if (typing && script.length > 0 && 'windowKey' in script[0]) {
+      const step = script.shift();
+      sendKey(step.windowKey).then(() => whenIdle(typeWindowKeys));
+      return;
+    }
+    if (typing && script.length === 0) typing = false;
+    followRun();
+  }
+
   const page = {
     readLine(size, done) {
       busy = true;
@@ -256,6 +427,7 @@
       readyResolve();
       lineWaiter = { size, done: (bytes) => { busy = false; done(bytes); } };
       giveLine();
+      if (lineWaiter) typeLine();
     },
     readKey(done) {
       // as a terminal's key read: what was typed ahead is not the key
@@ -264,7 +436,14 @@
       busy = true;
       term.focus();
       readyResolve();
-      keyWaiter = (key) => { busy = false; canvas.focus(); done(key); };
+      keyWaiter = (key) => {
+        busy = false;
+        canvas.focus();
+        done(key);
+        // the first pass ends with the program's start-up; later ones inside a key's call
+        if (!mainEnded) whenIdle(() => { mainEnded = true; typeWindowKeys(); });
+      };
+      typeKey();
     },
     paintTurn(done) {
       const was = busy;
@@ -274,6 +453,7 @@
     write(bytes) {
       const text = decoder.decode(bytes, { stream: true });
       consoleText += text;
+      if (measureWritten(text)) fitTerminal();
       term.write(text.replace(/\n/g, '\r\n'));
     },
     draw(frame) { lastFrame = frame.slice(); drawFrame(frame); },
@@ -292,6 +472,16 @@
       document.getElementById('again').hidden = false;
     },
   };
+  let mainEnded = false;
+
+  // One window key, from the keyboard, a button or the query: as the desktop's
+  // window receives it; afterwards the address bar follows the run.
+  function sendKey(key) {
+    return call('webkey', [key]).then((done) => {
+      if (done && !typing) whenIdle(followRun);
+      return done;
+    });
+  }
 
   canvas.addEventListener('keydown', (e) => {
     let key = -1;
@@ -300,24 +490,142 @@
     else if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) key = e.key.charCodeAt(0);
     if (key < 0 || key > 126) return;
     e.preventDefault();
-    call('webkey', [key]);
+    sendKey(key);
   });
-  const at = (e) => { const r = canvas.getBoundingClientRect(); return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)]; };
+
+  // The keys to tap: each button is its key pressed on the canvas.
+  const keyRows = [['1', '2', '3'], ['P', 'd', 'D'], ['u', 'n', 'v'], ['g'], ['s', ' ', '0', '+', '-'],
+                   ['a', 'w', 'W'], ['x', 'X', 'y', 'Y'], ['c', 'f', 'o'], ['h', '?'], ['\x13'], ['\x1b']];
+  const keysBox = document.getElementById('keys');
+  for (const group of keyRows) {
+    for (const k of group) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.key = String(k.charCodeAt(0));
+      b.textContent = k === ' ' ? label('space') : k === '-' ? '−' : k === '\x13' ? label('save') + ' (Ctrl+S)'
+                    : k === '\x1b' ? label('quit') + ' (Esc)' : k;
+      // the canvas keeps the focus: the key acts on it as typed there
+      b.addEventListener('pointerdown', (e) => e.preventDefault());
+      b.addEventListener('click', () => { if (!busy) canvas.focus(); sendKey(+b.dataset.key); });
+      keysBox.appendChild(b);
+    }
+    const gap = document.createElement('span');
+    gap.className = 'gap';
+    keysBox.appendChild(gap);
+  }
+
+  // Canvas pixels of an event, whatever size the canvas is shown at.
+  const at = (e) => {
+    const r = canvas.getBoundingClientRect();
+    return [Math.min(799, Math.max(0, Math.floor((e.clientX - r.left) * canvas.width / r.width))),
+            Math.min(799, Math.max(0, Math.floor((e.clientY - r.top) * canvas.height / r.height)))];
+  };
   canvas.addEventListener('mousedown', (e) => { if (e.button === 0) { canvas.focus(); call('webmouse', [0, 1, ...at(e)]); } });
   window.addEventListener('mouseup', (e) => { if (e.button === 0) call('webmouse', [0, 0, ...at(e)]); });
   canvas.addEventListener('mousemove', (e) => { if (e.buttons & 1) call('webmotion', at(e)); });
   canvas.addEventListener('wheel', (e) => { e.preventDefault(); if (e.deltaY !== 0) call('webwheel', [e.deltaY < 0 ? 1 : -1, ...at(e)]); }, { passive: false });
-  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  // Touch: a tap focuses the canvas; one finger drags the view as the mouse
+  // does; two fingers pinch it, one wheel notch per step of the zoom factor.
+  const notch = 1 / 0.9;  // the scale of one wheel notch (the keys' zoom factor)
+  let dragging = null;    // [x, y] of the finger that drags
+  let pinch = null;       // {distance} at the last notch
+  const mid = (t) => ({ clientX: (t[0].clientX + t[1].clientX) / 2, clientY: (t[0].clientY + t[1].clientY) / 2 });
+  const spread = (t) => Math.hypot(t[0].clientX - t[1].clientX, t[0].clientY - t[1].clientY);
+  canvas.addEventListener('touchstart', (e) => {
+    e.preventDefault();
+    canvas.focus();
+    if (e.touches.length === 1) {
+      dragging = at(e.touches[0]);
+      call('webmouse', [0, 1, ...dragging]);
+    } else if (e.touches.length === 2) {
+      if (dragging) { call('webmouse', [0, 0, ...dragging]); dragging = null; }
+      pinch = { distance: spread(e.touches) };
+    }
+  }, { passive: false });
+  canvas.addEventListener('touchmove', (e) => {
+    e.preventDefault();
+    if (dragging && e.touches.length === 1) {
+      dragging = at(e.touches[0]);
+      call('webmotion', dragging);
+    } else if (pinch && e.touches.length === 2) {
+      const d = spread(e.touches), c = at(mid(e.touches));
+      while (d >= pinch.distance * notch) { pinch.distance *= notch; call('webwheel', [1, ...c]); }
+      while (d <= pinch.distance / notch) { pinch.distance /= notch; call('webwheel', [-1, ...c]); }
+    }
+  }, { passive: false });
+  const touchEnd = (e) => {
+    e.preventDefault();
+    if (dragging) { call('webmouse', [0, 0, ...dragging]); dragging = null; }
+    if (e.touches.length < 2) pinch = null;
+  };
+  canvas.addEventListener('touchend', touchEnd, { passive: false });
+  canvas.addEventListener('touchcancel', touchEnd, { passive: false });
+
+  // "start again": the page anew, with no run, in the same language
+  document.getElementById('again').addEventListener('click', () => {
+    const asked = params.get('lang');
+    location.assign(location.pathname + (asked !== null ? '?lang=' + encodeURIComponent(asked) : ''));
+  });
   document.getElementById('samples').addEventListener('click', () => call('websamples', []));
+  document.getElementById('link').addEventListener('click', () => {
+    const note = document.getElementById('linkNote');
+    const address = runAddress();
+    if (address === null) { note.textContent = label('noRun'); return; }
+    history.replaceState(null, '', address);
+    const url = location.href;
+    const shown = (ok) => { note.textContent = label(ok ? 'copied' : 'copyThis') + url; };
+    if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(url).then(() => shown(true), () => shown(false));
+    else shown(false);
+  });
+
+  // The layout: on a wide screen the canvas takes the height left under the
+  // header and beside its keys, the terminal the width left; on a narrow one
+  // the canvas the width, the terminal a part of the height below.
+  function layout() {
+    const side = document.getElementById('side');
+    if (window.matchMedia('(min-width: 1200px)').matches) {
+      const lab = document.getElementById('lab');
+      let size = 560;
+      for (let i = 0; i < 3; i++) {
+        side.style.width = size + 'px';
+        canvas.style.setProperty('--canvas-size', size + 'px');
+        const rest = keysBox.offsetHeight + document.getElementById('buttons').offsetHeight + 12;
+        const tall = lab.clientHeight - 8 - rest;
+        const wide = window.innerWidth - 16 - 8 - 600;  // room for a terminal of some 75 columns
+        // no larger than its 800 x 800 pixels: beyond them it would only blur
+        size = Math.max(200, Math.floor(Math.min(tall, wide, canvas.width)));
+      }
+      side.style.width = size + 'px';
+      canvas.style.setProperty('--canvas-size', size + 'px');
+    } else {
+      side.style.width = '';
+      canvas.style.removeProperty('--canvas-size');
+    }
+    fitTerminal();
+  }
+  window.addEventListener('resize', layout);
+  layout();
 
   // For tests: the program's standard output so far; the first prompt; the
-  // recorded frame drawn last; whether a read waits for the terminal.
-  window.agvsim = { consoleText: () => consoleText, ready, frame: () => Array.from(lastFrame),
-                    waiting: () => lineWaiter !== null || keyWaiter !== null };
+  // recorded frame drawn last; whether a read waits for the terminal; whether
+  // the query is still being typed.
+  window.agvsim = { served: true, consoleText: () => consoleText, ready, frame: () => Array.from(lastFrame),
+                    waiting: () => lineWaiter !== null || keyWaiter !== null, typing: () => typing,
+                    idle: () => !busy && !typing && mainEnded,
+                    wrapped: () => {  // terminal lines the terminal broke, not the program
+                      const b = term.buffer.active;
+                      let n = 0;
+                      for (let i = 0; i < b.length; i++) if (b.getLine(i).isWrapped) n++;
+                      return n;
+                    } };
   window.Module = {
     arguments: lang === 'en' ? ['--lang', 'en'] : [],
     agvPage: page,
     print: (s) => console.log(s),
     printErr: (s) => { term.write(s.replace(/\n/g, '\r\n') + '\r\n'); console.error(s); },
   };
+  const program = document.createElement('script');
+  program.src = 'agvsim.js';
+  document.body.appendChild(program);
 })();

@@ -230,6 +230,8 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
   return dialogueDone;
 }
 
+double dialoguefn() { return lastFn; }
+
 void dialoguekey() {
   printkeyhelp();
   readkey();

@@ -17,3 +17,5 @@ enum DialogueResult {
 DialogueResult dialoguecompute(bool askPath, bool askScenario = false);
 // the key help, then the one key that ends the pass (end of input ends it too).
 void dialoguekey();
+// the fn [Hz] of the runs computed last, as it was typed (0 before the first pass).
+double dialoguefn();

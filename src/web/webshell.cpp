@@ -19,6 +19,9 @@
 
 #include "base/catalogue.h"
 #include "console/conio.h"
+#include "console/dialogue.h"
+#include "control/scenario.h"
+#include "path/families.h"
 #include "path/pathsetup.h"
 #include "app/host.h"
 #include "app/keyboard.h"
@@ -119,6 +122,22 @@ void savePage() {
   savePicture(base, nullptr, canvasWidth, canvasHeight, svg, svgBytes, pngName, svgName);
 }
 
+// Appends to q (of size n, used so far at *at) the number x in the fewest
+// digits that read back as x; with degrees converted from radians, in 15
+// digits, so that a typed 30 comes back as 30 and reads as the same radians.
+void appendnumber(char* q, size_t n, size_t* at, double x, bool converted) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", x);
+  if (!converted && std::strtod(text, nullptr) != x) std::snprintf(text, sizeof text, "%.17g", x);
+  const int w = std::snprintf(q + *at, n - *at, "%s", text);
+  if (w > 0) *at += static_cast<size_t>(w) < n - *at ? static_cast<size_t>(w) : n - *at - 1;
+}
+
+void appendtext(char* q, size_t n, size_t* at, const char* text) {
+  const int w = std::snprintf(q + *at, n - *at, "%s", text);
+  if (w > 0) *at += static_cast<size_t>(w) < n - *at ? static_cast<size_t>(w) : n - *at - 1;
+}
+
 }  // namespace
 
 // The page's picture saver: the PNG is the canvas's own picture, the SVG the
@@ -187,6 +206,44 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
   std::snprintf(name, sizeof name, "agvsim-I%d-samples.csv", pathParams.I);
   if (written) agv_download(name, csv, static_cast<long>(bytes), 0);
   std::free(csv);
+}
+
+// The run on screen as the page's query parameters, named as the exporter's
+// options: path, params (in the dialogue's order), fn, agv, scheme, and the
+// offset and steering limits where set. Empty before the first run is
+// computed. The string lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
+  static char q[512];
+  size_t at = 0;
+  q[0] = '\0';
+  const PathFamily* family = pathfamily(pathParams.I);
+  if (family == nullptr || dialoguefn() <= 0.0) return q;
+  std::snprintf(q, sizeof q, "path=%d&params=", pathParams.I);
+  at = std::strlen(q);
+  for (int k = 0; k < family->count; k++) {
+    if (k > 0) appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, pathParams.*(family->c[k].field), false);
+  }
+  appendtext(q, sizeof q, &at, "&fn=");
+  appendnumber(q, sizeof q, &at, dialoguefn(), false);
+  char tail[32];
+  std::snprintf(tail, sizeof tail, "&agv=%d&scheme=%c", AGV, scheme);
+  appendtext(q, sizeof q, &at, tail);
+  if (scenario.offsetSet) {
+    appendtext(q, sizeof q, &at, "&offset=");
+    appendnumber(q, sizeof q, &at, scenario.d0, false);
+    appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, scenario.psi0Deg, false);
+  }
+  if (scenario.steerMaxSet) {
+    appendtext(q, sizeof q, &at, "&steer-max=");
+    appendnumber(q, sizeof q, &at, scenario.phiMax * (180.0 / PI), true);
+  }
+  if (scenario.steerRateSet) {
+    appendtext(q, sizeof q, &at, "&steer-rate-max=");
+    appendnumber(q, sizeof q, &at, scenario.rateMax * (180.0 / PI), true);
+  }
+  return q;
 }
 
 // A mouse button pressed (down 1) or released at canvas pixel (x, y), y from the top.

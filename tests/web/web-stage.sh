@@ -2,7 +2,9 @@
 # The web page in a real browser (Debian's chromium, headless, driven by
 # playwright-core), against the desktop programs of build/: the first run's
 # transcript in both languages, bad input, the canvas against the native
-# window through keys, playback, the wheel and a drag, a second path after 'c'.
+# window through keys, playback, the wheel and a drag, a second path after 'c';
+# the page at three screen sizes, its keys to tap, touch, links to a run, its
+# own words in both languages, file://, and the zip's site unpacked and served.
 # Usage: tests/web/web-stage.sh (from ./test.sh, after build/ is built).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,9 +17,11 @@ work=$(mktemp -d /tmp/agvsim-web-XXXXXX)
 xpid=""
 apid=""
 spid=""
+zpid=""
 cleanup() {
   [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
   [ -n "$spid" ] && kill "$spid" 2>/dev/null || true
+  [ -n "$zpid" ] && kill "$zpid" 2>/dev/null || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
   wait 2>/dev/null || true
   if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp -r "$work"/. "$KEEP"/ 2>/dev/null || true; fi
@@ -113,4 +117,22 @@ for _ in range(100):
     except OSError:
         time.sleep(0.1)
 PY
-node tests/web/web_test.mjs "$work" "$port"
+# The zip a teacher publishes, unpacked elsewhere and served on its own port.
+zip=$(ls build-web/agvsim-web-*.zip)
+zipdir=$(basename "$zip" .zip)
+mkdir -p "$work/zip"
+unzip -q "$zip" -d "$work/zip"
+[ -s "$work/zip/$zipdir/README.txt" ] || { echo "web stage: the zip has no README.txt"; exit 1; }
+zport=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+(cd "$work/zip" && exec python3 -m http.server --bind 127.0.0.1 "$zport" >/dev/null 2>&1) &
+zpid=$!
+python3 - "$zport" <<'PY'
+import sys, time, urllib.request
+for _ in range(100):
+    try:
+        urllib.request.urlopen("http://127.0.0.1:%s/" % sys.argv[1]).read()
+        break
+    except OSError:
+        time.sleep(0.1)
+PY
+node tests/web/web_test.mjs "$work" "$port" "$zport" "$zipdir"

@@ -1,11 +1,14 @@
 // The web page in headless chromium against the desktop program's references
-// (made by tests/web/web-stage.sh in WORK): usage: node web_test.mjs WORK PORT.
+// (made by tests/web/web-stage.sh in WORK), and its pages of a class's lab:
+// usage: node web_test.mjs WORK PORT [ZIPPORT FOLDER] (the zip's site unpacked
+// and served on ZIPPORT, in FOLDER).
 // Every check that fails is printed; the exit status is the number of failures.
 import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
-const [work, port] = process.argv.slice(2);
+const [work, port, zipPort, zipFolder] = process.argv.slice(2);
 const site = `http://127.0.0.1:${port}/`;
+const zipSite = zipPort ? `http://127.0.0.1:${zipPort}/${zipFolder}/` : '';
 let failures = 0;
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
@@ -17,11 +20,16 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
 
-async function openPage(query = '') {
-  const page = await browser.newPage({ viewport: { width: 1500, height: 840 } });
+// A page on a screen where the canvas is shown at its own 800 x 800 pixels, so
+// that the mouse's page coordinates below are the native window's; or on the
+// screen given (contextOptions of the browser: viewport, touch).
+async function openPage(query = '', screen = null, at = site) {
+  const context = await browser.newContext(screen || { viewport: { width: 1600, height: 1000 } });
+  const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
-  page.on('request', (r) => { if (!r.url().startsWith(site)) check(false, 'nothing fetched from elsewhere', r.url()); });
-  await page.goto(site + query);
+  page.on('request', (r) => { if (!r.url().startsWith(at)) check(false, 'nothing fetched from elsewhere', r.url()); });
+  page.on('close', () => context.close());
+  await page.goto(at + query);
   await page.evaluate(() => window.agvsim.ready);
   return page;
 }
@@ -269,6 +277,8 @@ async function settled(page) {
 
 {
   const page = await openPage();
+  const shown = await page.locator('#window').boundingBox();
+  check(shown.width === 800 && shown.height === 800, 'the canvas at its own pixels on a large screen', JSON.stringify(shown));
   await type(page, '1\n1 2 2\n1\n');
   await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, 'the key prompt');
   await page.waitForTimeout(100);
@@ -356,6 +366,285 @@ async function settled(page) {
   await page.waitForFunction(() => window.agvsim !== undefined);
   await page.evaluate(() => window.agvsim.ready);
   check((await text(page)).includes('Input I='), '"start again" begins anew');
+  await page.close();
+}
+
+// --- the class's lab: screens, keys to tap, links to a run, the page's own words ---
+const run = '?path=1&params=1,2,2&fn=1';
+const idle = (page, what) => until(page, () => window.agvsim.idle(), null, `${what}: the page is idle`);
+// the frame drawn last, as a hash of its doubles, once the page is idle and has painted
+async function frameOf(page, what) {
+  await idle(page, what);
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const f = new Float64Array(window.agvsim.frame());
+    const bytes = new Uint8Array(f.buffer);
+    let h = 2166136261;
+    for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 16777619) >>> 0;
+    done(`${f.length}:${h}`);
+  }))));
+}
+// the canvas pixel under a point of the page, as any page scaling the canvas must map it
+const pixelAt = (page, x, y) => page.evaluate(([x, y]) => {
+  const r = document.getElementById('window').getBoundingClientRect();
+  return [Math.floor((x - r.left) * 800 / r.width), Math.floor((y - r.top) * 800 / r.height)];
+}, [x, y]);
+// the key prompt of a pass typed by hand: then one key (the program echoes it;
+// a query's pass takes Enter)
+async function typeRun(page, input, what, key = 'x') {
+  await type(page, input);
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, `${what}: the key prompt`);
+  await page.waitForTimeout(100);
+  await type(page, key);
+  await until(page, () => document.activeElement && document.activeElement.id === 'window', null, `${what}: the canvas has the focus`);
+}
+
+// At every size the canvas, the terminal and the keys are whole and nothing
+// scrolls sideways; the terminal breaks no line the program did not break.
+const screens = [
+  { name: '1280x720', wide: true, options: { viewport: { width: 1280, height: 720 } } },
+  { name: '1920x1080', wide: true, options: { viewport: { width: 1920, height: 1080 } } },
+  { name: '390x844', wide: false, options: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 } },
+];
+for (const screen of screens) {
+  for (const lang of ['ja', 'en']) {
+    const page = await openPage(run + (lang === 'en' ? '&lang=en' : ''), screen.options);
+    await idle(page, screen.name);
+    const box = await page.evaluate(() => {
+      const rect = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width }; };
+      return { W: window.innerWidth, H: window.innerHeight, scroll: document.documentElement.scrollWidth,
+               canvas: rect(document.getElementById('window')), terminal: rect(document.getElementById('console')),
+               keys: Array.from(document.querySelectorAll('#keys button, #buttons button:not([hidden])')).map(rect),
+               wrapped: window.agvsim.wrapped() };
+    });
+    const inside = (r) => r.left >= 0 && r.right <= box.W + 0.5;
+    const what = `${screen.name} ${lang}`;
+    check(box.scroll <= box.W, `${what}: no sideways scrolling`, `${box.scroll} > ${box.W}`);
+    check(inside(box.canvas) && inside(box.terminal) && box.keys.every(inside), `${what}: canvas, terminal and keys within the width`,
+          JSON.stringify([box.canvas, box.terminal]));
+    if (screen.wide) {
+      check(box.canvas.bottom <= box.H && box.terminal.bottom <= box.H && box.keys.every((r) => r.bottom <= box.H) &&
+            box.terminal.right <= box.canvas.left, `${what}: terminal and canvas side by side, whole on the screen`,
+            JSON.stringify([box.canvas, box.terminal, box.H]));
+    } else {
+      check(box.canvas.width >= box.W - 20 && box.canvas.bottom <= box.terminal.top && box.canvas.bottom <= box.H,
+            `${what}: the canvas on top at the screen's width, the terminal below`, JSON.stringify([box.canvas, box.terminal]));
+    }
+    check(box.wrapped === 0, `${what}: the terminal breaks lines only where the program does`, `${box.wrapped} lines wrapped`);
+    if (process.env.AGVSIM_SHOT_DIR) await page.screenshot({ path: `${process.env.AGVSIM_SHOT_DIR}/screen-${screen.name}-${lang}.png` });
+    await page.close();
+  }
+}
+
+// Tapping each key's button on a phone gives the canvas that pressing the
+// key gives on a desktop; a one-finger drag and a pinch act as the mouse's
+// drag and the wheel's notches at the same scene points.
+{
+  const phone = await openPage(run, screens[2].options);
+  const desk = await openPage(run);
+  await idle(phone, 'phone');
+  await idle(desk, 'desktop');
+  const names = { ' ': 'Space', '\x13': 'Control+s', '\x1b': 'Escape' };
+  const keys = ['2', 'd', 's', 's', 'w', 'w', 'x', 'Y', 'h', 'a', 'v', 'v', 'u', 'n', 'D', '3', 'P', '1', 'g', '+', '-', '0',
+                'W', 'X', 'y', '?', '?', 'h'];
+  let same = 0;
+  for (const k of keys) {
+    await phone.tap(`#keys button[data-key="${k.charCodeAt(0)}"]`);
+    await desk.keyboard.press(names[k] || k);
+    const [a, b] = [await frameOf(phone, `button ${k}`), await frameOf(desk, `key ${k}`)];
+    check(a === b, `the button ${JSON.stringify(k)} draws what the key draws`, `${a} vs ${b}`);
+    if (a === b) same++;
+  }
+  // 'f' from its button: the terminal takes the dialogue, then the canvas again
+  await phone.tap('#keys button[data-key="102"]');
+  await until(phone, () => document.activeElement && document.activeElement.tagName === 'TEXTAREA', null, "the 'f' button gives the terminal the focus");
+  await typeRun(phone, '2\n', "the 'f' button");
+  await desk.keyboard.press('f');
+  await until(desk, () => document.activeElement && document.activeElement.tagName === 'TEXTAREA', null, "'f' gives the terminal the focus");
+  await typeRun(desk, '2\n', "the 'f' key");
+  check(await frameOf(phone, 'f') === await frameOf(desk, 'f'), "the 'f' button's pass draws what the key's draws");
+
+  // one finger drags; two fingers pinch (out by two notches, in by one)
+  const cdp = await phone.context().newCDPSession(phone);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  const r = await phone.evaluate(() => { const b = document.getElementById('window').getBoundingClientRect(); return [b.left, b.top, b.width]; });
+  const P = (u, v) => [Math.round(r[0] + u * r[2]), Math.round(r[1] + v * r[2])];
+  const drag = [P(0.25, 0.5), P(0.3, 0.45), P(0.36, 0.41)];
+  await touch('touchStart', [drag[0]]);
+  for (const p of drag.slice(1)) await touch('touchMove', [p]);
+  await touch('touchEnd', []);
+  const deskBox = await desk.locator('#window').boundingBox();
+  const [p0, p1, p2] = [await pixelAt(phone, ...drag[0]), await pixelAt(phone, ...drag[1]), await pixelAt(phone, ...drag[2])];
+  await desk.mouse.move(deskBox.x + p0[0], deskBox.y + p0[1]);
+  await desk.mouse.down();
+  await desk.mouse.move(deskBox.x + p1[0], deskBox.y + p1[1]);
+  await desk.mouse.move(deskBox.x + p2[0], deskBox.y + p2[1]);
+  await desk.mouse.up();
+  check(await frameOf(phone, 'drag') === await frameOf(desk, 'drag'), 'a one-finger drag moves the view as the mouse does');
+  const c = P(0.3, 0.4);
+  const spreadTo = (d) => [[c[0] - d, c[1]], [c[0] + d, c[1]]];
+  await touch('touchStart', spreadTo(20));
+  for (const d of [22, 24, 25, 26]) await touch('touchMove', spreadTo(d));  // 26/20 = 1.3: two notches of 1/0.9
+  await touch('touchEnd', []);
+  await touch('touchStart', spreadTo(30));
+  for (const d of [28, 26]) await touch('touchMove', spreadTo(d));          // 26/30 = 0.87: one notch back
+  await touch('touchEnd', []);
+  const pc = await pixelAt(phone, ...c);
+  await desk.mouse.move(deskBox.x + pc[0], deskBox.y + pc[1]);
+  await desk.mouse.wheel(0, -100);
+  await frameOf(desk, 'wheel');
+  await desk.mouse.wheel(0, -100);
+  await frameOf(desk, 'wheel');
+  await desk.mouse.wheel(0, 100);
+  check(await frameOf(phone, 'pinch') === await frameOf(desk, 'wheel'), 'a pinch zooms as the wheel does, one notch per step of scale');
+
+  // save and quit: the same downloads, the same end of the session
+  const saved = async (page, act) => {
+    const names = [];
+    page.on('download', (d) => names.push(d.suggestedFilename()));
+    await act();
+    for (let i = 0; i < 50 && names.length < 2; i++) await page.waitForTimeout(100);
+    page.removeAllListeners('download');
+    return names.sort().join(' ');
+  };
+  const tapped = await saved(phone, () => phone.tap('#keys button[data-key="19"]'));
+  const pressed = await saved(desk, () => desk.keyboard.press('Control+s'));
+  check(tapped === pressed && tapped.endsWith('.svg'), 'the save button downloads what Ctrl+S does', `${tapped} vs ${pressed}`);
+  await phone.tap('#keys button[data-key="27"]');
+  await desk.keyboard.press('Escape');
+  for (const page of [phone, desk]) await until(page, () => !document.getElementById('again').hidden, null, 'the quit button and Esc end the session');
+  check(await text(phone) === await text(desk), 'tapping gives the transcript that typing gives');
+  await phone.close();
+  await desk.close();
+}
+
+// A query is typed into the dialogue: its transcript is the one typing the
+// same answers gives, byte for byte; the address then names the run.
+for (const lang of ['ja', 'en']) {
+  const suffix = lang === 'en' ? '&lang=en' : '';
+  const query = '?path=1&params=1,2,2&fn=1&agv=2&scheme=d&offset=0.02,2&steer-max=30&steer-rate-max=90';
+  const linked = await openPage(query + suffix);
+  await idle(linked, `query ${lang}`);
+  const typed = await openPage(suffix && '?lang=en');
+  await typeRun(typed, '1\n1 2 2\n1\n', `typed ${lang}`, '\n');
+  await typed.click('#keys button[data-key="111"]');  // 'o'
+  await until(typed, () => window.agvsim.waiting() && document.activeElement.tagName === 'TEXTAREA', null, "'o' asks in the terminal");
+  await typeRun(typed, '0.02 2\n30 90\n', `typed ${lang} 'o'`, '\n');
+  await typed.keyboard.type('2');
+  await typed.keyboard.type('d');
+  check(await text(linked) === await text(typed), `query ${lang}: the transcript is the typed one, byte for byte`,
+        firstDiff(await text(linked), await text(typed)));
+  check(await frameOf(linked, 'query') === await frameOf(typed, 'typed'), `query ${lang}: the canvas is the typed run's`);
+  const address = await linked.evaluate(() => location.search);
+  check(address === query + suffix, `query ${lang}: the address names the run`, address);
+  check(await typed.evaluate(() => location.search) === query + suffix, `typed ${lang}: the address follows the run`,
+        await typed.evaluate(() => location.search));
+  // "start again" keeps nothing of the run but the language
+  await typed.keyboard.press('Escape');
+  await until(typed, () => !document.getElementById('again').hidden, null, 'Esc');
+  await Promise.all([typed.waitForNavigation(), typed.click('#again')]);
+  check(await typed.evaluate(() => location.search) === (suffix && '?lang=en'), `"start again" keeps only the language (${lang})`,
+        await typed.evaluate(() => location.search));
+  await linked.close();
+  await typed.close();
+}
+
+// A bad value gets the program's refusal, then the ordinary dialogue.
+{
+  const linked = await openPage('?path=1&params=1,x,2&fn=1&agv=3');
+  await until(linked, () => !window.agvsim.typing() && window.agvsim.waiting(), null, 'a refused query: the dialogue waits');
+  await typeRun(linked, '1 2 2\n1\n', 'after the refusal');
+  const typed = await openPage();
+  await typeRun(typed, '1\n1 x 2\n1 2 2\n1\n', 'typed refusal');
+  check(await text(linked) === await text(typed), 'a refused query: the refusal, then the dialogue typed on', firstDiff(await text(linked), await text(typed)));
+  await linked.close();
+  await typed.close();
+}
+
+// "link to this run" gives an address that draws the same canvas after a reload.
+{
+  const page = await openPage();
+  await typeRun(page, '15\n3 0.5\n0.7\n', 'a circle', '\n');
+  await page.keyboard.type('3');
+  await page.keyboard.type('n');
+  await page.click('#link');
+  await until(page, () => document.getElementById('linkNote').textContent.includes('http'), null, 'the link is shown');
+  const note = await page.evaluate(() => document.getElementById('linkNote').textContent);
+  const url = page.url();
+  check(url.endsWith('/?path=15&params=3,0.5&fn=0.7&agv=3&scheme=n') && note.includes(url),
+        '"link to this run" names the run', `${url} | ${note}`);
+  const before = await frameOf(page, 'before the reload');
+  await page.reload();
+  await page.evaluate(() => window.agvsim.ready);
+  check(await frameOf(page, 'after the reload') === before, 'the link draws the same canvas after a reload');
+  await page.close();
+}
+
+// The page's own words: in its language, a placeholder on the canvas until the
+// first frame, a favicon, the theory page served with it.
+for (const lang of ['ja', 'en']) {
+  const page = await openPage(lang === 'en' ? '?lang=en' : '');
+  const start = await page.evaluate(() => {
+    const d = document.getElementById('window').getContext('2d').getImageData(0, 0, 800, 800).data;
+    let ink = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] < 200) ink++;
+    return { frame: window.agvsim.frame().length, ink };
+  });
+  check(start.frame === 0 && start.ink > 200, `${lang}: the canvas shows a placeholder until the first frame`, JSON.stringify(start));
+  await typeRun(page, '1\n1 2 2\n1\n', `${lang} labels`);
+  // every text of the page's own, the terminal's aside ("start again" too, hidden until Esc)
+  const words = await page.evaluate(() => {
+    const copy = document.body.cloneNode(true);
+    for (const e of copy.querySelectorAll('#console, script, #served')) e.remove();
+    const walk = document.createTreeWalker(copy, NodeFilter.SHOW_TEXT);
+    const texts = [document.title];
+    while (walk.nextNode()) texts.push(walk.currentNode.nodeValue);
+    return texts.join(' ');
+  });
+  if (lang === 'ja') {
+    const english = (words.match(/[A-Za-z]{2,}/g) || []).filter((w) => !['agvsim', 'Enter', 'CSV', 'Ctrl', 'Esc'].includes(w));
+    check(english.length === 0, 'the Japanese page has no English label of its own', english.join(' '));
+  } else {
+    const japanese = words.match(/[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]+/g) || [];
+    check(japanese.length === 0, 'the English page has no Japanese label of its own', japanese.join(' '));
+  }
+  const served = await page.evaluate(async () => {
+    const get = async (name) => { const r = await fetch(name); return [r.status, r.headers.get('content-type'), await r.text()]; };
+    return { ico: await get('/favicon.ico'), theory: await get('theory.html'), link: document.getElementById('theory').getAttribute('href'),
+             icon: document.querySelector('link[rel="icon"]').getAttribute('href') };
+  });
+  check(served.ico[0] === 200 && served.icon === 'favicon.svg', `${lang}: a favicon`, `${served.ico[0]} ${served.icon}`);
+  check(served.link === 'theory.html' && served.theory[0] === 200 && served.theory[2].includes('<table') &&
+        served.theory[2].includes('φ̇ = q·V') && !/(src|href)="(https?:)?\/\//.test(served.theory[2]),
+        `${lang}: the theory page, its tables and formulas, nothing from elsewhere`);
+  await page.close();
+}
+{
+  const page = await openPage('', null);
+  await page.goto(site + 'theory.html');
+  check((await page.locator('h1').first().textContent()).includes('theory'), 'the theory page opens and loads nothing from elsewhere');
+  await page.close();
+}
+
+// Opened from disk the page says it must be served, with the one line.
+for (const lang of ['ja', 'en']) {
+  const folder = `${process.cwd()}/build-web/site`;
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.on('pageerror', (e) => check(false, 'no error in the page from file://', e.message));
+  await page.goto(`file://${folder}/index.html${lang === 'en' ? '?lang=en' : ''}`);
+  const shown = await page.evaluate(() => ({ visible: !document.getElementById('served').hidden, lab: !document.getElementById('lab').hidden,
+                                             text: document.getElementById('served').innerText }));
+  check(shown.visible && !shown.lab && shown.text.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`) &&
+        shown.text.includes('http://127.0.0.1:8000/') && (lang === 'ja' ? /[ぁ-ん]/.test(shown.text) : !/[ぁ-ん]/.test(shown.text)),
+        `file:// (${lang}): the page says it must be served, with the command`, shown.visible ? '' : JSON.stringify(shown.text));
+  await context.close();
+}
+
+// The zip's site, unpacked and served: the page runs.
+if (zipSite) {
+  const page = await openPage('', null, zipSite);
+  await typeRun(page, '1\n1 2 2\n1\n', 'the zip');
+  check((await frameOf(page, 'the zip')).length > 0 && (await text(page)).includes('/****'), "the zip's site serves and runs");
   await page.close();
 }
 

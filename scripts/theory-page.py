@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Writes docs/theory.md as one HTML page for the web site: Debian's
+python3-markdown with tables, its formulas as the Unicode text they are
+written in, its pictures (if any) copied beside it, nothing that loads from
+elsewhere. Usage: theory-page.py THEORY.md OUT.html"""
+import html
+import os
+import re
+import shutil
+import sys
+
+import markdown
+
+PAGE = """<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{title}</title>
+<link rel="icon" href="favicon.svg" type="image/svg+xml">
+<style>
+body {{ max-width: 52em; margin: 0 auto; padding: 8px 16px 48px; font-family: sans-serif; line-height: 1.5; }}
+table {{ border-collapse: collapse; display: block; overflow-x: auto; }}
+th, td {{ border: 1px solid #bbb; padding: 2px 8px; vertical-align: top; }}
+code, pre {{ font-family: "DejaVu Sans Mono", monospace; }}
+pre {{ background: #f4f4f4; padding: 8px; overflow-x: auto; }}
+img {{ max-width: 100%; }}
+nav {{ margin: 8px 0; }}
+</style>
+</head>
+<body>
+<nav><a href="index.html">agvsim</a> · <a href="index.html?lang=en">agvsim (English)</a></nav>
+{body}
+</body>
+</html>
+"""
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: theory-page.py THEORY.md OUT.html")
+    source, out = sys.argv[1], sys.argv[2]
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc", "sane_lists"])
+    # a page of the site loads nothing from elsewhere: a picture is copied beside
+    # it, and an address of another host is refused rather than fetched
+    for src in re.findall(r'<img[^>]*src="([^"]+)"', body):
+        if re.match(r"[a-z]+:", src):
+            sys.exit("theory-page.py: %s: a picture from elsewhere: %s" % (source, src))
+        picture = os.path.normpath(os.path.join(os.path.dirname(source), src))
+        target = os.path.join(os.path.dirname(out), os.path.basename(picture))
+        shutil.copyfile(picture, target)
+        body = body.replace('src="%s"' % src, 'src="%s"' % os.path.basename(picture))
+    first = re.search(r"<h1[^>]*>(.*?)</h1>", body)
+    title = re.sub(r"<[^>]+>", "", first.group(1)) if first else "agvsim"
+    with open(out + ".tmp", "w", encoding="utf-8") as f:
+        f.write(PAGE.format(title=html.escape(html.unescape(title)), body=body))
+    os.replace(out + ".tmp", out)
+
+
+if __name__ == "__main__":
+    main()
