@@ -619,11 +619,23 @@
                       for (let i = 0; i < b.length; i++) if (b.getLine(i).isWrapped) n++;
                       return n;
                     } };
+  // the vehicle of the address: the program's own options (a refused one is
+  // said on its standard error, and the query is not typed then)
+  const programArguments = lang === 'en' ? ['--lang', 'en'] : [];
+  if (params.get('wheelbase') !== null) programArguments.push('--wheelbase', params.get('wheelbase'));
+  if (params.get('speeds') !== null) programArguments.push('--speeds', params.get('speeds'));
+  let errText = '';
+  window.agvsim.errText = () => errText;
   window.Module = {
-    arguments: lang === 'en' ? ['--lang', 'en'] : [],
+    arguments: programArguments,
     agvPage: page,
     print: (s) => console.log(s),
-    printErr: (s) => { term.write(s.replace(/\n/g, '\r\n') + '\r\n'); console.error(s); },
+    printErr: (s) => {
+      errText += s + '\n';
+      if (!mainEnded) stopTyping();
+      term.write(s.replace(/\n/g, '\r\n') + '\r\n');
+      console.error(s);
+    },
   };
   const program = document.createElement('script');
   program.src = 'agvsim.js';

@@ -210,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
 
 // The run on screen as the page's query parameters, named as the exporter's
 // options: path, params (in the dialogue's order), fn, agv, scheme, and the
-// offset and steering limits where set. Empty before the first run is
+// offset, steering limits, wheel base and speeds where set. Empty before the first run is
 // computed. The string lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
   static char q[512];
@@ -243,6 +243,16 @@ EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
     appendtext(q, sizeof q, &at, "&steer-rate-max=");
     appendnumber(q, sizeof q, &at, scenario.rateMax * (180.0 / PI), true);
   }
+  if (vehicle.Lw != defaultVehicle.Lw) {
+    appendtext(q, sizeof q, &at, "&wheelbase=");
+    appendnumber(q, sizeof q, &at, vehicle.Lw, false);
+  }
+  if (vehicle.V1 != defaultVehicle.V1 || vehicle.V2 != defaultVehicle.V2) {
+    appendtext(q, sizeof q, &at, "&speeds=");
+    appendnumber(q, sizeof q, &at, vehicle.V1, false);
+    appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, vehicle.V2, false);
+  }
   return q;
 }
 
@@ -264,6 +274,10 @@ EMSCRIPTEN_KEEPALIVE void webwheel(int direction, int x, int y) {
 
 int main(int argc, char** argv) {
   if (takelanguage(&argc, argv, "agvsim") != languageChosen) return 2;
+  // The page's --wheelbase and --speeds come from its address: a refused value
+  // is said in the terminal (standard error) and the dialogue goes on with the
+  // vehicle as it was, as the page cannot be started again with other options.
+  takevehicle(&argc, argv, "agvsim");
   batchThreads = 1;  // a static host gives no shared memory: the runs go one after another
   cookie_io_functions_t out = {nullptr, writeout, nullptr, nullptr};
   cookie_io_functions_t in = {readin, nullptr, nullptr, nullptr};

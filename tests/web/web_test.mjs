@@ -548,6 +548,31 @@ for (const lang of ['ja', 'en']) {
   await typed.close();
 }
 
+// The vehicle of the address is the program's own options: the same
+// transcript as a page given them with the answers typed; the address keeps them.
+{
+  const vehicleQuery = '&wheelbase=1.5&speeds=0.8,0.4';
+  const linked = await openPage(`?path=1&params=1,2,2&fn=1&agv=3&scheme=P${vehicleQuery}`);
+  await idle(linked, 'vehicle query');
+  const typed = await openPage('?' + vehicleQuery.slice(1));
+  await typeRun(typed, '1\n1 2 2\n1\n', 'typed vehicle', '\n');
+  await typed.keyboard.type('3');
+  check(await text(linked) === await text(typed) && (await text(typed)).includes('1.50'), 'vehicle query: the transcript is the typed one',
+        firstDiff(await text(linked), await text(typed)));
+  check(await frameOf(linked, 'vehicle') === await frameOf(typed, 'vehicle'), 'vehicle query: the canvas is the typed run\'s');
+  const address = await typed.evaluate(() => location.search);
+  check(address === `?path=1&params=1,2,2&fn=1&agv=3&scheme=P${vehicleQuery}`, 'vehicle: the address keeps the vehicle', address);
+  await linked.close();
+  await typed.close();
+  // a refused wheel base: the program's message in the terminal, then the ordinary dialogue
+  const refused = await openPage('?path=1&params=1,2,2&fn=1&wheelbase=9');
+  await until(refused, () => !window.agvsim.typing() && window.agvsim.waiting(), null, 'a refused wheel base: the dialogue waits');
+  const said = await refused.evaluate(() => window.agvsim.errText());
+  check(said.includes('--wheelbase') && (await text(refused)).endsWith('Input I= '), 'a refused wheel base: said, then the dialogue from the start',
+        JSON.stringify(said));
+  await refused.close();
+}
+
 // A bad value gets the program's refusal, then the ordinary dialogue.
 {
   const linked = await openPage('?path=1&params=1,x,2&fn=1&agv=3');
