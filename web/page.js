@@ -40,6 +40,7 @@
       "python3 -m http.server --bind 127.0.0.1 --directory '" + folder.replace(/'/g, "'\\''") + "' 8000";
     document.getElementById('served').hidden = false;
     document.getElementById('lab').hidden = true;
+    document.getElementById('howto').hidden = true;
     window.agvsim = { served: false };
     return;
   }
@@ -574,9 +575,11 @@
     if (address === null) { note.textContent = label('noRun'); return; }
     history.replaceState(null, '', address);
     const url = location.href;
-    const shown = (ok) => { note.textContent = label(ok ? 'copied' : 'copyThis') + url; };
-    if (navigator.clipboard && window.isSecureContext) navigator.clipboard.writeText(url).then(() => shown(true), () => shown(false));
-    else shown(false);
+    // shown at once to copy by hand; said to be copied once the clipboard took it
+    note.textContent = label('copyThis') + url;
+    layout();  // the canvas makes room for the address under it
+    if (navigator.clipboard && window.isSecureContext)
+      navigator.clipboard.writeText(url).then(() => { note.textContent = label('copied') + url; }, () => {});
   });
 
   // The layout: on a wide screen the canvas takes the height left under the

@@ -657,7 +657,8 @@ for (const lang of ['ja', 'en']) {
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error in the page from file://', e.message));
   await page.goto(`file://${folder}/index.html${lang === 'en' ? '?lang=en' : ''}`);
-  const shown = await page.evaluate(() => ({ visible: !document.getElementById('served').hidden, lab: !document.getElementById('lab').hidden,
+  const shown = await page.evaluate(() => ({ visible: document.getElementById('served').offsetHeight > 0,
+                                             lab: document.getElementById('lab').offsetHeight > 0,
                                              text: document.getElementById('served').innerText }));
   check(shown.visible && !shown.lab && shown.text.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`) &&
         shown.text.includes('http://127.0.0.1:8000/') && (lang === 'ja' ? /[ぁ-ん]/.test(shown.text) : !/[ぁ-ん]/.test(shown.text)),
