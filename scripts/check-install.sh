@@ -39,7 +39,10 @@ work="$prefix/work"
 mkdir "$work"
 (
   cd "$work"
-  "$prefix/bin/agvsim-export" --help | grep -q '^usage: agvsim-export' || fail "installed agvsim-export --help"
+  # read whole: grep -q would stop reading at its match, and the exporter
+  # reports the write that then fails
+  "$prefix/bin/agvsim-export" --help >help.txt && grep -q '^usage: agvsim-export' help.txt ||
+    fail "installed agvsim-export --help"
   "$prefix/bin/agvsim-export" --path 1 --params 1,2,2 --fn 1 --plot fig.png >table.csv 2>/dev/null ||
     fail "installed agvsim-export failed"
   [ "$(grep -c '^[123],[0-4],' table.csv)" -eq 15 ] || fail "installed agvsim-export wrote no table"
