@@ -16,5 +16,6 @@ if [ "${1:-}" = "--web" ]; then
 fi
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target agvsim agvsim-export
+# the programs and the Python module (PYTHONPATH=build/python)
+cmake --build build -j"$(nproc)" --target agvsim agvsim-export _agvsim
 exec build/agvsim "$@"

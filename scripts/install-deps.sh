@@ -13,6 +13,8 @@ desktop=(
   clang libclang-rt-14-dev
   libcairo2-dev libgif-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
   desktop-file-utils
+  python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
+  python3-nbconvert python3-ipykernel
 )
 # the browser's compiler, the node that runs its optimiser and the page's npm
 # packages; the theory page's markdown, the favicon's rasteriser, the zip

@@ -1,0 +1,290 @@
+"""agvsim: path-following feedback control of automated guided vehicles, from Python.
+
+Three vehicle mechanisms (AGV 1 = 2DW1C, 2 = 1FDW1FS, 3 = 1RDW1FS) follow one
+path under the program's own schemes P, d and D (run modes 2, 3, 4), the two
+classic trackers pure pursuit and Stanley (5, 6) and, when you give one, a
+steering law of your own (7); runs 0 and 1 are the CP motions at V1 and V2.
+
+    import agvsim
+    r = agvsim.run(path=1, params=(1, 2, 2), fn=1.0)
+    r.table[0]                     # the summary row of AGV 1, run mode 0
+    r.samples(2, "P")["d"]         # d(t) of the 1FDW1FS under P, a numpy array
+    r.path.point(numpy.linspace(0, r.path_record["uf"], 50))
+
+Your own law is a callable f(obs) -> phi_des [rad]; obs is an agvsim.Observation
+(its fields and the path's queries: see that class). It is followed exactly as
+the classic trackers follow theirs: driven at V2, turned towards phi_des at no
+more than the steering rate limit, within the trackers' steering limit.
+
+Calls, failures and threads:
+
+* The law is called once per integrator stage, four times per 5 ms step.
+* A law that raises, or returns something that is not a finite number, ends
+  its own run there with the outcome "error" and the message in the row's
+  "message"; every other run goes on.
+* The engine's global state is one simulation at a time: the module holds a
+  lock around each call. Every result owns copies of its arrays, so two
+  results never share memory and a result stays valid after later calls.
+* The built-in runs use the engine's pool of worker threads with the GIL
+  released; the runs of a law written in Python hold the GIL and run on the
+  calling thread, each value's after its other runs.
+
+Refusals (a constant, an fn, an offset the program refuses) raise ValueError
+with the program's message; a wrong argument type raises TypeError.
+"""
+
+import math
+import numbers
+import threading
+
+from . import _agvsim
+from ._agvsim import Observation
+
+__all__ = ["run", "study", "Result", "Observation", "SCHEMES", "COLUMNS"]
+
+_lock = threading.Lock()
+
+#: the schemes by name and their run modes
+SCHEMES = {"P": 2, "d": 3, "D": 4, "pursuit": 5, "stanley": 6, "own": 7}
+_MODE_NAMES = {m: n for n, m in SCHEMES.items()}
+_MODE_NAMES.update({0: "CP V1", 1: "CP V2"})
+
+#: the columns of a run's samples, as docs/data.md names them
+COLUMNS = ("t", "s", "theta", "x", "y", "phi", "kappa", "u",
+           "ds", "dtheta", "dx", "dy", "dphi", "dkappa", "du", "d", "e_F")
+
+#: the figures' colours of the schemes, by run mode
+COLOURS = {2: "#0072B2", 3: "#D55E00", 4: "#009E73", 5: "#CC79A7", 6: "#E69F00", 7: "#000000"}
+
+_MECHANISMS = {1: "2DW1C", 2: "1FDW1FS", 3: "1RDW1FS"}
+
+
+def _number(name, v, allow_none=True):
+    if v is None and allow_none:
+        return None
+    if isinstance(v, bool) or not isinstance(v, numbers.Real):
+        raise TypeError("agvsim: %s needs a number, not %s" % (name, type(v).__name__))
+    return float(v)
+
+
+def _pair(name, v):
+    if v is None:
+        return None
+    if isinstance(v, (str, bytes)) or not hasattr(v, "__len__"):
+        raise TypeError("agvsim: %s needs two numbers, not %s" % (name, type(v).__name__))
+    return tuple(_number(name, x, False) for x in v)
+
+
+def _schemes(schemes, law):
+    if schemes is None:
+        schemes = "P,d,D"
+    if isinstance(schemes, str):
+        names = ["P", "d", "D", "pursuit", "stanley"] if schemes == "all" else schemes.split(",")
+    elif isinstance(schemes, (list, tuple, set)):
+        names = list(schemes)
+    else:
+        raise TypeError("agvsim: schemes needs a text such as 'P,d,D' or 'all', or a list of names")
+    mask = 0
+    for n in names:
+        if not isinstance(n, str):
+            raise TypeError("agvsim: a scheme is named by a text, not %s" % type(n).__name__)
+        if n not in SCHEMES:
+            raise ValueError("agvsim: the schemes need a list of P,d,D,pursuit,stanley,own, or all")
+        mask |= 1 << SCHEMES[n]
+    if law is not None:
+        mask |= 1 << SCHEMES["own"]
+    return mask
+
+
+def _arguments(path, params, fn, points, wheelbase, speeds):
+    if isinstance(path, bool) or not isinstance(path, numbers.Integral):
+        raise TypeError("agvsim: path needs a whole number, not %s" % type(path).__name__)
+    if params is None:
+        params = ()
+    if isinstance(params, (str, bytes)) or not hasattr(params, "__len__"):
+        raise TypeError("agvsim: params needs a sequence of numbers, not %s" % type(params).__name__)
+    params = [_number("params", p, False) for p in params]
+    if points is not None and not isinstance(points, str):
+        raise TypeError("agvsim: points needs a file name")
+    return int(path), params
+
+
+class PathQueries:
+    """The path's queries, vectorised over numpy arrays of the parameter u.
+
+    point(u) -> (x, y, theta); curvature(u) -> kappa [1/m]; arclength(u) -> s [m];
+    query(u) -> a dict of all five (x, y, theta, kappa, s), each of u's shape.
+    """
+
+    def __init__(self, path, params, points, wheelbase, speeds):
+        self._args = (path, list(params), points, wheelbase, speeds)
+
+    def query(self, u):
+        import numpy
+        u = numpy.asarray(u, dtype=float)
+        with _lock:
+            return _agvsim.pathquery(*self._args, u)
+
+    def point(self, u):
+        q = self.query(u)
+        return q["x"], q["y"], q["theta"]
+
+    def curvature(self, u):
+        return self.query(u)["kappa"]
+
+    def arclength(self, u):
+        return self.query(u)["s"]
+
+
+class Result:
+    """One value of fn computed: its table, samples, gains and path.
+
+    table        a list of dicts, one per run shown, the table's columns (docs/data.md)
+                 and 'message' (why an own law's run failed, else '')
+    samples(agv, scheme)  a dict of numpy arrays named as the samples file's columns
+    path         the path's queries (PathQueries)
+    gains        the nine gains and the trackers' tuning, as the '# gains' line
+    path_record  uf, sf and the start and end poses, as the '# path' line
+    law_calls    how many times the own law was called (the whole study's)
+    """
+
+    def __init__(self, value, path_record, path, law_calls, messages):
+        self.fn = value["fn"]
+        self.table = value["table"]
+        self.gains = value["gains"]
+        self.path_record = dict(path_record)
+        self.path = path
+        self.law_calls = law_calls
+        self.messages = messages
+        self._samples = value["samples"]
+
+    def samples(self, agv, scheme):
+        """the samples of mechanism agv (1..3) under scheme (a name or a run mode 0..7)."""
+        m = SCHEMES[scheme] if isinstance(scheme, str) else int(scheme)
+        key = (int(agv), m)
+        if key not in self._samples:
+            raise KeyError("agvsim: no samples of AGV %s under %r in this result" % (agv, scheme))
+        return {k: v.copy() for k, v in self._samples[key].items()}
+
+    def row(self, agv, scheme):
+        """the table's row of mechanism agv under scheme."""
+        m = SCHEMES[scheme] if isinstance(scheme, str) else int(scheme)
+        for r in self.table:
+            if r["agv"] == agv and r["mode"] == m:
+                return r
+        raise KeyError("agvsim: no row of AGV %s under %r in this result" % (agv, scheme))
+
+    def to_pandas(self):
+        """the table as a pandas DataFrame (pandas must be installed)."""
+        import pandas
+        return pandas.DataFrame(self.table)
+
+    def plot(self, agvs=(1, 2, 3), schemes=None, fig=None):
+        """the plan view and d(t) of the chosen runs with matplotlib, in the figures' colours;
+        returns the figure."""
+        import matplotlib.pyplot as plt
+        modes = sorted({m for (_, m) in self._samples if m >= 2}) if schemes is None else \
+            [SCHEMES[s] if isinstance(s, str) else int(s) for s in schemes]
+        agvs = list(agvs)
+        if fig is None:
+            fig = plt.figure(figsize=(10, 3.2 * len(agvs)))
+        axes = fig.subplots(len(agvs), 2, squeeze=False)
+        for row, agv in enumerate(agvs):
+            plan, dev = axes[row]
+            cp = self._samples.get((agv, 1))
+            if cp is not None:
+                plan.plot(cp["x"], cp["y"], color="red", lw=1, label="CP path")
+            for m in modes:
+                s = self._samples.get((agv, m))
+                if s is None:
+                    continue
+                name = _MODE_NAMES[m]
+                plan.plot(s["x"], s["y"], color=COLOURS[m], lw=1.2, label=name)
+                dev.plot(s["t"], s["d"], color=COLOURS[m], lw=1.2, label=name)
+            plan.set_aspect("equal", adjustable="datalim")
+            plan.set_title("AGV %d (%s): plan view" % (agv, _MECHANISMS[agv]))
+            plan.set_xlabel("x [m]")
+            plan.set_ylabel("y [m]")
+            dev.set_title("AGV %d: d(t)" % agv)
+            dev.set_xlabel("t [s]")
+            dev.set_ylabel("d [m]")
+            dev.axhline(0.0, color="0.6", lw=0.6)
+            dev.legend(fontsize="small")
+        fig.tight_layout()
+        return fig
+
+
+def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
+             threads, lang, wheelbase, speeds, points):
+    path, params = _arguments(path, params, fn, points, wheelbase, speeds)
+    fns = [_number("fn", f, False) for f in fn]
+    if law is not None and not callable(law):
+        raise TypeError("agvsim: law needs a callable f(obs) -> float, not %s" % type(law).__name__)
+    mask = _schemes(schemes, law)
+    offset = _pair("offset", offset)
+    speeds = _pair("speeds", speeds)
+    steer_max = _number("steer_max", steer_max)
+    steer_rate_max = _number("steer_rate_max", steer_rate_max)
+    lookahead = _number("lookahead", lookahead)
+    stanley_gain = _number("stanley_gain", stanley_gain)
+    wheelbase = _number("wheelbase", wheelbase)
+    if threads is None:
+        threads = 0
+    elif isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
+        raise TypeError("agvsim: threads needs a whole number, not %s" % type(threads).__name__)
+    elif threads < 1:
+        raise ValueError("agvsim: threads needs a whole number >= 1")
+    if not isinstance(lang, str):
+        raise TypeError("agvsim: lang needs 'en' or 'ja'")
+    with _lock:
+        out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
+                               stanley_gain, law, int(threads), lang, wheelbase, speeds, points)
+    queries = PathQueries(path, params, points, wheelbase, speeds)
+    return [Result(v, out["path_record"], queries, out["law_calls"], out["messages"]) for v in out["values"]]
+
+
+def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_max=None, steer_rate_max=None,
+        lookahead=None, stanley_gain=None, law=None, threads=None, lang="en", wheelbase=None, speeds=None,
+        points=None):
+    """computes every run of one path at one fn [Hz] and returns a Result.
+
+    path, params   the path number and its constants in the dialogue's order (path 5:
+                   points, a file of x,y lines, and no params)
+    schemes        'P,d,D' (default), 'all', or a list of P, d, D, pursuit, stanley, own
+    offset         (d0 [m], psi0 [deg]): every feedback run starts beside the path
+    steer_max      steering angle limit [deg]; steer_rate_max steering rate limit [deg/s]
+    lookahead      pure pursuit's look-ahead [m]; stanley_gain Stanley's gain [1/s]
+    law            your own law f(obs) -> phi_des [rad]; adds the scheme 'own'
+    threads        the engine's workers (default: AGVSIM_THREADS, else the hardware's)
+    lang           'en' or 'ja': the language of the engine's messages
+    wheelbase      the wheel base [m]; speeds (V1, V2) [m/s]
+    """
+    if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
+        raise TypeError("agvsim: run takes one fn; agvsim.study takes a list")
+    if params is None and path == 5:
+        params = ()
+    if path == 5 and points is not None and params == (1, 2, 2):
+        params = ()
+    return _compute(path, params, [fn], schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain,
+                    law, threads, lang, wheelbase, speeds, points)[0]
+
+
+def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=None, steer_max=None,
+          steer_rate_max=None, lookahead=None, stanley_gain=None, law=None, threads=None, lang="en",
+          wheelbase=None, speeds=None, points=None):
+    """computes run(...) for every value of the list fn [Hz], all on one pool; returns one Result per value."""
+    if isinstance(fn, (str, bytes)) or not hasattr(fn, "__iter__"):
+        raise TypeError("agvsim: study needs a list of fn values")
+    fn = list(fn)
+    if path == 5 and points is not None and params == (1, 2, 2):
+        params = ()
+    return _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
+                    threads, lang, wheelbase, speeds, points)
+
+
+def _hook(name, path, params, fn, schemes, threads=0):
+    """the classic trackers' own phi_des through the own-law slot, in C++ (for the tests)."""
+    with _lock:
+        out = _agvsim.simulate_hook(name, int(path), [float(p) for p in params], [float(f) for f in fn],
+                                    _schemes(schemes, None) | (1 << SCHEMES["own"]), int(threads))
+    return [Result(v, {}, None, 0, "") for v in out["values"]]
