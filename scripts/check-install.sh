@@ -48,6 +48,13 @@ mkdir "$work"
   [ "$(grep -c '^[123],[0-4],' table.csv)" -eq 15 ] || fail "installed agvsim-export wrote no table"
   [ -s fig.png ] || fail "installed agvsim-export drew no figure"
 )
+# The installed Python module imports from the prefix's Python path, away from the source tree.
+if [ -d "$prefix/lib/python3/dist-packages/agvsim" ]; then
+  (cd "$work" && PYTHONPATH="$prefix/lib/python3/dist-packages" /usr/bin/python3 -c \
+    "import agvsim; print(agvsim.run(path=15, params=(2, 1), fn=1).table[0])" >py.out 2>&1) ||
+    fail "the installed module agvsim failed: $(tail -c 300 "$work/py.out")"
+  grep -q "'outcome': 'reached'" "$work/py.out" || fail "the installed module agvsim gave no table"
+fi
 # The installed window program starts from the prefix: --help prints its
 # usage and ends with status 0, with no dialogue; without it the dialogue, at
 # the end of its input, ends it with status 1.
@@ -111,6 +118,11 @@ for f in ./usr/bin/agvsim ./usr/bin/agvsim-export ./usr/share/applications/agvsi
          ./usr/share/doc/agvsim/copyright ./usr/share/man/man1/agvsim.1 ./usr/share/man/man1/agvsim-export.1; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
+if [ -d "$prefix/lib/python3/dist-packages/agvsim" ]; then
+  grep -q " ./usr/lib/python3/dist-packages/agvsim/__init__.py\$" <<<"$contents" ||
+    fail "the package lacks the Python module agvsim"
+  case "$depends" in *python3-numpy*) ;; *) fail "the package does not depend on python3-numpy: $depends" ;; esac
+fi
 if [ -n "$web_site" ]; then
   for f in ./usr/bin/agvsim-web ./usr/share/agvsim/web/index.html ./usr/share/agvsim/web/agvsim.wasm \
            ./usr/share/agvsim/web/agvsim.js ./usr/share/agvsim/web/xterm/xterm.js ./usr/share/agvsim/web/theory.html; do
