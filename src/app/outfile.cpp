@@ -19,9 +19,40 @@ static const char* outProgram = "agvsim";
 static char tempNames[outFilesMax][outNameMax];
 static volatile sig_atomic_t tempInUse[outFilesMax];
 
-// The signals that end the program from outside, and a reader of standard
-// output that went away.
-static const int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals whose default action ends the program: sent from outside (the
+// interrupt and quit keys, kill, a terminal that goes away, the user's
+// signals, the timers, the resource limits, the real-time signals), and a
+// reader of standard output that went away, and the faults the program could
+// raise itself. Each is caught only where it has its default action at the
+// start: one started ignored (nohup) stays ignored, one that someone else
+// handles already (a sanitizer's fault handler, a profiler's timer) stays theirs.
+static const int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2,
+                                    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGSYS,
+#ifdef SIGSTKFLT
+                                    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                                    SIGPWR,
+#endif
+                                    SIGTRAP};
+static const int faultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+constexpr bool realTimeSignals = true;
+#else
+constexpr bool realTimeSignals = false;
+#define SIGRTMIN 0
+#define SIGRTMAX (-1)
+#endif
+
+// The set of every ending signal, the real-time ones (those the C library
+// leaves to programs) included.
+static void endingset(sigset_t& set) {
+  sigemptyset(&set);
+  for (const int s : endingSignals) sigaddset(&set, s);
+  for (const int s : faultSignals) sigaddset(&set, s);
+  if (realTimeSignals)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+}
 
 // Removes every temporary file and ends the program by the signal that came:
 // its default action, so the caller sees how it ended. unlink, signal and raise only.
@@ -37,12 +68,23 @@ struct SignalsHeld {
   sigset_t old;
   SignalsHeld() {
     sigset_t set;
-    sigemptyset(&set);
-    for (const int s : endingSignals) sigaddset(&set, s);
+    endingset(set);
     pthread_sigmask(SIG_BLOCK, &set, &old);
   }
   ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
 };
+
+// installs onending for sig where sig has its default action.
+static void catchending(int sig) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = onending;
+  endingset(sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
 
 static int fail(const char* name, int error) {
   std::fprintf(stderr, "%s: cannot write %s: %s\n", outProgram, name, std::strerror(error));
@@ -63,13 +105,37 @@ static size_t dirlength(const char* name) {
   return slash ? static_cast<size_t>(slash - name) + 1 : 0;
 }
 
+// why the existing regular file target (st its status) may not be replaced
+// by a rename, as errno; 0 when it may. The user must be allowed to write it,
+// and in a sticky directory (/tmp) only the file's or the directory's owner
+// may replace it.
+static int unreplaceable(const char* target, const struct stat& st) {
+  if (access(target, W_OK) != 0) return errno;
+  const size_t dir = dirlength(target);
+  char dirName[outNameMax];
+  std::memcpy(dirName, target, dir);
+  dirName[dir] = '\0';
+  struct stat ds;
+  const uid_t me = geteuid();
+  if (me != 0 && stat(dir ? dirName : ".", &ds) == 0 && (ds.st_mode & S_ISVTX) && st.st_uid != me &&
+      ds.st_uid != me)
+    return EPERM;
+  return 0;
+}
+
 int outstart(const char* program) {
   outProgram = program;
   const bool outClosed = fcntl(1, F_GETFD) == -1, errClosed = fcntl(2, F_GETFD) == -1;
-  // Fill the closed ones, so a file opened later never becomes a standard stream.
+  // Fill the closed ones, so a file opened later never becomes a standard
+  // stream. A closed standard error becomes a device that takes no byte: a
+  // call with nothing to say there succeeds, one that has something to say
+  // fails when standard error is finished, as it would on a full disk.
+  bool errFilled = !errClosed;
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
-    const int nul = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    int nul = fd == 2 ? open("/dev/full", O_WRONLY) : -1;
+    if (fd == 2) errFilled = nul >= 0;
+    if (nul < 0) nul = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (nul >= 0 && nul != fd) {
       dup2(nul, fd);
       close(nul);
@@ -79,18 +145,11 @@ int outstart(const char* program) {
     if (!errClosed) fail("standard output", EBADF);
     return 0;
   }
-  if (errClosed) return 0;  // no message could be seen
-  for (const int s : endingSignals) {
-    struct sigaction old;
-    sigaction(s, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // started with it ignored (nohup): it stays so
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = onending;
-    sigemptyset(&sa.sa_mask);
-    for (const int t : endingSignals) sigaddset(&sa.sa_mask, t);
-    sigaction(s, &sa, nullptr);
-  }
+  if (!errFilled) return 0;  // no message could be seen, nor any failure to write one
+  for (const int s : endingSignals) catchending(s);
+  for (const int s : faultSignals) catchending(s);
+  if (realTimeSignals)
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catchending(s);
   return 1;
 }
 
@@ -143,20 +202,17 @@ int outprepare(OutFile& o, const char* name) {
     o.ino = st.st_ino;
     o.mode = st.st_mode & 07777;
     o.gid = st.st_gid;
-    if (!o.direct && access(o.target, W_OK) != 0) return fail(name, errno);
+    // refused now, not after the computation when the rename fails
+    if (!o.direct) {
+      const int error = unreplaceable(o.target, st);
+      if (error) return fail(name, error);
+    }
   }
   // The directory's real path and the file's own name: two spellings of one file compare equal.
   const size_t dir = dirlength(o.target);
   char dirName[outNameMax];
   std::memcpy(dirName, o.target, dir);
   dirName[dir] = '\0';
-  // In a sticky directory (/tmp) only the file's or the directory's owner may
-  // replace it: refused now, not after the computation when the rename fails.
-  struct stat ds;
-  const uid_t me = geteuid();
-  if (o.exists && !o.direct && me != 0 && stat(dir ? dirName : ".", &ds) == 0 && (ds.st_mode & S_ISVTX) &&
-      st.st_uid != me && ds.st_uid != me)
-    return fail(name, EPERM);
   char real[PATH_MAX];
   const char* base = o.target + dir;
   if (realpath(dir ? dirName : ".", real) == nullptr) {
@@ -247,6 +303,60 @@ int outcommit(OutFile& o) {
   tempInUse[o.slot] = 0;
   o.slot = -1;
   return 1;
+}
+
+int outcheck(const OutFile& o) {
+  if (o.slot < 0) return 1;
+  struct stat st;
+  if (stat(o.target, &st) != 0) return errno == ENOENT ? 1 : fail(o.asked, errno);
+  // what took the name meanwhile: a rename would replace a device or a pipe,
+  // and fail on a directory, after the outputs before it had taken their names
+  if (S_ISDIR(st.st_mode)) return fail(o.asked, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "%s: cannot write %s: it is no longer a regular file\n", outProgram, o.asked);
+    return 0;
+  }
+  const int error = unreplaceable(o.target, st);
+  return error ? fail(o.asked, error) : 1;
+}
+
+// prints, after label, the names of the outputs of outs whose commit is done
+// (done) or not, as "label a, b"; nothing when there are none. 1 when it printed.
+static int listoutputs(const char* label, const OutFile outs[], const bool committed[], int n, bool done) {
+  int listed = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!outs[i].asked || outs[i].direct || committed[i] != done) continue;
+    std::fprintf(stderr, "%s %s", listed ? "," : label, outs[i].asked);
+    listed = 1;
+  }
+  return listed;
+}
+
+int outcommitall(OutFile outs[], int n) {
+  bool committed[outFilesMax] = {};
+  bool fine = n <= outFilesMax;
+  for (int i = 0; i < n && fine; ++i) fine = outcheck(outs[i]) != 0;
+  for (int i = 0; i < n && fine; ++i) {
+    if (outs[i].slot < 0) continue;  // not given, or written in place
+    fine = outcommit(outs[i]) != 0;
+    committed[i] = fine;
+  }
+  if (fine) return 1;
+  // Those that took their names keep them: the earlier files are gone already,
+  // and taking the new ones away too would leave the user neither.
+  std::fprintf(stderr, "%s:", outProgram);
+  const int replaced = listoutputs(" replaced:", outs, committed, n, true);
+  listoutputs(replaced ? "; not replaced:" : " not replaced:", outs, committed, n, false);
+  std::fputc('\n', stderr);
+  return 0;
+}
+
+bool outisinput(const OutFile& o, const char* input) {
+  if (!o.asked || o.direct || !input) return false;
+  struct stat st;
+  if (o.exists && stat(input, &st) == 0 && st.st_dev == o.dev && st.st_ino == o.ino) return true;
+  // an input that does not exist yet cannot be read: only the same file counts
+  return false;
 }
 
 void outdrop(OutFile& o) {

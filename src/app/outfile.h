@@ -41,11 +41,15 @@ struct OutFile {
   FILE* f;                   // open from outopen to outfinish or outdrop
 };
 
-// names the program in the messages; installs the handlers of SIGINT, SIGTERM,
-// SIGHUP and SIGPIPE (those not ignored) that remove every temporary file and
-// then end the program by the same signal; makes sure descriptors 0, 1 and 2
-// are open, so that no output file takes their place. 0 (after a message on
-// standard error where it is open) when standard output or standard error is closed.
+// names the program in the messages; installs, for every signal whose default
+// action ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, the
+// user's, the timers', the real-time ones, the faults; each only where it has
+// that default action, so one started ignored stays ignored), the handler that
+// removes every temporary file and then ends the program by the same signal; makes sure descriptors 0, 1 and 2
+// are open, so that no output file takes their place: a closed standard error
+// becomes /dev/full, so that only a call that writes to it fails (as with a
+// full one). 0 (after a message on standard error where it is open) when
+// standard output is closed.
 int outstart(const char* program);
 
 // resolves name into o without creating anything (o.asked = name, which must
@@ -68,6 +72,20 @@ int outopen(OutFile& o);
 int outfinish(OutFile& o);
 // gives the finished temporary file of o the target's name; 1, or 0 after the message.
 int outcommit(OutFile& o);
+// checks that the finished o may still take its name: nothing but a regular
+// file the user may replace (or nothing) stands there now. 1 (also for an
+// output not given or written in place), or 0 after the message.
+int outcheck(const OutFile& o);
+// gives every finished output of outs[0 .. n-1] its name: first checks each
+// (outcheck), renaming none when one fails; then renames them in turn. When a
+// rename still fails, those renamed keep their names (the files they replaced
+// are gone already) and one line names the outputs replaced and those not;
+// the caller drops the rest. 1 when every output took its name, else 0 after
+// the messages.
+int outcommitall(OutFile outs[], int n);
+// 1 when the prepared output o names the file input (by device and inode,
+// through any spelling or link), so writing o would replace what the call reads.
+bool outisinput(const OutFile& o, const char* input);
 // closes o without a message and removes its temporary file: nothing of it is left.
 void outdrop(OutFile& o);
 

@@ -445,7 +445,7 @@ static int abandon(OutFile outs[outputCount]) {
 }
 
 // prepares every output of the call and opens it; two outputs naming one file,
-// or the file standard output goes to, are refused. 1, or 0 after the message
+// an output naming the points file, or the file standard output goes to, are refused. 1, or 0 after the message
 // with nothing left behind.
 static int openoutputs(OutFile outs[outputCount]) {
   for (int o = 0; o < outputCount; ++o)
@@ -457,6 +457,11 @@ static int openoutputs(OutFile outs[outputCount]) {
                      outputRows[p].option, outs[p].asked);
         return 0;
       }
+    }
+    if (outisinput(outs[o], args.points)) {
+      std::fprintf(stderr, "agvsim-export: %s names the points file %s, which the call reads\n",
+                   outputRows[o].option, outs[o].asked);
+      return 0;
     }
     if (outisstdout(outs[o])) {
       std::fprintf(stderr, "agvsim-export: %s names the file standard output goes to, %s\n",
@@ -473,21 +478,10 @@ static int openoutputs(OutFile outs[outputCount]) {
   return 1;
 }
 
-// renames every finished output onto its name; when one fails, those renamed
-// before it are removed again, since the call as a whole failed. 1, or 0 after the message.
-static int commitoutputs(OutFile outs[outputCount]) {
-  for (int o = 0; o < outputCount; ++o) {
-    const bool renamed = outs[o].slot >= 0;
-    if (outcommit(outs[o])) {
-      if (!renamed) outs[o].asked = nullptr;  // written in place: nothing to take back
-      continue;
-    }
-    for (int p = 0; p < o; ++p)
-      if (outs[p].asked) std::remove(outs[p].target);
-    return 0;
-  }
-  return 1;
-}
+// renames every finished output onto its name, having checked each first; a
+// rename that still fails keeps those renamed before it and names both kinds.
+// 1, or 0 after the message.
+static int commitoutputs(OutFile outs[outputCount]) { return outcommitall(outs, outputCount); }
 
 int main(int argc, char** argv) {
   if (!outstart("agvsim-export")) return exitFail;

@@ -101,4 +101,110 @@ TEST(OutFile, NothingTakesTheNameBeforeTheCommit) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The commit of several outputs: a target that became a directory (or no
+// longer a file the user may replace) is found before the first rename, so
+// every earlier file stays; a rename that fails anyway (here: its temporary
+// file taken away) keeps what was renamed before it. Either way one line names
+// what was replaced and what was not.
+TEST(OutFile, AFailedCommitNeverTakesAnEarlierFileAway) {
+  struct Case {
+    const char* what;
+    const char* spoil;      // shell command run in the directory after the outputs are finished
+    int spoiled;            // the output whose temporary file is taken away (-1: none)
+    const char* contents[3];  // a.csv, b.svg, c.gif after the commit ("<dir>", "<fifo>": no file)
+    const char* message;
+  } cases[] = {
+      {"the last target became a directory", "rm c.gif && mkdir c.gif && touch c.gif/x", -1, {"old\n", "old\n", "<dir>"},
+       "cannot write DIR/c.gif: Is a directory\nagvsim-test: not replaced: DIR/a.csv, DIR/b.svg, DIR/c.gif\n"},
+      {"the first target became a directory", "rm a.csv && mkdir a.csv", -1, {"<dir>", "old\n", "old\n"},
+       "cannot write DIR/a.csv: Is a directory\nagvsim-test: not replaced: DIR/a.csv, DIR/b.svg, DIR/c.gif\n"},
+      {"a target became a pipe", "rm b.svg && mkfifo b.svg", -1, {"old\n", "<fifo>", "old\n"},
+       "cannot write DIR/b.svg: it is no longer a regular file\n"},
+      {"a rename fails after the first", "", 1, {"new a.csv\n", "old\n", "old\n"},
+       "agvsim-test: replaced: DIR/a.csv; not replaced: DIR/b.svg, DIR/c.gif\n"},
+      {"nothing spoilt", "", -1, {"new a.csv\n", "new b.svg\n", "new c.gif\n"}, ""},
+  };
+  outstart("agvsim-test");
+  const char* const names[] = {"a.csv", "b.svg", "c.gif"};
+  for (const Case& c : cases) {
+    const std::string dir = freshdir("outfile", "commit");
+    std::string paths[3];
+    OutFile outs[3];
+    for (int i = 0; i < 3; ++i) {
+      paths[i] = dir + "/" + names[i];
+      std::ofstream(paths[i]) << "old\n";
+      ASSERT_EQ(outprepare(outs[i], paths[i].c_str()), 1) << c.what;
+      ASSERT_EQ(outopen(outs[i]), 1) << c.what;
+      std::fprintf(outs[i].f, "new %s\n", names[i]);
+      ASSERT_EQ(outfinish(outs[i]), 1) << c.what;
+    }
+    if (*c.spoil) {
+      ASSERT_EQ(std::system(("cd '" + dir + "' && " + c.spoil).c_str()), 0) << c.what;
+    }
+    if (c.spoiled >= 0) {
+      // the temporary file of that output is the one holding its text
+      std::string temp;
+      for (const std::string& n : direntries(dir))
+        if (n.rfind(".agvsim-", 0) == 0 && slurp(dir + "/" + n) == std::string("new ") + names[c.spoiled] + "\n")
+          temp = dir + "/" + n;
+      ASSERT_FALSE(temp.empty()) << c.what;
+      ASSERT_EQ(std::remove(temp.c_str()), 0) << c.what;
+    }
+    testing::internal::CaptureStderr();
+    const int done = outcommitall(outs, 3);
+    std::string err = testing::internal::GetCapturedStderr();
+    for (size_t at; (at = err.find(dir)) != std::string::npos;) err.replace(at, dir.size(), "DIR");
+    for (OutFile& o : outs) outdrop(o);
+    EXPECT_EQ(done, *c.message ? 0 : 1) << c.what;
+    if (*c.message) {
+      EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+    } else {
+      EXPECT_EQ(err, "") << c.what;
+    }
+    std::vector<std::string> left = direntries(dir);
+    EXPECT_EQ(left, (std::vector<std::string>{"a.csv", "b.svg", "c.gif"})) << c.what << ": nothing else left";
+    for (int i = 0; i < 3; ++i) {
+      struct stat st;
+      ASSERT_EQ(lstat(paths[i].c_str(), &st), 0) << c.what << ": " << names[i];
+      const std::string want = c.contents[i];
+      if (want == "<dir>")
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what << ": " << names[i];
+      else if (want == "<fifo>")
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.what << ": " << names[i];
+      else
+        EXPECT_EQ(slurp(paths[i]), want) << c.what << ": " << names[i];
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  outstart("agvsim");  // the name the other tests' messages carry
+}
+
+// An output that names the file a call reads, however spelt, is that file;
+// another file, a new one or a device is not.
+TEST(OutFile, AnOutputNamingAnInputIsTheInput) {
+  const std::string dir = freshdir("outfile", "input");
+  ASSERT_EQ(std::system(("cd '" + dir + "' && echo 0,0 >in.csv && ln in.csv hard.csv && ln -s in.csv link.csv && "
+                         "echo 0,0 >other.csv && mkdir d").c_str()), 0);
+  const struct Case {
+    const char* output;
+    bool same;
+  } cases[] = {
+      {"in.csv", true},     {"./in.csv", true},    {"d/../in.csv", true}, {"link.csv", true},
+      {"hard.csv", true},   {"other.csv", false},  {"new.csv", false},    {"d/in.csv", false},
+  };
+  const std::string input = dir + "/in.csv";
+  for (const Case& c : cases) {
+    OutFile o;
+    const std::string name = dir + "/" + c.output;
+    ASSERT_EQ(outprepare(o, name.c_str()), 1) << c.output;
+    EXPECT_EQ(outisinput(o, input.c_str()), c.same) << c.output;
+  }
+  OutFile none, nul;
+  ASSERT_EQ(outprepare(none, nullptr), 1);
+  ASSERT_EQ(outprepare(nul, "/dev/null"), 1);
+  EXPECT_FALSE(outisinput(none, input.c_str()));
+  EXPECT_FALSE(outisinput(nul, "/dev/null"));  // a device is written in place, never replaced
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace

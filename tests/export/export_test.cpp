@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -982,15 +983,17 @@ struct DirResult {
 };
 
 // runs, inside dir, setup and then the exporter on the cosine defaults with
-// args; redirect sets standard output and error (ERR: the file read back as err).
+// args (args that start with --path name the path and fn themselves); redirect sets standard output and error (ERR: the file read back as err).
 DirResult runindir(const std::string& dir, const std::string& setup, const std::string& args,
                    const std::string& redirect) {
   const std::string errFile = dir + ".err";
   std::string red = redirect;
   const size_t at = red.find("ERR");
   if (at != std::string::npos) red.replace(at, 3, errFile);
+  // a call that names its own path takes no defaults
+  const char* defaults = args.rfind("--path", 0) == 0 ? " " : " --path 1 --params 1,2,2 --fn 1 ";
   const std::string cmd = "cd '" + dir + "' && " + (setup.empty() ? "" : setup + " && ") + AGVSIM_EXPORT +
-                          " --path 1 --params 1,2,2 --fn 1 " + args + " " + red;
+                          defaults + args + " " + red;
   const int raw = std::system(("sh -c \"" + cmd + "\"").c_str());
   DirResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(errFile)};
   std::remove(errFile.c_str());
@@ -1005,9 +1008,11 @@ const std::string longName = std::string(246, 'a') + ".csv";  // 250 characters
 // holds afterwards (every entry, temporary ones included), whose mode and
 // content each has, and whether a link is still a link.
 TEST(ExportFiles, EveryCallLeavesWhatItShould) {
+  const char* const pointsText = "x,y\n0,0\n1,0.1\n2,0\n3,0.1\n";
+  const std::string pointsSetup = std::string("printf '") + "x,y\\\\n0,0\\\\n1,0.1\\\\n2,0\\\\n3,0.1\\\\n" + "' >p.csv";
   struct Case {
     const char* what;
-    const char* setup;
+    std::string setup;
     std::string args;
     const char* redirect;
     int status;
@@ -1025,7 +1030,10 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       // nothing to say on standard error: a full one is never written
       {"full standard error", "", "--samples s.csv --plot f.svg", ">/dev/null 2>/dev/full", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
-      {"closed standard error", "", "--samples s.csv", ">/dev/null 2>&-", 2, "", {}},
+      // a closed one fails only the call that has something to say there
+      {"closed standard error", "", "--samples s.csv", ">/dev/null 2>&-", 0, "", {{"s.csv", "", -1, "<csv>"}}},
+      {"closed standard error, a warning", "echo old >s.csv", "--samples s.csv --fn 10", ">/dev/null 2>&-", 2, "",
+       {{"s.csv", "", -1, "old\n"}}},
       {"both written", "", "--samples s.csv --plot f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
       // a link is followed, along a chain too, and stays a link
@@ -1058,6 +1066,19 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
        {{"--lang", "", -1, "<csv>"}}},
       {"--opt=value", "", "--samples=s.csv --plot=f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
+      // an output that names the points file the call reads, however spelt
+      {"the points file", pointsSetup, "--path 5 --points p.csv --fn 1 --samples p.csv", ">/dev/null 2>ERR", 2,
+       "agvsim-export: --samples names the points file p.csv, which the call reads\n",
+       {{"p.csv", "", -1, pointsText}}},
+      {"the points file by another path", pointsSetup + std::string(" && mkdir d"),
+       "--path 5 --points p.csv --fn 1 --plot d/../p.svg --samples ./p.csv", ">/dev/null 2>ERR", 2,
+       "--samples names the points file ./p.csv", {{"p.csv", "", -1, pointsText}, {"d", "", 0, "<dir>"}}},
+      {"the points file through a link", pointsSetup + std::string(" && ln -s p.csv l.csv"),
+       "--path 5 --points l.csv --fn 1 --samples p.csv", ">/dev/null 2>ERR", 2, "names the points file",
+       {{"p.csv", "", -1, pointsText}, {"l.csv", "p.csv", 0, ""}}},
+      {"the points file by a hard link", pointsSetup + std::string(" && ln p.csv h.csv"),
+       "--path 5 --points p.csv --fn 1 --plot h.svg --samples h.csv", ">/dev/null 2>ERR", 2, "names the points file",
+       {{"p.csv", "", -1, pointsText}, {"h.csv", "", -1, pointsText}}},
       {"no regular file: written in place", "", "--samples /dev/null", ">/dev/null 2>ERR", 0, "", {}},
       {"a link into /proc: written in place", "", "--samples /dev/stdout", ">/dev/null 2>ERR", 0, "", {}},
   };
@@ -1120,7 +1141,11 @@ TEST(ExportFiles, AFileTheUserMayNotReplaceIsRefused) {
 // an earlier file of the name untouched, and the exporter ends by that signal;
 // a reader of the table that went away (SIGPIPE) does the same.
 TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  // the quit key's and the faults' default action dumps a core: none here
+  struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGABRT,
+                        SIGRTMIN + 1}) {
     const std::string dir = freshdir("export", "signal");
     std::ofstream(dir + "/int.csv") << "keep\n";
     const std::string samples = dir + "/int.csv", plot = dir + "/int.png";
@@ -1171,6 +1196,52 @@ TEST(ExportFiles, AnEndingSignalRemovesTheTemporaryFiles) {
     std::system(("rm -rf '" + dir + "'").c_str());
   }
 }
+// A target that turns into a directory while the study runs is found before
+// any output takes its name: the earlier files of the others stay as they
+// were, the call says which were not replaced, and exits 2.
+TEST(ExportFiles, ATargetThatBecomesADirectoryLeavesEveryEarlierFile) {
+  const std::string dir = freshdir("export", "becomes");
+  std::ofstream(dir + "/keep.csv") << "OLD\n";
+  std::ofstream(dir + "/keep.svg") << "OLD\n";
+  const std::string err = dir + "/err.txt";
+  std::vector<std::string> args = {AGVSIM_EXPORT, "--path", "1", "--params", "1,2,2", "--fn", "0.5:4:0.25",
+                                   "--samples", dir + "/keep.csv", "--plot", dir + "/keep.svg"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // once both temporary files exist, the call is stopped while the plot's name becomes a directory
+  for (;;) {
+    int temps = 0;
+    for (const std::string& n : direntries(dir)) temps += n.rfind(".agvsim-", 0) == 0;
+    if (temps == 2) break;
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the study ended before its outputs were open";
+    usleep(5000);
+  }
+  kill(pid, SIGSTOP);
+  std::remove((dir + "/keep.svg").c_str());
+  ASSERT_EQ(mkdir((dir + "/keep.svg").c_str(), 0755), 0);
+  std::ofstream(dir + "/keep.svg/x") << "";
+  kill(pid, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  const std::string said = slurp(err);
+  EXPECT_NE(said.find("cannot write " + dir + "/keep.svg: Is a directory\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("agvsim-export: not replaced: " + dir + "/keep.csv, " + dir + "/keep.svg\n"),
+            std::string::npos) << said;
+  std::remove(err.c_str());
+  expectentries(dir, {{"keep.csv", "", -1, "OLD\n"}, {"keep.svg", "", 0, "<dir>"}}, "a directory meanwhile");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 namespace {
 
 // The scenario options: values out of their limits are refused with one line
