@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/decimal.h"
 #include "base/portable.h"  // dropbuffered
 
 FILE* conIn = stdin;
@@ -65,6 +66,19 @@ static void releasekeysignals(const sigset_t& old) { pthread_sigmask(SIG_SETMASK
 // (it is read to its end and refused).
 constexpr int tokenMax = 256;
 
+// The next byte of conIn, or EOF at its end or on an error. A read that a
+// signal interrupted without ending the program (the stop key and the
+// continue that follows it, a resized terminal) is no end of input: it is
+// made again, and what the caller has read of the answer so far stays.
+static int conget() {
+  for (;;) {
+    errno = 0;
+    const int c = std::getc(conIn);
+    if (c != EOF || !std::ferror(conIn) || errno != EINTR) return c;
+    std::clearerr(conIn);
+  }
+}
+
 static bool isblankchar(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -76,8 +90,8 @@ static bool isblankchar(int c) {
 static int readtoken(char buf[tokenMax + 1]) {
   std::fflush(conOut);
   lineEnded = 0;
-  int c = std::getc(conIn);
-  while (c != EOF && isblankchar(c)) c = std::getc(conIn);
+  int c = conget();
+  while (c != EOF && isblankchar(c)) c = conget();
   if (c == EOF) return -1;
   int n = 0;
   bool tooLong = false;
@@ -87,7 +101,7 @@ static int readtoken(char buf[tokenMax + 1]) {
     } else {
       tooLong = true;
     }
-    c = std::getc(conIn);
+    c = conget();
   }
   if (c != EOF) std::ungetc(c, conIn);
   buf[n] = '\0';
@@ -147,20 +161,49 @@ ReadResult readreal(double& value) {
   return readOk;
 }
 
-ReadResult readline(char* line, int size) {
+ReadResult readlinedecimals(double* values, int most, int& count) {
   std::fflush(conOut);
-  int n = 0, c = std::getc(conIn);
+  lineEnded = 0;
+  count = 0;
+  int c = conget();
   if (c == EOF) return readEnd;
-  for (; c != EOF && c != '\n'; c = std::getc(conIn))
-    if (n < size - 1) line[n++] = static_cast<char>(c);
-  if (n > 0 && line[n - 1] == '\r') --n;
-  line[n] = '\0';
-  return readOk;
+  bool numbers = true;
+  char buf[tokenMax + 1];
+  while (c != EOF && c != '\n') {
+    if (c == ' ' || c == '\t') {
+      c = conget();
+      continue;
+    }
+    // one field, to the next blank or the line's end; a CR just before the
+    // line break belongs to the break
+    int n = 0;
+    bool kept = true;  // short enough to keep, no NUL byte in it
+    while (c != EOF && c != '\n' && c != ' ' && c != '\t') {
+      const int next = c == '\r' ? conget() : 0;
+      if (c == '\r' && (next == '\n' || next == EOF)) {
+        c = next;
+        break;
+      }
+      if (n < tokenMax && c != '\0')
+        buf[n++] = static_cast<char>(c);
+      else
+        kept = false;
+      c = c == '\r' ? next : conget();
+    }
+    buf[n] = '\0';
+    if (n == 0 && kept) continue;  // only the CR of the line break was left
+    if (!kept || !isdecimal(buf))
+      numbers = false;
+    else if (count < most)
+      values[count] = std::strtod(buf, nullptr) + 0.0;  // -0 is the zero it stands for
+    ++count;
+  }
+  return numbers ? readOk : readNotNumber;
 }
 
 void discardline() {
-  int c = std::getc(conIn);
-  while (c != EOF && c != '\n') c = std::getc(conIn);
+  int c = conget();
+  while (c != EOF && c != '\n') c = conget();
 }
 
 // One key from a terminal: typed-ahead input is dropped (the line that ended
@@ -224,7 +267,7 @@ int readkey() {
   } else {
     // the rest of the line of the last answer is not the key
     discardline();
-    key = std::getc(conIn);
+    key = conget();
     if (key == EOF) return 0;
     if (key != '\n') discardline();
   }

@@ -28,10 +28,17 @@ bool parsereal(const char* text, double& value);
 ReadResult readint(int& value);
 // reads one token as a double (whole token; "nan"/"inf" parse and are returned as such).
 ReadResult readreal(double& value);
-// reads one line of up to size - 1 bytes into line (without its line end; a
-// longer line is cut there and its rest discarded); flushes conOut first;
-// readEnd at end of input before any byte.
-ReadResult readline(char* line, int size);
+// reads one whole line, however long, as blank-separated (blanks and tabs)
+// decimal numbers in the one grammar of base/decimal.h (no hex, nan, inf or
+// words); the first most of them into values, their count in count (all of
+// them, beyond most too). readNotNumber (count still set, the whole line read)
+// when a field is no such number; readEnd at end of input before any byte.
+// Flushes conOut first.
+//
+// Every read of this unit makes a read that a signal interrupted (the stop
+// key, a continue) again, keeping what it has read so far, so only the end of
+// input ends it.
+ReadResult readlinedecimals(double* values, int most, int& count);
 // discards the rest of the current input line (through its newline).
 void discardline();
 // reads the one key that ends a dialogue (raw terminal or one byte of a pipe),

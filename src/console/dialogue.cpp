@@ -110,29 +110,19 @@ static double lastFn = 0.0;
 // takes, so that a line with too many is told apart.
 constexpr int lineNumbersMax = 3;
 
-// the blank-separated numbers of line into v (at most lineNumbersMax); their
-// count, or -1 when a field is no number.
-static int linenumbers(char* line, double v[lineNumbersMax]) {
-  int n = 0;
-  char* save = nullptr;
-  for (char* tok = strtok_r(line, " \t", &save); tok; tok = strtok_r(nullptr, " \t", &save)) {
-    double x;
-    if (!parsereal(tok, x)) return -1;
-    if (n < lineNumbersMax) v[n] = x;
-    ++n;
-  }
-  return n < lineNumbersMax ? n : lineNumbersMax;
-}
-
-// Reads a line of the scenario step after its prompt: 1 with the count of its
-// numbers in n (or a message for a field that is no number, and n = -1), 0 at
-// end of input.
+// Reads a line of the scenario step after its prompt, the whole of it
+// however long, its numbers in the decimal grammar of the exporter's options:
+// 1 with the count of its numbers in n (at most lineNumbersMax; or a message
+// for a field that is no number, and n = -1), 0 at end of input.
 static int readnumbers(TextId prompt, double v[lineNumbersMax], int& n) {
   say(conOut, prompt);
-  char line[256];
-  if (readline(line, sizeof line) == readEnd) return 0;
-  n = linenumbers(line, v);
-  if (n < 0) say(conOut, txNotNumber);
+  const ReadResult r = readlinedecimals(v, lineNumbersMax, n);
+  if (r == readEnd) return 0;
+  if (n > lineNumbersMax) n = lineNumbersMax;
+  if (r == readNotNumber) {
+    n = -1;
+    say(conOut, txNotNumber);
+  }
   return 1;
 }
 

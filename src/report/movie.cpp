@@ -139,16 +139,23 @@ const char* movieoptions(MovieSettings& s, const char* file, const char* agv, co
   return nullptr;
 }
 
+// reads the digits of one side of WxH at p, up to stop; -1 when it is empty,
+// holds anything but digits (a blank, a sign, a point) or is far too large.
+static long movieside(const char* p, const char* stop) {
+  if (p == stop || stop - p > 9) return -1;
+  long v = 0;
+  for (; p < stop; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    v = 10 * v + (*p - '0');
+  }
+  return v;
+}
+
 bool parsemoviesize(const char* text, int& width, int& height) {
   if (text == nullptr) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long w = std::strtol(text, &end, 10);
-  if (end == text || (*end != 'x' && *end != 'X') || errno != 0 || text[0] == '-' || text[0] == '+') return false;
-  const char* rest = end + 1;
-  if (*rest < '0' || *rest > '9') return false;
-  const long h = std::strtol(rest, &end, 10);
-  if (*end != '\0' || errno != 0) return false;
+  const char* x = std::strpbrk(text, "xX");
+  if (x == nullptr) return false;
+  const long w = movieside(text, x), h = movieside(x + 1, x + std::strlen(x));
   if (w < minMovieSide || w > maxMovieWidth || h < minMovieSide || h > maxMovieHeight) return false;
   width = static_cast<int>(w);
   height = static_cast<int>(h);

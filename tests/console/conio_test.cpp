@@ -2,6 +2,7 @@
 // and the final key read from a pipe.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,121 @@ TEST_F(Conio, EndingTheConsoleLineWritesOneLineBreakAtMost) {
   endconsoleline();
   endconsoleline();
   EXPECT_EQ(output(), "prompt\n");
+}
+
+// A line of the scenario step: the whole of it however long, its fields in
+// the decimal grammar only, every field counted.
+TEST_F(Conio, ALineOfDecimalsIsReadWholeInTheDecimalGrammar) {
+  const std::string blanks250(250, ' '), blanks300(300, ' '), long300(300, '1');
+  struct Case {
+    std::string input;
+    ReadResult result;
+    int count;
+    double v0, v1;  // the first two values, when numbers
+    const char* follow;  // the token the next read finds, "" for the end
+  } cases[] = {
+      {"0.01" + blanks250 + "15\n7", readOk, 2, 0.01, 15.0, "7"},
+      {"0.01" + blanks300 + "25\n7", readOk, 2, 0.01, 25.0, "7"},
+      {blanks300 + "1\t2 3 4 5\n7", readOk, 5, 1.0, 2.0, "7"},
+      {"+1.5e-3 -0\r\n7", readOk, 2, 0.0015, 0.0, "7"},
+      {".5 5. \r\n7", readOk, 2, 0.5, 5.0, "7"},
+      {"1e999 2", readOk, 2, INFINITY, 2.0, ""},  // a number beyond the doubles: the caller refuses it
+      {"\n7", readOk, 0, 0, 0, "7"},
+      {"   \r\n7", readOk, 0, 0, 0, "7"},
+      {"0x1 0\n7", readNotNumber, 2, 0, 0, "7"},
+      {"nan 0\n7", readNotNumber, 2, 0, 0, "7"},
+      {"0 inf\n7", readNotNumber, 2, 0, 0, "7"},
+      {"1e 2\n7", readNotNumber, 2, 0, 0, "7"},
+      {"1\r2 3\n7", readNotNumber, 2, 0, 0, "7"},  // a CR inside the line is no blank
+      {std::string("1 2", 3) + std::string("\0", 1) + "5 3\n7", readNotNumber, 3, 0, 0, "7"},
+      {"1 " + long300 + "\n7", readNotNumber, 2, 0, 0, "7"},
+  };
+  for (const Case& c : cases) {
+    feed(c.input);
+    double v[2] = {-1, -1};
+    int n = -1;
+    EXPECT_EQ(readlinedecimals(v, 2, n), c.result) << "'" << c.input << "'";
+    EXPECT_EQ(n, c.count) << "'" << c.input << "'";
+    if (c.result == readOk && n >= 2) {
+      EXPECT_EQ(v[0], c.v0) << "'" << c.input << "'";
+      EXPECT_EQ(v[1], c.v1) << "'" << c.input << "'";
+      EXPECT_FALSE(std::signbit(v[1])) << "'" << c.input << "'";
+    }
+    int next = 0;
+    if (*c.follow) {
+      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
+      EXPECT_EQ(next, std::atoi(c.follow));
+    } else {
+      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
+  feed("");
+  int n = -1;
+  double v[2];
+  EXPECT_EQ(readlinedecimals(v, 2, n), readEnd);
+  std::fclose(in);
+  in = nullptr;
+}
+
+// A stream whose reads a signal interrupts: every so many bytes the read
+// fails with EINTR once, as a read of a terminal or a pipe does when the stop
+// key's or the continue signal's handler runs.
+struct Interrupted {
+  std::string text;
+  size_t at = 0;
+  bool interruptNext = true;
+  int interrupts = 0;
+};
+
+ssize_t interruptedread(void* cookie, char* buf, size_t size) {
+  Interrupted& s = *static_cast<Interrupted*>(cookie);
+  if (s.interruptNext && s.at < s.text.size()) {
+    s.interruptNext = false;
+    ++s.interrupts;
+    errno = EINTR;
+    return -1;
+  }
+  s.interruptNext = true;
+  if (s.at >= s.text.size()) return 0;
+  buf[0] = s.text[s.at++];  // one byte at a time: an interruption inside every answer
+  (void)size;
+  return 1;
+}
+
+// Every read, interrupted before each byte, still reads what was typed, with
+// nothing lost or doubled: an interrupted read is no end of input.
+TEST_F(Conio, AReadASignalInterruptsIsMadeAgainKeepingWhatWasRead) {
+  Interrupted s;
+  s.text = "12 3.5\n-0.25 40\n  x\n\nk\n99\n";
+  cookie_io_functions_t io{};
+  io.read = interruptedread;
+  FILE* f = fopencookie(&s, "r", io);
+  ASSERT_NE(f, nullptr);
+  setvbuf(f, nullptr, _IONBF, 0);
+  conIn = f;
+  int i = 0;
+  double x = 0;
+  ASSERT_EQ(readint(i), readOk);
+  EXPECT_EQ(i, 12);
+  ASSERT_EQ(readreal(x), readOk);
+  EXPECT_EQ(x, 3.5);
+  discardline();
+  double v[2];
+  int n = 0;
+  ASSERT_EQ(readlinedecimals(v, 2, n), readOk);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(v[0], -0.25);
+  EXPECT_EQ(v[1], 40.0);
+  ASSERT_EQ(readint(i), readNotNumber);  // "x", its line discarded
+  EXPECT_EQ(readkey(), 'k');  // from a pipe: the line after the last answer's
+  ASSERT_EQ(readint(i), readOk);
+  EXPECT_EQ(i, 99);
+  EXPECT_EQ(readint(i), readEnd);
+  EXPECT_GT(s.interrupts, 20);
+  std::fclose(f);
+  conIn = stdin;
 }
 
 }  // namespace

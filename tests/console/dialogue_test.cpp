@@ -386,4 +386,43 @@ TEST_F(Dialogue, AnOffsetTheNewPathRefusesIsAskedForAgain) {
   scenario = scenarioDefaults;
 }
 
+// The offset's line is read whole, however long, in the decimal grammar of
+// the exporter's options: hex, nan and inf are no numbers there; a number
+// beyond the doubles is one, but not a finite one.
+TEST_F(Dialogue, TheOffsetLineIsReadWholeInTheDecimalGrammar) {
+  const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
+  const std::string two = "\n 数値を2つ入力．入力し直し";
+  const std::string notFinite = "\n 有限の数値でない．入力し直し";
+  struct Case {
+    std::string line;
+    std::string reply;  // after the first offset prompt; "" when the offset is taken
+    double d0, psi0;    // the offset taken
+  } cases[] = {
+      {"0.01" + std::string(250, ' ') + "15", "", 0.01, 15.0},
+      {"0.01" + std::string(300, ' ') + "25", "", 0.01, 25.0},
+      {std::string(400, '\t') + "0.02 -0 ", "", 0.02, 0.0},
+      {"0.01 0x1", notNumber, 0.04, 10.0},
+      {"nan 0", notNumber, 0.04, 10.0},
+      {"0 inf", notNumber, 0.04, 10.0},
+      {"0.01 " + std::string(300, ' ') + "25 1", two, 0.04, 10.0},
+      {"1e999 0", notFinite, 0.04, 10.0},
+  };
+  for (const Case& c : cases) {
+    startup();
+    ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+    lastKey = 'o';
+    ASSERT_EQ(run(c.line + "\n0.04 10\n\nP\n"), dialogueDone) << c.line.substr(0, 12);
+    const size_t at = text.find(offsetPrompt);
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = text.substr(at + offsetPrompt.size());
+    if (c.reply.empty())
+      EXPECT_EQ(after.rfind("\n操舵限界", 0), 0u) << c.line.substr(0, 12) << ": " << after.substr(0, 80);
+    else
+      EXPECT_EQ(after.rfind(c.reply + offsetPrompt + "\n操舵限界", 0), 0u) << c.line.substr(0, 12) << ": " << after.substr(0, 80);
+    EXPECT_EQ(scenario.d0, c.d0) << c.line.substr(0, 12);
+    EXPECT_EQ(scenario.psi0Deg, c.psi0) << c.line.substr(0, 12);
+    scenario = scenarioDefaults;
+  }
+}
+
 }  // namespace

@@ -166,7 +166,11 @@ TEST(Movie, SizesAreWholeNumbersWithinTheLimits) {
                         {"801x800", false, 0, 0},    {"800x801", false, 0, 0},    {"99x100", false, 0, 0},
                         {"800", false, 0, 0},        {"x800", false, 0, 0},       {"800x", false, 0, 0},
                         {"-800x800", false, 0, 0},   {"800x+800", false, 0, 0},   {"800x800 ", false, 0, 0},
-                        {"8e2x800", false, 0, 0},    {"400.5x400", false, 0, 0}};
+                        {"8e2x800", false, 0, 0},    {"400.5x400", false, 0, 0},
+                        // digits only: no blank before, inside or after either side
+                        {" 100x100", false, 0, 0},   {"\t100x100", false, 0, 0}, {"100 x100", false, 0, 0},
+                        {"100x 100", false, 0, 0},   {"100x100x100", false, 0, 0},
+                        {"0000100x0200", true, 100, 200}};
   for (const Case& c : cases) {
     int w = 0, h = 0;
     EXPECT_EQ(parsemoviesize(c.text, w, h), c.ok) << c.text;
