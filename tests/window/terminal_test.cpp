@@ -48,6 +48,7 @@ struct Terminal {
   const char* display = nullptr;  // DISPLAY of the program (unset when null)
   const char* lang = nullptr;     // its --lang, or null for none
   bool errorsOnTerminal = false;  // its standard error to the terminal too (else discarded)
+  bool placed = false;            // its window wholly on the screen, where a test can look at it
 
   bool openTerminal() {
     master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -79,7 +80,9 @@ struct Terminal {
     const rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN}) signal(sig, SIG_DFL);
-    if (lang != nullptr)
+    if (placed)
+      execl(AGVSIM_BIN, "agvsim", "-geometry", "800x800+0+0", static_cast<char*>(nullptr));
+    else if (lang != nullptr)
       execl(AGVSIM_BIN, "agvsim", "--lang", lang, static_cast<char*>(nullptr));
     else
       execl(AGVSIM_BIN, "agvsim", static_cast<char*>(nullptr));
@@ -411,6 +414,128 @@ TEST(Terminal, WithoutADisplayItSaysSoBeforeTheDialogue) {
     EXPECT_EQ(t.output, c.message);
     EXPECT_TRUE(t.canonicalWithEcho());
   }
+}
+
+// Ctrl-Z, the shell's line mode while stopped, then fg: the program stops, and
+// continues where it was.
+void stopAndContinue(Terminal& t) {
+  // whatever was typed has been read: the stop key would throw away what was not
+  for (int i = 0; i < 500 && t.pendingInput() != 0; i++) t.pump(10);
+  ASSERT_EQ(t.pendingInput(), 0);
+  t.type("\x1a");
+  ASSERT_TRUE(t.waitStopped()) << "state " << t.state();
+  termios line;
+  ASSERT_EQ(tcgetattr(t.slave, &line), 0);
+  line.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(tcsetattr(t.slave, TCSANOW, &line), 0);
+  kill(t.program, SIGCONT);
+  for (int i = 0; i < 500 && t.state() == 'T'; i++) t.pump(10);
+  ASSERT_NE(t.state(), 'T');
+}
+
+const std::string inputEnded = "入力が終了した";
+const std::string constantsPrompt = "を選択　A,L,波数nを設定 A L n=";
+const std::string fnPrompt = "fn(0.2Hz～4Hz)=";
+const std::string cosineReport = "A=1.00 L=2.00 波数n=2.0";
+
+// Ctrl-Z and fg at each prompt of the dialogue: the read goes on at the same
+// prompt, and what was answered before the stop (two of the three constants)
+// is kept; the pass ends at the key as without the stop.
+TEST(Terminal, TheStopKeyAtEachPromptContinuesTheSameRead) {
+  struct Case {
+    const char* prompt;  // the read stopped at
+    std::string before;  // typed once the menu is there, up to that prompt's read
+    std::string waitFor; // what shows the read is waiting
+    std::string after;   // typed once continued
+  } cases[] = {
+      {"the path menu's number", "", menuPrompt, "1\n1 2 2\n1\n"},
+      {"the constants, two of three typed", "1\n1 2\n", constantsPrompt, "2\n1\n"},
+      {"fn", "1\n1 2 2\n", fnPrompt, "1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    Terminal t;
+    ASSERT_TRUE(t.startJob());
+    ASSERT_TRUE(t.waitFor(menuPrompt));
+    t.type(c.before);
+    ASSERT_TRUE(t.waitFor(c.waitFor)) << t.output;
+    stopAndContinue(t);
+    t.type(c.after);
+    ASSERT_TRUE(t.waitFor(keyPrompt)) << t.output;
+    ASSERT_TRUE(t.waitSingleKeyMode()) << t.output;
+    EXPECT_EQ(t.output.find(inputEnded), std::string::npos) << t.output;
+    EXPECT_NE(t.output.find(cosineReport), std::string::npos) << t.output;
+    t.type("x");
+    ASSERT_TRUE(t.waitEnd()) << t.output;
+    EXPECT_EQ(t.output.find(inputEnded), std::string::npos) << t.output;
+  }
+}
+
+// The prompts the window's keys hand the console to: the two lines of 'o',
+// fn after 'f', the path menu after 'c'. Ctrl-Z and fg at each, and the
+// answer typed after it is the one taken.
+TEST(Terminal, TheStopKeyAtTheWindowsPromptsContinuesTheSameRead) {
+  Session x;
+  ASSERT_TRUE(startXServer(x));
+  Terminal t;
+  t.display = x.display.c_str();
+  t.placed = true;
+  ASSERT_TRUE(t.launchJob());
+  ASSERT_TRUE(t.waitFor(menuPrompt)) << t.output;
+  t.type(cosineAnswers);
+  ASSERT_TRUE(t.waitFor(keyPrompt)) << t.output;
+  ASSERT_TRUE(t.waitSingleKeyMode()) << t.output;
+  t.type("x");
+  x.program = t.program;
+  Frame first;
+  ASSERT_TRUE(waitFirstFrame(x, first)) << t.output;
+  const struct Step {
+    const char* key;       // the window's key, or "" to go on at the console
+    std::string waitFor;   // the prompt the read waits at
+    const char* answer;
+    bool computes;         // the answer ends the questions: the pass computes and ends at the key
+  } steps[] = {
+      {"o", "\n初期偏差 d0[m] ψ0[deg]=", "0.04 10\n", false},
+      {"", "\n操舵限界 φmax[deg] 速度[deg/s]=", "\n", true},
+      {"f", fnPrompt, "2\n", true},
+      {"c", menuPrompt, "3\n", false},
+      {"", "\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=", "1 2\n", false},
+      {"", fnPrompt, "1\n", true},
+  };
+  size_t seen = 0;  // the output read so far: each prompt is looked for after it
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.waitFor);
+    if (*st.key) {
+      // back in the window after the last key: the next key hands the console over
+      sendKeys(x, {st.key});
+    }
+    const auto t0 = Clock::now();
+    while (t.output.find(st.waitFor, seen) == std::string::npos &&
+           std::chrono::duration<double>(Clock::now() - t0).count() < 60)
+      t.pump(50);
+    const size_t at = t.output.find(st.waitFor, seen);
+    ASSERT_NE(at, std::string::npos) << t.output.substr(seen);
+    seen = at + st.waitFor.size();
+    stopAndContinue(t);
+    t.type(st.answer);
+    if (st.computes) {
+      // the key goes back to the window
+      const auto t1 = Clock::now();
+      while (t.output.find(keyPrompt, seen) == std::string::npos &&
+             std::chrono::duration<double>(Clock::now() - t1).count() < 60)
+        t.pump(50);
+      ASSERT_NE(t.output.find(keyPrompt, seen), std::string::npos) << t.output.substr(seen);
+      ASSERT_TRUE(t.waitSingleKeyMode()) << t.output.substr(seen);
+      t.type("x");
+    }
+  }
+  EXPECT_EQ(t.output.find(inputEnded), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("(1-5) 初期偏差 d0= 0.040[m] ψ0= 10.00[deg]"), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("fn=2.00[Hz]"), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("y=A*(x/L)^2 A=1.00 L=2.00"), std::string::npos) << t.output;
+  XCloseDisplay(x.dpy);
+  x.dpy = nullptr;
+  endServer(x.xvfb);
 }
 
 }  // namespace
