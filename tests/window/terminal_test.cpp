@@ -475,7 +475,15 @@ TEST(Terminal, TheStopKeyAtEachPromptContinuesTheSameRead) {
 // fn after 'f', the path menu after 'c'. Ctrl-Z and fg at each, and the
 // answer typed after it is the one taken.
 TEST(Terminal, TheStopKeyAtTheWindowsPromptsContinuesTheSameRead) {
-  Session x;
+  // the server ends however the test ends, after the program (t ends first)
+  struct Server {
+    Session x;
+    ~Server() {
+      if (x.dpy != nullptr) XCloseDisplay(x.dpy);
+      if (x.xvfb > 0) endServer(x.xvfb);
+    }
+  } server;
+  Session& x = server.x;
   ASSERT_TRUE(startXServer(x));
   Terminal t;
   t.display = x.display.c_str();
@@ -533,9 +541,6 @@ TEST(Terminal, TheStopKeyAtTheWindowsPromptsContinuesTheSameRead) {
   EXPECT_NE(t.output.find("(1-5) 初期偏差 d0= 0.040[m] ψ0= 10.00[deg]"), std::string::npos) << t.output;
   EXPECT_NE(t.output.find("fn=2.00[Hz]"), std::string::npos) << t.output;
   EXPECT_NE(t.output.find("y=A*(x/L)^2 A=1.00 L=2.00"), std::string::npos) << t.output;
-  XCloseDisplay(x.dpy);
-  x.dpy = nullptr;
-  endServer(x.xvfb);
 }
 
 }  // namespace
