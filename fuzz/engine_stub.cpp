@@ -9,6 +9,9 @@ ResultStore store;
 DisplaySet disp;
 
 int calall(int) { return 0; }
+int calown(int) { return 0; }
+int caltrackers() { return 0; }
+int trackerspending() { return 0; }
 int fitsfarwithin(int) { return 0; }
 void setdisp(int) {}
 void savetraj(int, int, int, const VehicleState&, const ReferencePoint&) {}
