@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/model.h"  // conOut
 #include "control/scenario.h"
@@ -54,6 +55,40 @@ static void catchend(Catch& c, SimMessages& out) {
   std::fclose(c.f);
   if (c.buf && c.len) addtext(out, "%.*s", static_cast<int>(c.len), c.buf);
   std::free(c.buf);
+}
+
+// the same, leaving out the empty lines: the console's texts begin with one,
+// which a message of its own on standard error does without.
+static void catchendlines(Catch& c, SimMessages& out) {
+  conOut = c.saved;
+  if (!c.f) return;
+  std::fclose(c.f);
+  bool lineStart = true;
+  size_t from = 0;
+  for (size_t i = 0; i < c.len; ++i) {
+    if (lineStart && c.buf[i] == '\n') {
+      from = i + 1;
+      continue;
+    }
+    lineStart = c.buf[i] == '\n';
+    if (lineStart) {
+      addtext(out, "%.*s", static_cast<int>(i + 1 - from), c.buf + from);
+      from = i + 1;
+    }
+  }
+  if (from < c.len) addtext(out, "%.*s\n", static_cast<int>(c.len - from), c.buf + from);
+  std::free(c.buf);
+}
+
+// the shortest text that reads back as v (a value as the user typed it, in
+// the usual case): rounded to fewer digits, a refused value could seem to lie
+// within its limits. buf holds 32 bytes.
+static const char* shortest(double v, char* buf) {
+  for (int digits = 6; digits <= 17; ++digits) {  // as %g prints it, when that reads back
+    std::snprintf(buf, 32, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 // The natural frequencies the feedback loop is designed for [Hz], as the
@@ -223,8 +258,52 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
   return simOk;
 }
 
+// adds what to change in the points file that gives path 5 the failure why.
+static void explainpoints(SimMessages& out, const char* program, Failure why) {
+  const char* name = pathPoints.name;
+  const PathRecord& pr = pathRecord[pointsFamilyI];
+  switch (why) {
+    case failTooLong:
+      switch (measurelength(pointsFamilyI)) {
+        case lengthOk: return;
+        case lengthUfTooLarge:
+          addtext(out, "%s: %.200s: the points span %.10g m in x, more than the %g m a path may: give fewer "
+                  "points, over a shorter stretch of x.\n", program, name, pr.uf, ufLimit);
+          return;
+        case lengthNotPositive:
+          addtext(out, "%s: %.200s: the path through the points has a length of %g m, nothing a run can "
+                  "follow: give points further apart.\n", program, name, pr.sf);
+          return;
+        case lengthTooLong:
+          addtext(out, "%s: %.200s: the path through the points is %.1f m long, longer than the %g m a run can "
+                  "store: give fewer or gentler points, over a shorter stretch of x.\n", program, name, pr.sf, smax);
+          return;
+      }
+      return;
+    case failOverflow:
+      addtext(out, "%s: %.200s: a run did not reach the last point within %d samples: give fewer or gentler "
+              "points, or a longer spacing.\n", program, name, MAX);
+      return;
+    case failNotFinite:
+      addtext(out, "%s: %.200s: a run stopped being a finite number: give fewer or gentler points, or a longer "
+              "spacing.\n", program, name);
+      return;
+    case failTooSharp:
+      addtext(out, "%s: %.200s: the path through the points bends too sharply for the 5 ms step: give fewer or "
+              "gentler points, or a longer spacing.\n", program, name);
+      return;
+  }
+}
+
 SimStatus simsetpath(const SimSettings& s, SimMessages& out) {
   cleartext(out);
+  if (s.I == pointsFamilyI) {
+    // a points file gets its own advice, on lines of their own
+    setpath(s.I, lengthQuiet);
+    if (measurelength(s.I) == lengthOk) return simOk;
+    explainpoints(out, s.program, failTooLong);
+    return simFailed;
+  }
   Catch c;
   catchbegin(c);
   // setpath measures the path quietly; its verdict is printed once, by the check below.
@@ -241,22 +320,25 @@ SimStatus simscenario(const SimSettings& s, SimMessages& out) {
   cleartext(out);
   scenario = scenarioDefaults;
   if (s.steerMaxSet && !steermaxvalid(s.steerMaxDeg)) {
-    addtext(out, "%s: --steer-max %g refused: it must be from %g to %g deg\n", s.program, s.steerMaxDeg,
-            steerMaxLow, steerMaxHigh);
+    char typed[32];
+    addtext(out, "%s: --steer-max %s refused: it must be from %g to %g deg\n", s.program,
+            shortest(s.steerMaxDeg, typed), steerMaxLow, steerMaxHigh);
     return simRefused;
   }
   if (s.steerMaxSet) setsteermax(s.steerMaxDeg);
   if (s.steerRateSet && !steerratevalid(s.steerRateDegPerS)) {
-    addtext(out, "%s: --steer-rate-max %g refused: it must be from %g to %g deg/s\n", s.program,
-            s.steerRateDegPerS, steerRateLow, steerRateHigh);
+    char typed[32];
+    addtext(out, "%s: --steer-rate-max %s refused: it must be from %g to %g deg/s\n", s.program,
+            shortest(s.steerRateDegPerS, typed), steerRateLow, steerRateHigh);
     return simRefused;
   }
   if (s.steerRateSet) setsteerrate(s.steerRateDegPerS);
   if (!s.offsetSet) return simOk;
   const OffsetVerdict ov = offsetverdict(s.I, s.d0, s.psi0Deg);
   if (ov != offsetOk) {
-    addtext(out, "%s: --offset %g,%g refused on path %d: %s\n", s.program, s.d0, s.psi0Deg, s.I,
-            offsetverdicttext(ov));
+    char d0[32], psi0[32];
+    addtext(out, "%s: --offset %s,%s refused on path %d: %s\n", s.program, shortest(s.d0, d0),
+            shortest(s.psi0Deg, psi0), s.I, offsetverdicttext(ov));
     return simRefused;
   }
   setoffset(s.d0, s.psi0Deg);
@@ -333,6 +415,7 @@ struct StudyCall {
   bool failed;
   Failure why;
   double whyFn;
+  int whyValue;  // the value that failed
   bool stopped;
   RunSet runs;  // the runs computed
 };
@@ -344,6 +427,7 @@ static int commitvalue(int v, int result, void* context) {
     c.failed = true;
     c.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
     c.whyFn = c.s->fn[v];
+    c.whyValue = v;
     return 0;
   }
   SimValue& sv = c.values[v];
@@ -377,14 +461,24 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
   const int threads = s.threads > 0 ? (s.threads > threadsMax ? threadsMax : s.threads)
                       : batchThreads > 0 ? batchThreads : defaultthreads();
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
-  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs};
+  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, 0, false, runs};
   ownLaw = s.law;
   Catch c;
   catchbegin(c);
   calstudy(s.I, studyTunes, s.fnCount, threads, commitvalue, &call, runs & ~runsOwnLaw);
-  catchend(c, out);
+  if (s.I == pointsFamilyI)
+    catchendlines(c, out);
+  else
+    catchend(c, out);
   if (call.failed) {
-    explain(out, s.program, call.why, s.I, call.whyFn);
+    if (s.I == pointsFamilyI)
+      explainpoints(out, s.program, call.why);
+    else
+      explain(out, s.program, call.why, s.I, call.whyFn);
+    // which value of a study failed: those before it were computed
+    if (s.fnCount > 1)
+      addtext(out, "%s: the study stopped at fn=%.10g Hz, value %d of %d\n", s.program, call.whyFn,
+              call.whyValue + 1, s.fnCount);
     return simFailed;
   }
   return call.stopped ? simStopped : simOk;

@@ -438,6 +438,16 @@ static int takescenario(SimSettings& s, const char* offset, const char* steerMax
   return st == simOk;
 }
 
+// says why drawing the figure or movie name into f failed: the system's
+// reason (error, errno just after the drawing) when the bytes could not be
+// written, else that the drawing itself failed.
+static void saydrawingfailed(FILE* f, const char* name, int error) {
+  if (std::ferror(f))
+    std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", name, std::strerror(error ? error : EIO));
+  else
+    std::fprintf(stderr, "agvsim-export: drawing %s failed\n", name);
+}
+
 // leaves nothing of the output files behind and gives the failure status.
 static int abandon(OutFile outs[outputCount]) {
   for (int o = 0; o < outputCount; ++o) outdrop(outs[o]);
@@ -591,17 +601,20 @@ int main(int argc, char** argv) {
   endprogress();
   if (FILE* f = outs[outMovie].f) {
     showmovierun(movie);
+    errno = 0;
     if (!writemovie(f, movie)) {
-      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.movie);
+      saydrawingfailed(f, args.movie, errno);
       return abandon(outs);
     }
   }
   if (FILE* f = outs[outPlot].f) {
     for (int v = 0; v < nfn; ++v) studyPoints[v] = studyValues[v].point;
+    errno = 0;
     const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
                                  : plotstudy(f, plotFormat, I, studyPoints, nfn);
+    const int error = errno;
     if (!drawn) {
-      std::fprintf(stderr, "agvsim-export: drawing %s failed\n", args.plot);
+      saydrawingfailed(f, args.plot, error);
       return abandon(outs);
     }
   }

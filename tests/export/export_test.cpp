@@ -725,6 +725,47 @@ TEST(Export, ThePointsOptionIsRefusedWhereItDoesNotBelong) {
   std::remove(bad.c_str());
 }
 
+// A points path that cannot be run gets a points file's advice, on lines of
+// their own (no empty line first), in either language; a study names the value
+// it stopped at.
+TEST(Export, APointsPathThatCannotBeRunIsToldWhatToChangeInTheFile) {
+  const std::string base = testing::TempDir() + "export_points_advice_" + std::to_string(getpid());
+  std::string wide = "x,y\n", sharp = "x,y\n";
+  for (int i = 0; i < 300; ++i) wide += std::to_string(i * 10) + ",0\n";
+  for (int i = 0; i < 40; ++i) sharp += std::to_string(i * 0.05) + "," + (i % 2 ? "0.3" : "0") + "\n";
+  std::ofstream(base + "_wide.csv") << wide;
+  std::ofstream(base + "_sharp.csv") << sharp;
+  struct Case {
+    std::string args;
+    std::vector<std::string> said;  // in this order on standard error
+  } cases[] = {
+      {"--points " + base + "_wide.csv --fn 1",
+       {base + "_wide.csv: the points span 2990 m in x, more than the 2000 m a path may: give fewer points"}},
+      {"--lang ja --points " + base + "_wide.csv --fn 1", {"give fewer points, over a shorter stretch of x."}},
+      {"--points " + base + "_sharp.csv --fn 1",
+       {"caltraj() I=5 AGV=1 the path is too sharp", "bends too sharply for the 5 ms step: give fewer or gentler "
+        "points, or a longer spacing."}},
+      {"--points " + base + "_sharp.csv --fn 1,2",
+       {"too sharp", "a longer spacing.", "agvsim-export: the study stopped at fn=1 Hz, value 1 of 2\n"}},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport("--path 5 " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    ASSERT_FALSE(r.err.empty()) << c.args;
+    EXPECT_NE(r.err[0], '\n') << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("\n\n"), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("set the path"), std::string::npos) << c.args << ": " << r.err;
+    size_t at = 0;
+    for (const std::string& part : c.said) {
+      at = r.err.find(part, at);
+      ASSERT_NE(at, std::string::npos) << c.args << ": '" << part << "' in " << r.err;
+    }
+  }
+  std::remove((base + "_wide.csv").c_str());
+  std::remove((base + "_sharp.csv").c_str());
+}
+
 }  // namespace
 
 // Each block of a study, without its fn column, is the single run of that value.
@@ -1079,6 +1120,11 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       {"the points file by a hard link", pointsSetup + std::string(" && ln p.csv h.csv"),
        "--path 5 --points p.csv --fn 1 --plot h.svg --samples h.csv", ">/dev/null 2>ERR", 2, "names the points file",
        {{"p.csv", "", -1, pointsText}, {"h.csv", "", -1, pointsText}}},
+      // a figure or movie that cannot be written says the system's reason
+      {"plot to a full device", "ln -s /dev/full f.svg", "--plot f.svg", ">/dev/null 2>ERR", 2,
+       "agvsim-export: cannot write f.svg: No space left on device\n", {{"f.svg", "/dev/full", 0, ""}}},
+      {"movie to a full device", "ln -s /dev/full m.gif", "--movie m.gif --movie-size 100x100", ">/dev/null 2>ERR",
+       2, "agvsim-export: cannot write m.gif: No space left on device\n", {{"m.gif", "/dev/full", 0, ""}}},
       {"no regular file: written in place", "", "--samples /dev/null", ">/dev/null 2>ERR", 0, "", {}},
       {"a link into /proc: written in place", "", "--samples /dev/stdout", ">/dev/null 2>ERR", 0, "", {}},
   };
@@ -1258,6 +1304,12 @@ TEST(ExportScenario, OutOfRangeValuesAreRefusedWithTheLimitNamed) {
       {"--steer-max 0.1", "--steer-max 0.1 refused: it must be from 0.5 to 89.9 deg"},
       {"--steer-max 90", "--steer-max 90 refused"},
       {"--steer-rate-max 0", "--steer-rate-max 0 refused: it must be from 1 to 10000 deg/s"},
+      // echoed as typed: rounded, they would seem to lie within the limits
+      {"--steer-max 0.4999999", "--steer-max 0.4999999 refused: it must be from 0.5"},
+      {"--steer-max 89.9000001", "--steer-max 89.9000001 refused"},
+      {"--steer-rate-max 0.9999999", "--steer-rate-max 0.9999999 refused"},
+      {"--steer-rate-max 10000.0001", "--steer-rate-max 10000.0001 refused"},
+      {"--offset 0.50000001,0", "--offset 0.50000001,0 refused on path 3: |d0| must be at most 0.5 m"},
   };
   for (const Case& c : cases) {
     const std::string args = std::string("--path 3 --params 0,6 --fn 1 ") + c.args;
