@@ -195,6 +195,10 @@ SimStatus simloadpoints(const SimSettings& s, SimMessages& out) {
 SimStatus simcheck(const SimSettings& s, SimMessages& out) {
   cleartext(out);
   language = s.lang;
+  if (s.I == pointsFamilyI && !pointsloaded()) {
+    addtext(out, "%s: path %d needs a points file: its points are the path\n", s.program, s.I);
+    return simRefused;
+  }
   if (s.I < 0 || s.I >= NPATH || !pathfamily(s.I)) {
     addtext(out, "%s: path %d is not a path number\n", s.program, s.I);
     return simRefused;

@@ -212,7 +212,7 @@ TEST(SimulationTable, RefusesSettingsNoCommandLineGives) {
       {[](SimSettings& s) { s.schemes = 1u << modeCPV1; },
        "agvsim-export: the schemes need a list of P,d,D,pursuit,stanley,own, or all\n"},
       {[](SimSettings& s) { s.lookahead = -1.0; }, "agvsim-export: the look-ahead needs a distance above 0 [m]\n"},
-      {[](SimSettings& s) { s.I = 5; }, "agvsim-export: path 5 is not a path number\n"},
+      {[](SimSettings& s) { s.I = 5; }, "agvsim-export: path 5 needs a points file: its points are the path\n"},
   };
   for (const Bad& b : bad) {
     SimSettings s = settingsof(good, fn);

@@ -92,6 +92,9 @@ def test_table_and_samples_are_the_exporters(args, kwargs):
     (dict(schemes="P,x"), "agvsim: the schemes need a list of P,d,D,pursuit,stanley,own, or all"),
     (dict(lookahead=0), "agvsim: the look-ahead needs a distance above 0 [m]"),
     (dict(lang="fr"), "agvsim: lang must be 'en' or 'ja', not 'fr'"),
+    (dict(path=5, params=()), "agvsim: path 5 needs a points file: its points are the path"),
+    (dict(path=5, points="/nonexistent/points.csv"),
+     "/nonexistent/points.csv: cannot read the points file (No such file or directory)"),
 ])
 def test_refusals_raise_value_error_with_the_message(kwargs, message):
     with pytest.raises(ValueError) as e:
