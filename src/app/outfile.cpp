@@ -164,6 +164,10 @@ int outprepare(OutFile& o, const char* name) {
   o.slot = -1;
   o.f = nullptr;
   if (!name) return 1;
+  if (name[0] == '\0') {
+    std::fprintf(stderr, "%s: cannot write a file of no name: the name given is empty\n", outProgram);
+    return 0;
+  }
   if (!copyname(o.target, name)) return fail(name, ENAMETOOLONG);
   struct stat st;
   if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -55,7 +55,7 @@ int outstart(const char* program);
 // resolves name into o without creating anything (o.asked = name, which must
 // outlive o; nullptr: no output, o.f stays nullptr): follows links, refuses an
 // existing file the user may not write, or may not replace (another user's
-// file in a sticky directory). 1, or 0 after the message.
+// file in a sticky directory), and an empty name. 1, or 0 after the message.
 int outprepare(OutFile& o, const char* name);
 // 1 when two prepared outputs name the same file (the same resolved name, or
 // the same device and inode); outputs not given, or written in place (a

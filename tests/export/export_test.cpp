@@ -1105,6 +1105,10 @@ TEST(ExportFiles, EveryCallLeavesWhatItShould) {
       // a value is the next argument: a file called --lang
       {"file called --lang", "", "--samples --lang", ">/dev/null 2>ERR", 0, "",
        {{"--lang", "", -1, "<csv>"}}},
+      {"an empty name", "", "--samples=", ">/dev/null 2>ERR", 2,
+       "agvsim-export: cannot write a file of no name: the name given is empty\n", {}},
+      {"an empty points name", "", "--path 5 --points= --fn 1", ">/dev/null 2>ERR", 2,
+       "the points file's name is empty\n", {}},
       {"--opt=value", "", "--samples=s.csv --plot=f.svg", ">/dev/null 2>ERR", 0, "",
        {{"s.csv", "", -1, "<csv>"}, {"f.svg", "", -1, "<svg>"}}},
       // an output that names the points file the call reads, however spelt
