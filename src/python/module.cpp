@@ -258,6 +258,9 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
   out["values"] = vals;
   out["law_calls"] = pl.calls;
   out["messages"] = std::string(said.text, said.length);
+  SimMessages warned{};
+  simfnwarning(c.s, warned);
+  out["warning"] = stripped(warned);
   return out;
 }
 

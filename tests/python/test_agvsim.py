@@ -178,6 +178,12 @@ def test_results_stay_valid_and_own_their_arrays():
     assert first.path.arclength(numpy.array([4.0]))[0] == pytest.approx(first.path_record["sf"], abs=1e-9)
 
 
+def test_fn_outside_the_design_range_warns_and_computes():
+    with pytest.warns(RuntimeWarning, match="agvsim: warning: fn=0.1 Hz is outside 0.2-4 Hz"):
+        r = agvsim.run(fn=0.1)
+    assert len(r.table) == 15
+
+
 def test_a_study_is_each_value_run_alone():
     values = [0.5, 1.0, 2.0]
     results = agvsim.study(fn=values, schemes="P,pursuit", threads=4)

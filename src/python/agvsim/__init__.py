@@ -36,6 +36,7 @@ with the program's message; a wrong argument type raises TypeError.
 import math
 import numbers
 import threading
+import warnings
 
 from . import _agvsim
 from ._agvsim import Observation
@@ -239,6 +240,9 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     with _lock:
         out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
                                stanley_gain, law, int(threads), lang, wheelbase, speeds, points)
+    if out["warning"]:
+        # fn values outside the range the loop is designed for are computed, as the exporter does
+        warnings.warn(out["warning"], RuntimeWarning, stacklevel=3)
     queries = PathQueries(path, params, points, wheelbase, speeds)
     return [Result(v, out["path_record"], queries, out["law_calls"], out["messages"]) for v in out["values"]]
 
