@@ -149,6 +149,7 @@ void keyboard(unsigned char key, int, int) {
       needtrackers();
       setextents();
       break;
+    case 'g': view.marks = !view.marks; break;
     case 's': advanceSteps(); break;
     case '0': resetSteps(); break;
     case ' ': togglePlayback(); return;  // the timer draws

@@ -63,7 +63,7 @@ static const char usageHead[] =
     "                     [--steer-rate-max DEGPS] [--wheelbase Lw] [--speeds V1,V2]\n"
     "                     [--threads N] [--lang ja|en]\n"
     "                     [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
-    "                      [--movie-speed F] [--movie-size WxH]]\n"
+    "                      [--movie-speed F] [--movie-size WxH] [--movie-marks]]\n"
     "       agvsim-export --path 5 --points FILE --fn F ...\n";
 
 static const char usageTail[] =
@@ -81,6 +81,9 @@ static const char usageTail[] =
     "  --movie-scheme S  its scheme key: P, d, D, u (pure pursuit) or n (Stanley); default P\n"
     "  --movie-speed F  playback speed, 0.125 to 16 (default 1); a faster one skips samples\n"
     "  --movie-size WxH  frame size in pixels, 100x100 to 800x800 (default 800x800)\n"
+    "  --movie-marks   mark the points the law steers by, as the window's key g does:\n"
+    "                  the reference point R; pure pursuit's goal point G and its\n"
+    "                  look-ahead circle; Stanley's front point F and its foot on the path\n"
     "  --schemes LIST  the feedback runs in the table, the samples and the figure: a list\n"
     "                  of P,d,D,pursuit,stanley, or all; default P,d,D. With pursuit or\n"
     "                  stanley the table gets an outcome column (reached, lost, overflow,\n"
@@ -380,6 +383,7 @@ struct Arguments {
   const char* movieSize = nullptr;
   const char* wheelbase = nullptr;
   const char* speeds = nullptr;
+  bool movieMarks = false;
   bool help = false;
 };
 static Arguments args;
@@ -396,7 +400,7 @@ static const OptionRow optionRows[] = {
     {"--lookahead", &args.lookahead, nullptr}, {"--stanley-gain", &args.stanleyGain, nullptr},
     {"--movie", &args.movie, nullptr},     {"--movie-agv", &args.movieAgv, nullptr},
     {"--movie-scheme", &args.movieScheme, nullptr}, {"--movie-speed", &args.movieSpeed, nullptr},
-    {"--movie-size", &args.movieSize, nullptr},
+    {"--movie-size", &args.movieSize, nullptr}, {"--movie-marks", nullptr, &args.movieMarks},
     {"--wheelbase", &args.wheelbase, nullptr}, {"--speeds", &args.speeds, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
@@ -553,7 +557,7 @@ int main(int argc, char** argv) {
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   MovieSettings movie;
   if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
-                                     args.movieSize, nfn))
+                                     args.movieSize, args.movieMarks, nfn))
     return usage(bad);
   // The option wins over the variable.
   if (args.threads) {

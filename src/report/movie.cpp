@@ -118,11 +118,12 @@ bool putLoop(GifFileType* gif) {
 }  // namespace
 
 const char* movieoptions(MovieSettings& s, const char* file, const char* agv, const char* schemeKey,
-                         const char* speed, const char* size, int nfn) {
+                         const char* speed, const char* size, bool marks, int nfn) {
   if (!file)
-    return agv || schemeKey || speed || size
-               ? "--movie-agv, --movie-scheme, --movie-speed and --movie-size go with --movie"
+    return agv || schemeKey || speed || size || marks
+               ? "--movie-agv, --movie-scheme, --movie-speed, --movie-size and --movie-marks go with --movie"
                : nullptr;
+  s.marks = marks;
   const size_t n = std::strlen(file);
   if (n < 5 || strcasecmp(file + n - 4, ".gif") != 0) return "--movie needs a file name ending in .gif";
   if (nfn != 1) return "--movie shows the runs of one fn value, not a list or a range";
@@ -180,6 +181,7 @@ void showmovierun(const MovieSettings& s) {
   view.zoom = baseScale;
   view.compare = false;
   view.keyHelp = false;
+  view.marks = s.marks;
   AGV = s.AGV;
   scheme = s.scheme;
   shownMode = schememode(scheme);
@@ -225,6 +227,7 @@ bool drawmovie(FILE* f, const MovieSettings& s) {
   }
   view.refStep = 0;
   view.runStep = 0;
+  view.marks = false;
   return EGifCloseFile(gif, &error) == GIF_OK && good;
 }
 

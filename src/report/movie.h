@@ -19,12 +19,14 @@ struct MovieSettings {
   char scheme = 'P';    // a scheme key: P d D u n
   double speed = 1.0;   // playback speed, within the window's minPlaySpeed..maxPlaySpeed
   int width = 800, height = 800;  // [pixels]
+  bool marks = false;   // the points the law steers by drawn, as the window's key 'g' draws them
 };
 
 // The exporter's movie options into s (each may be null; file the --movie name,
-// nfn the fn values asked for): nullptr, or the problem with them, a line for the usage.
+// marks whether --movie-marks was given, nfn the fn values asked for): nullptr,
+// or the problem with them, a line for the usage.
 const char* movieoptions(MovieSettings& s, const char* file, const char* agv, const char* schemeKey,
-                         const char* speed, const char* size, int nfn);
+                         const char* speed, const char* size, bool marks, int nfn);
 // "WxH" with whole W, H in minMovieSide..maxMovieWidth / maxMovieHeight; false otherwise.
 bool parsemoviesize(const char* text, int& width, int& height);
 // sample shown by frame k of a playback from sample 0 at speed: floor(k * speed), at most last.

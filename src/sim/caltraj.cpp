@@ -15,6 +15,7 @@
 #include "control/laws.h"
 #include "control/ownlaw.h"
 #include "control/scenario.h"
+#include "control/trackers.h"  // pursuitgoal
 #include "path/pathsetup.h"
 #include "sim/caldd.h"
 #include "sim/startpose.h"
@@ -64,10 +65,37 @@ static double endmargin(RunMode m, double h) {
   return V1 * h;
 }
 
-// records sample k of the run into its own buffers.
-static void runsample(RunData& rd, int m, int k, const VehicleState& st, const ReferencePoint& rf) {
+// records the point a classic tracker steers by at sample k on path I: the
+// goal pure pursuit's law takes from this state and reference point (as the
+// next step's first stage finds it), or Stanley's front point with the foot
+// of its lateral line on the path, the eF measured at this state away.
+static void lawpoints(RunData& rd, int I, int m, int k, const VehicleState& st, const ReferencePoint& rf) {
+  double* p = rd.lawPoint[k];
+  const double x = st.v[iX], y = st.v[iY], th = st.v[iTH];
+  switch (runmodeof(m)) {
+    case modePursuit: pursuitgoal(rd.step.memo, I, x, y, rf.v[iU], rf.v[iD], rd.step.tune->lookAhead, p); return;
+    case modeStanley: {
+      const double eF = rd.step.fbErrors.eF[m];
+      p[0] = x + Lw * std::cos(th);
+      p[1] = y + Lw * std::sin(th);
+      p[2] = p[0] + eF * std::sin(th);  // eF counts along (sin th, -cos th), as d does
+      p[3] = p[1] - eF * std::cos(th);
+      return;
+    }
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated:  // the program's own laws: their reference point is in the sample
+    case modeOwn: return;  // a law of the caller's own: what it looks at is its own
+  }
+}
+
+// records sample k of the run on path I into its own buffers.
+static void runsample(RunData& rd, int I, int m, int k, const VehicleState& st, const ReferencePoint& rf) {
   recordsample(m, st, rf, rd.traj[k], &rd.dev[k]);
   if (runmodeof(m) == modeStanley) rd.frontOffset[k] = rd.step.fbErrors.eF[m];
+  lawpoints(rd, I, m, k, st, rf);
   rd.saved = k;
 }
 
@@ -135,7 +163,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     calfront(rd.step.memo, I, yy[m].v[iX], yy[m].v[iY], yy[m].v[iTH], ref[m].v[iU], e.eF[m],
              e.thF[m], e.uF[m]);
   }
-  runsample(rd, m, 0, yy[m], ref[m]);
+  runsample(rd, I, m, 0, yy[m], ref[m]);
 
   // A CP run moves the vehicle along the path itself, so it must stay on its
   // reference point's track from the start to the end.
@@ -165,7 +193,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
-      runsample(rd, m, k, yyn[m], refn[m]);
+      runsample(rd, I, m, k, yyn[m], refn[m]);
     }
     yy[m] = yyn[m];
     ref[m] = refn[m];
@@ -202,7 +230,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     rd.endTime = n * h;
   }
   rd.count = k;
-  runsample(rd, m, k, yyn[m], refn[m]);
+  runsample(rd, I, m, k, yyn[m], refn[m]);
   const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
   rd.endDist = std::sqrt(ex * ex + ey * ey);
   if (beforeStart || rd.endDist > lostPathDist) rd.outcome = runLost;
@@ -229,6 +257,9 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
   std::memcpy(store.traj[m][a], rd.traj, sizeof(TrajectorySample) * n);
   if (!iscprun(runmodeof(m))) std::memcpy(store.dev[m - 2][a], rd.dev, sizeof(DeviationSample) * n);
   if (runmodeof(m) == modeStanley) std::memcpy(store.frontOffset[a], rd.frontOffset, sizeof(double) * n);
+  for (int k = 0; k < n && runmodeof(m) == modePursuit; ++k)
+    for (int j = 0; j < 2; ++j) store.goalPoint[a][k][j] = rd.lawPoint[k][j];
+  if (runmodeof(m) == modeStanley) std::memcpy(store.frontPoint[a], rd.lawPoint, sizeof rd.lawPoint[0] * n);
   runOutcome[a][m] = rd.outcome;
   if (isclassicrun(runmodeof(m)) && !runended(rd.outcome)) {
     committracker(a, I, m, rd);

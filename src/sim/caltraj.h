@@ -60,6 +60,8 @@ struct alignas(64) RunData {
   TrajectorySample traj[MAX];  // samples 0..saved, as savetraj would record them
   DeviationSample dev[MAX];    // their deviations (run modes 2..6 only)
   double frontOffset[MAX];     // the Stanley run's e_F at those samples [m] (run mode 6 only)
+  double lawPoint[MAX][4];     // the tracker's points at those samples [m]: pure pursuit's goal
+                               // G (0, 1); Stanley's front point F (0, 1) and its foot (2, 3)
   int saved;                   // index of the last sample written
   RunOutcome outcome;
   int count;                    // index of the last valid sample (runended only)

@@ -20,6 +20,9 @@ struct ResultStore {
   TrajectorySample traj[NRUN][NAGV][MAX];  // [m][a][k], every run mode
   DeviationSample dev[NRUN - 2][NAGV][MAX]; // [m - 2][a][k], feedback runs 2..7 only
   double frontOffset[NAGV][MAX];           // [a][k]: the Stanley run's e_F [m]
+  // the points the classic trackers steered by at each sample, as their runs recorded them [m]
+  double goalPoint[NAGV][MAX][2];   // [a][k]: pure pursuit's goal point G (x, y)
+  double frontPoint[NAGV][MAX][4];  // [a][k]: Stanley's front point F (x, y), then its foot on the path
   // caltraj
   int count[NAGV][NRUN];       // index of the last valid sample
   double endTime[NAGV][NRUN];  // time of the last sample [s]

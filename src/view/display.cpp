@@ -10,6 +10,7 @@
 #include "view/figures.h"
 #include "view/graphs.h"
 #include "view/keyhelp.h"
+#include "view/lawmarks.h"
 #include "view/legend.h"
 #include "view/schemecolours.h"
 #include "view/viewstate.h"
@@ -220,6 +221,7 @@ void drawSchemeFrame() {
     curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
   }
   drawThickLines(curve, n, cpCurveWidth, red);
+  if (view.marks) drawLawMarks();  // over the path they lie on
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ constexpr KeyRow rows[keyHelpRows] = {
     {"P d D", "scheme P (path known), d (unknown), D (curvature estimated)", false},
     {"u n", "the classic trackers: pure pursuit, Stanley", false},
     {"v", "compare all five schemes of the mechanism, or back", false},
+    {"g", "mark what the law steers by: R, pursuit's G, Stanley's F", false},
     {"s", "advance the animation", false},
     {"Space", "play the motion in real time, or stop it", false},
     {"+ -", "double, halve the playback speed", false},

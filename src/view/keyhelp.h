@@ -6,10 +6,10 @@
 #include "view/target.h"
 
 // Box of the key help in the path view [scene units]: lower left corner and size.
-constexpr Point2 keyHelpCorner{-0.97, -0.4};
-constexpr double keyHelpWidth = 1.25, keyHelpHeight = 1.0;
+constexpr Point2 keyHelpCorner{-0.97, -0.44};
+constexpr double keyHelpWidth = 1.25, keyHelpHeight = 1.04;
 // Rows of the box: a heading, then one row per key or mouse action.
-constexpr int keyHelpRows = 22;
+constexpr int keyHelpRows = 23;
 
 // row r (0 .. keyHelpRows - 1) of the box: its key column ("" on a heading or a
 // continued text) and its text.

@@ -41,6 +41,7 @@ struct ViewState {
                                       // the shown tracker or in compare of all feedback runs
   bool compare;                       // the feedback runs of all five schemes shown at once ('v')
   bool keyHelp;                       // the key help shown over the path view ('h', '?')
+  bool marks;                         // the points the shown law steers by drawn ('g'; off at start)
 };
 
 extern ViewState view;

@@ -233,6 +233,7 @@ TEST(MovieExport, BadInputExitsTwoAndAGoodCallWritesTheMovie) {
       {"--path 1 --params 1,2,2 --fn 1 --movie m.gif --movie-speed 0", "--movie-speed"},
       {"--path 1 --params 1,2,2 --fn 1 --movie m.gif --movie-speed 32", "--movie-speed"},
       {"--path 1 --params 1,2,2 --fn 1 --movie-agv 2", "go with --movie"},
+      {"--path 1 --params 1,2,2 --fn 1 --movie-marks", "go with --movie"},
       {"--path 1 --params 1,2,2 --fn 1 --movie m.gif --samples m.gif", "name the same file"},
   };
   for (const Case& c : cases) {
@@ -333,5 +334,32 @@ TEST(MovieText, TextsStayInsideTheFrameAndClearOfEachOther) {
         }
       }
     }
+  }
+}
+
+// --movie-marks: the movie's frames are the window's with 'g' on, the points
+// the law steers by over the run; without it they are as they were.
+TEST(Movie, WithMarksItsFramesAreTheWindowsWithTheLawsPoints) {
+  ASSERT_TRUE(computeInProcess(1, 1, 2, 2, 1));
+  for (const char scheme : {'u', 'n', 'P'}) {
+    MovieSettings s;
+    s.AGV = 2;
+    s.scheme = scheme;
+    s.speed = 16.0;
+    s.width = 400;
+    s.height = 400;
+    s.marks = true;
+    Movie m;
+    ASSERT_TRUE(movieOf(s, m)) << scheme;
+    EXPECT_FALSE(view.marks) << "the movie leaves the window's choice as it found it";
+    const int a = 1, mode = schememode(scheme);
+    const int last = store.count[a][mode] > disp.refCount[a] ? store.count[a][mode] : disp.refCount[a];
+    view.marks = true;
+    const std::vector<unsigned char> first = rasterAt(2, scheme, 0, 400, 400);
+    const std::vector<unsigned char> end = rasterAt(2, scheme, last, 400, 400);
+    view.marks = false;
+    EXPECT_TRUE(m.frames.front() == first) << scheme;
+    EXPECT_TRUE(m.frames.back() == end) << scheme;
+    EXPECT_FALSE(m.frames.front() == rasterAt(2, scheme, 0, 400, 400)) << scheme << ": the marks show";
   }
 }

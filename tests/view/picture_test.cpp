@@ -182,7 +182,7 @@ TEST(RecordedPicture, TheKeyHelpListsEveryKeyInsideItsBoxOverTheFrame) {
     for (const char ch : t.text) EXPECT_GT(fontAdvance(t.font, static_cast<unsigned char>(ch)), 0) << t.text;
     texts.push_back(t.text);
   }
-  const char* const actions[] = {"1 2 3", "P d D", "u n", "v", "s", "Space", "+ -", "0", "x X y Y", "w W",
+  const char* const actions[] = {"1 2 3", "P d D", "u n", "v", "g", "s", "Space", "+ -", "0", "x X y Y", "w W",
                                  "a", "Ctrl+S", "c", "f", "o", "h ?", "Esc", "wheel", "drag"};
   for (const char* a : actions)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(a)), 1) << a;
