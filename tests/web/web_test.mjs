@@ -674,6 +674,69 @@ if (zipSite) {
   await page.close();
 }
 
+// 'g' on the canvas: the frame drawn is the one before with the marks at its end,
+// in the scheme's colour, at the law's points: pure pursuit's look-ahead circle
+// about the vehicle (the trail's last marker) with G on it, Stanley's F one wheel
+// base (the grid's 1 m) ahead of the vehicle and its foot joined to it; each
+// mark's centre shows its colour on the canvas; 'g' again gives the frame back.
+{
+  const page = await openPage('?lang=en');
+  await type(page, '1\n1 2 2\n1\n');
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, "'g': the key prompt");
+  await page.waitForTimeout(100);
+  await type(page, 'x');
+  await until(page, () => document.activeElement && document.activeElement.id === 'window', null, "'g': canvas focus");
+  const frameOf = () => page.evaluate(() => window.agvsim.frame());
+  const commands = (f) => {
+    const out = [];
+    for (let at = 0; at + 2 <= f.length; at += 2 + f[at + 1]) out.push({ op: f[at], a: f.slice(at + 2, at + 2 + f[at + 1]) });
+    return out;
+  };
+  const colours = { u: [0.800, 0.475, 0.655], n: [0.902, 0.624, 0.000] };
+  const near = (x, y) => Math.abs(x - y) < 1e-5;
+  for (const scheme of ['u', 'n']) {
+    for (const k of '2' + scheme + 'ssssssssssssssssssss') await page.keyboard.type(k);
+    await settled(page);
+    const before = await frameOf();
+    await page.keyboard.type('g');
+    await settled(page);
+    const after = await frameOf();
+    check(after.length > before.length && before.every((v, i) => v === after[i]), `'g' ${scheme}: the marks only add to the frame's end`);
+    const all = commands(before), extra = commands(after.slice(before.length));
+    const trail = all.filter((c) => c.op === 16 && c.a[1] === 0 && c.a[2] === 1 && c.a[3] === 0).pop();
+    const V = [trail.a[6 + 2 * (trail.a[5] - 1)], trail.a[7 + 2 * (trail.a[5] - 1)]];
+    const metre = all.find((c) => c.op === 13).a[4];
+    const c = colours[scheme];
+    const ofColour = (cmd, at) => near(cmd.a[at], c[0]) && near(cmd.a[at + 1], c[1]) && near(cmd.a[at + 2], c[2]);
+    const discs = extra.filter((d) => d.op === 4 && ofColour(d, 3)).map((d) => [d.a[0], d.a[1]]);
+    const dist = (p, q) => Math.hypot(p[0] - q[0], p[1] - q[1]);
+    if (scheme === 'u') {
+      const circle = extra.find((d) => d.op === 15 && ofColour(d, 1));
+      const pts = [];
+      for (let j = 0; circle && j < circle.a[5]; j++) pts.push([circle.a[6 + 4 * j], circle.a[7 + 4 * j]]);
+      const r = pts.length ? dist(pts[0], V) : NaN;
+      check(discs.length === 2 && pts.length > 0 && pts.every((p) => Math.abs(dist(p, V) - r) < 1e-9) &&
+            Math.abs(dist(discs[0], V) - r) < 1e-9, "'g' u: G on the look-ahead circle about the vehicle", JSON.stringify({ discs, r }));
+    } else {
+      const line = extra.find((d) => d.op === 3 && ofColour(d, 5));
+      check(discs.length === 3 && Math.abs(dist(discs[1], V) - metre) < 1e-9 && line &&
+            dist([line.a[0], line.a[1]], discs[1]) < 1e-12 && dist([line.a[2], line.a[3]], discs[0]) < 1e-12,
+            "'g' n: F one wheel base ahead of the vehicle, joined to its foot", JSON.stringify({ discs, V, metre }));
+    }
+    const shown = await page.evaluate((ps) => {
+      const ctx = document.getElementById('window').getContext('2d');
+      return ps.map(([x, y]) => Array.from(ctx.getImageData(Math.floor((x + 1) * 400), Math.floor((1 - y) * 400), 1, 1).data.slice(0, 3)));
+    }, discs.slice(scheme === 'n' ? 1 : 0));  // the foot may lie under F
+    check(shown.length > 0 && shown.every((p) => p.every((v, i) => Math.abs(v - Math.round(c[i] * 255)) <= 1)),
+          `'g' ${scheme}: each mark shows its colour on the canvas`, JSON.stringify(shown));
+    await page.keyboard.type('g');
+    await settled(page);
+    const back = await frameOf();
+    check(back.length === before.length && back.every((v, i) => v === before[i]), `'g' ${scheme} again: the frame as before`);
+  }
+  await page.close();
+}
+
 await browser.close();
 console.log(failures === 0 ? 'web stage: all checks passed' : `web stage: ${failures} checks failed`);
 process.exit(failures === 0 ? 0 : 1);
