@@ -370,10 +370,15 @@
     }
     script.push({ key: 10 });
     const offset = params.get('offset'), steerMax = params.get('steer-max'), steerRate = params.get('steer-rate-max');
-    if (offset !== null || steerMax !== null || steerRate !== null) {
+    const delay = params.get('delay'), noise = params.get('noise');
+    if (offset !== null || steerMax !== null || steerRate !== null || delay !== null || noise !== null) {
       script.push({ windowKey: 'o'.charCodeAt(0) });
       script.push({ line: offset !== null ? offset.replace(/,/g, ' ') : '0 0' });
       script.push({ line: [steerMax, steerRate].filter((v) => v !== null).join(' ') });
+      // the sensor: its delay [ms] and noise [m],[deg], or Enter that keeps it
+      const sensor = delay !== null || noise !== null
+        ? [delay !== null ? delay : '0', noise !== null ? noise.replace(/,/g, ' ') : '0 0'].join(' ') : '';
+      script.push({ line: sensor });
       script.push({ key: 10 });
     }
     const agv = params.get('agv'), scheme = params.get('scheme');

@@ -232,6 +232,19 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
     addtext(out, "%s: the threads need a whole number >= 1\n", s.program);
     return simRefused;
   }
+  const SensorVerdict sv = sensorverdict(s.delayMs, s.sigmaD, s.sigmaPsiDeg);
+  if (sv == sensorDelayRange || sv == sensorDelayStep) {
+    addtext(out, "%s: --delay %g refused: %s\n", s.program, s.delayMs, sensorverdicttext(sv));
+    return simRefused;
+  }
+  if (sv != sensorOk) {
+    addtext(out, "%s: --noise %g,%g refused: %s\n", s.program, s.sigmaD, s.sigmaPsiDeg, sensorverdicttext(sv));
+    return simRefused;
+  }
+  if (s.study != simStudyFn && (s.fnCount != 1 || !s.values || s.valueCount < 1 || s.valueCount > simValuesMax)) {
+    addtext(out, "%s: a study of %s has one fn and 1 to %d values\n", s.program, simstudyname(s.study), simValuesMax);
+    return simRefused;
+  }
   const VehicleVerdict vv = vehicleverdict(s.vehicle.Lw, s.vehicle.V1, s.vehicle.V2);
   if (vv != vehicleOk) {
     addtext(out, "%s: the vehicle Lw=%g V1=%g V2=%g is refused: %s\n", s.program, s.vehicle.Lw, s.vehicle.V1,
@@ -405,6 +418,173 @@ static void keepvalue(SimValue& sv, double fn, const LoopTuning& tune, RunSet ru
   sv.tune = tune;
 }
 
+// --- the study's settings -------------------------------------------------------
+
+namespace {
+
+struct StudyRow {
+  SimStudy study;
+  const char* name;
+  StudyAxis axis;
+  bool ownTuning;  // part of a run's LoopTuning: the values share the pool; else a global setting
+};
+
+const StudyRow studyRows[simStudyCount] = {
+    {simStudyFn, "fn", fnAxis, true},
+    {simStudyDelay, "delay", {"delay \u03c4 [ms]", "\u03c4", "ms", "delay", 0.0}, true},
+    {simStudyNoiseD, "noise-d", {"noise \u03c3d [m]", "\u03c3d", "m", "noise-d", 0.0}, true},
+    {simStudyNoisePsi, "noise-psi", {"noise \u03c3\u03c8 [deg]", "\u03c3\u03c8", "deg", "noise-psi", 0.0}, true},
+    {simStudyLookahead, "lookahead", {"look-ahead Ld [m]", "Ld", "m", "lookahead", 0.0}, true},
+    {simStudyStanley, "stanley-gain", {"Stanley gain k [1/s]", "k", "1/s", "stanley-gain", 0.0}, true},
+    {simStudyOffsetD, "offset-d", {"initial offset d0 [m]", "d0", "m", "offset-d", 0.0}, false},
+    {simStudyOffsetPsi, "offset-psi", {"initial heading offset \u03c80 [deg]", "\u03c80", "deg", "offset-psi", 0.0},
+     false},
+    {simStudySteerMax, "steer-max", {"steering angle limit \u03c6max [deg]", "\u03c6max", "deg", "steer-max", 0.0},
+     false},
+    {simStudySteerRate, "steer-rate-max",
+     {"steering rate limit [deg/s]", "\u03c6\u0307max", "deg/s", "steer-rate-max", 0.0}, false},
+    {simStudyWheelbase, "wheelbase", {"wheel base Lw [m]", "Lw", "m", "wheelbase", 0.0}, false},
+    {simStudySpeed, "speed", {"speed V1 [m/s] (V2 at the same ratio)", "V1", "m/s", "speed", 0.0}, false},
+};
+
+const StudyRow& studyrow(SimStudy st) { return studyRows[st]; }
+
+}  // namespace
+
+const char* simstudyname(SimStudy st) { return studyrow(st).name; }
+
+int simstudyof(const char* name, SimStudy& st) {
+  for (const StudyRow& r : studyRows)
+    if (std::strcmp(r.name, name) == 0) {
+      st = r.study;
+      return 1;
+    }
+  return 0;
+}
+
+StudyAxis simstudyaxis(SimStudy st) { return studyrow(st).axis; }
+
+int simvaluecount(const SimSettings& s) { return s.study == simStudyFn ? s.fnCount : s.valueCount; }
+
+double simvalue(const SimSettings& s, int v) { return s.study == simStudyFn ? s.fn[v] : s.values[v]; }
+
+// the sensor of the settings.
+static SensorModel settingssensor(const SimSettings& s) {
+  SensorModel m = perfectSensor;
+  setsensor(m, s.delayMs, s.sigmaD, s.sigmaPsiDeg);
+  m.seed = s.seed;
+  return m;
+}
+
+// checks value x of the study's setting on the path and with the settings s;
+// 1, or 0 with the message.
+static int studyvalueok(const SimSettings& s, double x, SimMessages& out) {
+  const char* why = nullptr;
+  char buf[160];
+  switch (s.study) {
+    case simStudyFn: return 1;  // simcheck checked every fn
+    case simStudyDelay:
+    case simStudyNoiseD:
+    case simStudyNoisePsi: {
+      const SensorVerdict sv = sensorverdict(s.study == simStudyDelay ? x : s.delayMs,
+                                             s.study == simStudyNoiseD ? x : s.sigmaD,
+                                             s.study == simStudyNoisePsi ? x : s.sigmaPsiDeg);
+      if (sv != sensorOk) why = sensorverdicttext(sv);
+      break;
+    }
+    case simStudyLookahead:
+    case simStudyStanley:
+      if (!(std::isfinite(x) && x > 0.0)) why = "it must be a number above 0";
+      break;
+    case simStudyOffsetD:
+    case simStudyOffsetPsi: {
+      const OffsetVerdict ov = offsetverdict(s.I, s.study == simStudyOffsetD ? x : (s.offsetSet ? s.d0 : 0.0),
+                                             s.study == simStudyOffsetPsi ? x : (s.offsetSet ? s.psi0Deg : 0.0));
+      if (ov != offsetOk) why = offsetverdicttext(ov);
+      break;
+    }
+    case simStudySteerMax:
+      if (!steermaxvalid(x)) {
+        std::snprintf(buf, sizeof buf, "it must be from %g to %g deg", steerMaxLow, steerMaxHigh);
+        why = buf;
+      }
+      break;
+    case simStudySteerRate:
+      if (!steerratevalid(x)) {
+        std::snprintf(buf, sizeof buf, "it must be from %g to %g deg/s", steerRateLow, steerRateHigh);
+        why = buf;
+      }
+      break;
+    case simStudyWheelbase:
+    case simStudySpeed: {
+      const Vehicle& v = s.vehicle;
+      const VehicleVerdict vv = s.study == simStudyWheelbase ? vehicleverdict(x, v.V1, v.V2)
+                                                            : vehicleverdict(v.Lw, x, x * (v.V2 / v.V1));
+      if (vv != vehicleOk) {
+        why = vehicleverdicttext(vv);
+      } else if (s.study == simStudySpeed && !(pathRecord[s.I].sf <= x * MAX * dt)) {
+        std::snprintf(buf, sizeof buf, "path %d is longer than the %g m a run at V1 = %g m/s can store", s.I,
+                      x * MAX * dt, x);
+        why = buf;
+      }
+      break;
+    }
+  }
+  if (!why) return 1;
+  addtext(out, "%s: --study %s=%g refused: %s\n", s.program, simstudyname(s.study), x, why);
+  return 0;
+}
+
+// sets value x of a setting of a run's own tuning into tune.
+static void studytuning(SimStudy st, double x, LoopTuning& tune) {
+  SensorModel& m = tune.sensor;
+  switch (st) {
+    case simStudyDelay: setsensor(m, x, m.sigmaD, m.sigmaPsiDeg); return;
+    case simStudyNoiseD: setsensor(m, sensordelayms(m), x, m.sigmaPsiDeg); return;
+    case simStudyNoisePsi: setsensor(m, sensordelayms(m), m.sigmaD, x); return;
+    case simStudyLookahead: tune.lookAhead = x; return;
+    case simStudyStanley: tune.stanleyGain = x; return;
+    case simStudyFn:
+    case simStudyOffsetD:
+    case simStudyOffsetPsi:
+    case simStudySteerMax:
+    case simStudySteerRate:
+    case simStudyWheelbase:
+    case simStudySpeed: return;  // fn is the tuning's own; the others are global
+  }
+}
+
+// sets value x of a global setting from the settings s: the scenario, or the
+// vehicle with the path set up again for it. 1, or 0 when the path is then
+// refused by its length (the message printed on conOut).
+static int studyglobal(const SimSettings& s, double x) {
+  switch (s.study) {
+    case simStudyOffsetD: setoffset(x, s.offsetSet ? s.psi0Deg : 0.0); return 1;
+    case simStudyOffsetPsi: setoffset(s.offsetSet ? s.d0 : 0.0, x); return 1;
+    case simStudySteerMax: setsteermax(x); return 1;
+    case simStudySteerRate: setsteerrate(x); return 1;
+    case simStudyWheelbase:
+    case simStudySpeed:
+      vehicle = s.vehicle;
+      if (s.study == simStudyWheelbase) {
+        vehicle.Lw = x;
+      } else {
+        vehicle.V1 = x;
+        vehicle.V2 = x * (s.vehicle.V2 / s.vehicle.V1);
+      }
+      smax = V1 * MAX * dt;
+      setpath(s.I, lengthQuiet);
+      return checklength(s.I);
+    case simStudyFn:
+    case simStudyDelay:
+    case simStudyNoiseD:
+    case simStudyNoisePsi:
+    case simStudyLookahead:
+    case simStudyStanley: return 1;
+  }
+  return 1;
+}
+
 // The tunings of one study's values (owner: simrun, for the length of its call).
 static LoopTuning studyTunes[simValuesMax];
 // The own law's run being computed (owner: simrun's commit of a value).
@@ -422,15 +602,17 @@ struct StudyCall {
   int whyValue;  // the value that failed
   bool stopped;
   RunSet runs;  // the runs computed
+  int first;    // the study's index of the value the batch calls 0 (a global setting's values one by one)
 };
 
-static int commitvalue(int v, int result, void* context) {
+static int commitvalue(int batchValue, int result, void* context) {
   StudyCall& c = *static_cast<StudyCall*>(context);
+  const int v = c.first + batchValue;
   if (result >= MAX) {
     std::fputc('\n', conOut);  // ends the batch's last message
     c.failed = true;
     c.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
-    c.whyFn = c.s->fn[v];
+    c.whyFn = c.s->study == simStudyFn ? c.s->fn[v] : c.s->fn[0];
     c.whyValue = v;
     return 0;
   }
@@ -444,7 +626,7 @@ static int commitvalue(int v, int result, void* context) {
       std::snprintf(sv.lawMessage[a], sizeof sv.lawMessage[a], "%s", ownRun.message);
     }
   }
-  keepvalue(sv, c.s->fn[v], studyTunes[v], c.runs);
+  keepvalue(sv, simvalue(*c.s, v), studyTunes[v], c.runs);
   if (c.take && !c.take(v, c.context)) {
     c.stopped = true;
     return 0;
@@ -454,22 +636,62 @@ static int commitvalue(int v, int result, void* context) {
 
 SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out) {
   cleartext(out);
-  // The runs of every value on one pool, each value's taken in the order of
-  // the values as the store receives it.
-  for (int v = 0; v < s.fnCount; ++v) {
-    setloop(s.fn[v]);
+  const int n = simvaluecount(s);
+  for (int v = 0; v < n; ++v)
+    if (!studyvalueok(s, simvalue(s, v), out)) return simRefused;
+  // The sensor of the settings is the loop's: the reports and titles name it.
+  loopTuning.sensor = settingssensor(s);
+  for (int v = 0; v < n; ++v) {
+    setloop(s.study == simStudyFn ? s.fn[v] : s.fn[0]);
     if (s.lookahead > 0.0) lookAhead = s.lookahead;
     if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
     studyTunes[v] = loopTuning;
+    studytuning(s.study, simvalue(s, v), studyTunes[v]);
   }
   const int threads = s.threads > 0 ? (s.threads > threadsMax ? threadsMax : s.threads)
                       : batchThreads > 0 ? batchThreads : defaultthreads();
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
-  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, 0, false, runs};
+  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, 0, false, runs, 0};
   ownLaw = s.law;
   Catch c;
   catchbegin(c);
-  calstudy(s.I, studyTunes, s.fnCount, threads, commitvalue, &call, runs & ~runsOwnLaw);
+  if (studyrow(s.study).ownTuning) {
+    // The runs of every value on one pool, each value's taken in the order of
+    // the values as the store receives it.
+    calstudy(s.I, studyTunes, n, threads, commitvalue, &call, runs & ~runsOwnLaw);
+  } else {
+    // A global setting holds one value at a time: the values' batches one
+    // after another, each on the pool; then the settings' own again.
+    bool refusedPath = false;
+    for (int v = 0; v < n && !call.failed && !call.stopped; ++v) {
+      if (!studyglobal(s, simvalue(s, v))) {
+        std::fputc('\n', conOut);
+        refusedPath = true;
+        break;
+      }
+      if (s.study == simStudyWheelbase || s.study == simStudySpeed) {
+        // the gains follow the vehicle
+        setloop(s.fn[0]);
+        if (s.lookahead > 0.0) lookAhead = s.lookahead;
+        if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
+        studyTunes[v] = loopTuning;
+      }
+      call.first = v;
+      calstudy(s.I, &studyTunes[v], 1, threads, commitvalue, &call, runs & ~runsOwnLaw);
+    }
+    vehicle = s.vehicle;
+    if (s.study == simStudyWheelbase || s.study == simStudySpeed) {
+      smax = V1 * MAX * dt;
+      setpath(s.I, lengthQuiet);
+    }
+    SimMessages ignored;
+    simscenario(s, ignored);
+    if (refusedPath) {
+      catchend(c, out);  // the length message
+      explain(out, s.program, failTooLong, s.I, s.fn[0]);
+      return simFailed;
+    }
+  }
   if (s.I == pointsFamilyI)
     catchendlines(c, out);
   else
@@ -480,9 +702,12 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
     else
       explain(out, s.program, call.why, s.I, call.whyFn);
     // which value of a study failed: those before it were computed
-    if (s.fnCount > 1)
+    if (s.study == simStudyFn && s.fnCount > 1)
       addtext(out, "%s: the study stopped at fn=%.10g Hz, value %d of %d\n", s.program, call.whyFn,
               call.whyValue + 1, s.fnCount);
+    else if (s.study != simStudyFn && s.valueCount > 1)
+      addtext(out, "%s: the study stopped at %s=%.10g %s, value %d of %d\n", s.program, simstudyname(s.study),
+              s.values[call.whyValue], studyrow(s.study).axis.unit, call.whyValue + 1, s.valueCount);
     return simFailed;
   }
   return call.stopped ? simStopped : simOk;

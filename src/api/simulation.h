@@ -13,6 +13,8 @@
 // or writes to a stream.
 #pragma once
 
+#include <cstdint>
+
 #include "base/catalogue.h"  // Language
 #include "control/gains.h"   // LoopTuning
 #include "control/ownlaw.h"  // OwnLaw
@@ -27,6 +29,24 @@ constexpr int simValuesMax = 1000;
 
 // Room for the messages of one call, the engine's and the explanation after them [bytes].
 constexpr int simTextMax = 4096;
+
+// The settings a study may vary: fn (the values are s.fn), or another one at
+// the one fn of s.fn, its values in s.values.
+enum SimStudy {
+  simStudyFn = 0,
+  simStudyDelay,        // the sensor's delay [ms]
+  simStudyNoiseD,       // the noise on its d [m]
+  simStudyNoisePsi,     // the noise on its heading [deg]
+  simStudyLookahead,    // pure pursuit's look-ahead [m]
+  simStudyStanley,      // Stanley's gain [1/s]
+  simStudyOffsetD,      // the initial offset d0 [m] (psi0 the settings')
+  simStudyOffsetPsi,    // the initial heading offset psi0 [deg] (d0 the settings')
+  simStudySteerMax,     // the steering angle limit [deg]
+  simStudySteerRate,    // the steering rate limit [deg/s]
+  simStudyWheelbase,    // the wheel base Lw [m]
+  simStudySpeed,        // V1 [m/s], V2 kept at its ratio to V1
+};
+constexpr int simStudyCount = simStudySpeed + 1;
 
 // The settings of one computation. A new setting is one more field with its
 // default, the value that leaves every run as it is without it.
@@ -52,6 +72,14 @@ struct SimSettings {
   Vehicle vehicle = defaultVehicle;  // wheel base Lw [m], drive speeds V1, V2 [m/s] (base/model.h)
   double lookahead = 0.0;          // pure pursuit's look-ahead [m] for every fn; 0: sqrt2 V2/wn
   double stanleyGain = 0.0;        // Stanley's gain [1/s] for every fn; 0: wn
+  double delayMs = 0.0;            // the feedback laws' sensor reports this late [ms]: a multiple
+                                   //   of 5, 0 .. 1000 (control/sensor.h)
+  double sigmaD = 0.0;             // Gaussian noise on the d it measures [m], 0 or more
+  double sigmaPsiDeg = 0.0;        // and on the heading [deg]
+  std::uint64_t seed = 0;          // the noise's seed: the same draws on every build
+  SimStudy study = simStudyFn;     // the setting the values vary; another than fn takes
+  const double* values = nullptr;  //   its values here, fnCount = 1 (the one fn)
+  int valueCount = 0;              //   and their number, 1 .. simValuesMax
   int threads = 0;                 // workers (1 .. threadsMax); 0: batchThreads, else the hardware's
   OwnLaw law = {nullptr, nullptr};  // the own law of run mode 7 (control/ownlaw.h), needed when
                                     // schemes holds it; its runs are computed on the calling
@@ -74,12 +102,25 @@ struct SimMessages {
   int length;  // bytes in text (a longer text is cut there)
 };
 
+// the name of a study's setting ("fn", "delay", "noise-d", "noise-psi",
+// "lookahead", "stanley-gain", "offset-d", "offset-psi", "steer-max",
+// "steer-rate-max", "wheelbase", "speed"): the table's and the samples' column.
+const char* simstudyname(SimStudy st);
+// the setting of that name into st; 0 when there is none.
+int simstudyof(const char* name, SimStudy& st);
+// how a figure names the setting (its axis, symbol, unit); fn left 0.
+StudyAxis simstudyaxis(SimStudy st);
+// the number of values of the settings' study: fnCount for fn, else valueCount.
+int simvaluecount(const SimSettings& s);
+// value v of the settings' study: fn[v], or values[v].
+double simvalue(const SimSettings& s, int v);
+
 // One value of a study: its fn and summaries, the tuning it was computed with,
 // and every run's outcome. Only the runs computed are summed up (the CP runs,
 // the schemes shown and alsoRuns); the others' summaries are zero, their
 // outcome runReached, and their samples in the store not to be read.
 struct SimValue {
-  StudyPoint point;                 // fn [Hz] and the summary of every run [a][m]
+  StudyPoint point;                 // the value (fn [Hz], or the studied setting's) and the summary of every run [a][m]
   LoopTuning tune;                  // the gains and trackers' tuning of this fn
   RunOutcome outcome[NAGV][NRUN];   // [a][m]
   char lawMessage[NAGV][runMessageMax];  // why the own law's run of mechanism a + 1 failed, or ""
@@ -105,10 +146,13 @@ SimStatus simsetpath(const SimSettings& s, SimMessages& out);
 // steering limits), the defaults for what they leave out. simOk, or simRefused
 // with the message.
 SimStatus simscenario(const SimSettings& s, SimMessages& out);
-// computes every value of s.fn on the path and scenario set, all on one pool,
-// filling values[0 .. s.fnCount-1] in the order of the values and handing each
-// to take (null: none). simOk, simFailed with the batch's message and what to
-// change, or simStopped when take returned 0.
+// computes every value of the study on the path and scenario set, filling
+// values[0 .. simvaluecount(s)-1] in the order of the values and handing each
+// to take (null: none): the values of fn and of a run's own tuning (the
+// sensor, the trackers) all on one pool, those of the scenario and the
+// vehicle (global settings) one after another, each on the pool. Every value
+// is checked first (simRefused with the message). simOk, simFailed with the
+// batch's message and what to change, or simStopped when take returned 0.
 SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out);
 // all of the above in order: simloadpoints, simcheck, simsetpath, simscenario, simrun.
 SimStatus simulate(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out);

@@ -5,11 +5,17 @@
 #include "sim/store.h"
 
 int writesamples(FILE* f, unsigned schemes, bool header, bool withFn, double fn) {
+  return writesamples(f, schemes, header, withFn ? "fn" : nullptr, fn);
+}
+
+int writesamples(FILE* f, unsigned schemes, bool header, const char* column, double value) {
+  const bool withFn = column != nullptr;
+  const double fn = value;
   // Stanley's front offset is one more column, on its rows only.
   const bool front = (schemes >> modeStanley) & 1u;
   if (header)
-    std::fprintf(f, "%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
-                 withFn ? "fn," : "", front ? ",e_F" : "");
+    std::fprintf(f, "%s%sagv,mode,k,t,s,theta,x,y,phi,kappa,u,ds,dtheta,dx,dy,dphi,dkappa,du,d%s\n",
+                 withFn ? column : "", withFn ? "," : "", front ? ",e_F" : "");
   for (int a = 0; a < NAGV; ++a) {
     for (int m = 0; m < NRUN; ++m) {
       if (!iscprun(runmodeof(m)) && !((schemes >> m) & 1u)) continue;

@@ -10,3 +10,6 @@
 // header is set; in a study every row starts with its fn. 1 on success, 0 when
 // f reports a write error.
 int writesamples(FILE* f, unsigned schemes, bool header, bool withFn, double fn);
+// the same with the leading column named column holding value in every row
+// (a study of that setting), or none when column is null.
+int writesamples(FILE* f, unsigned schemes, bool header, const char* column, double value);

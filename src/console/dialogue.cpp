@@ -108,7 +108,7 @@ static double lastFn = 0.0;
 
 // Most numbers a line of the scenario step is read for: one more than it
 // takes, so that a line with too many is told apart.
-constexpr int lineNumbersMax = 3;
+constexpr int lineNumbersMax = 4;
 
 // Reads a line of the scenario step after its prompt, the whole of it
 // however long, its numbers in the decimal grammar of the exporter's options:
@@ -180,6 +180,28 @@ static int readlimits() {
   }
 }
 
+// Asks for the sensor's delay [ms] and noise [m] [deg], three numbers in their
+// ranges, or an empty line that keeps them. Returns 0 at end of input.
+static int readsensor() {
+  for (;;) {
+    double v[lineNumbersMax];
+    int n;
+    if (!readnumbers(txSensorPrompt, v, n)) return 0;
+    if (n == 0) return 1;
+    if (n < 0) continue;
+    if (n != 3) {
+      say(conOut, txThreeNumbers);
+      continue;
+    }
+    if (sensorverdict(v[0], v[1], v[2]) != sensorOk) {
+      say(conOut, txSensorRange, 0.0, delayMsMax, delayStepMs);
+      continue;
+    }
+    setsensor(loopTuning.sensor, v[0], v[1], v[2]);
+    return 1;
+  }
+}
+
 DialogueResult dialoguecompute(bool askPath, bool askScenario) {
   printtitle();
   bool keepFn = askScenario;
@@ -187,7 +209,7 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
     if (askPath && !pathsection()) return inputended();
     const int I = pathParams.I;
     if (askScenario) {
-      if (!readoffset(I) || !readlimits()) return inputended();
+      if (!readoffset(I) || !readlimits() || !readsensor()) return inputended();
       // The key read after the computation skips the rest of the last
       // answer's line, which a number read leaves; the line read took it all.
       std::ungetc('\n', conIn);

@@ -63,6 +63,9 @@ void reportsettings() {
   say(conOut, txReportRa, Ra);
   if (scenario.offsetSet) say(conOut, txReportOffset, scenario.d0, scenario.psi0Deg);
   if (vehicleset()) say(conOut, txReportVehicle, Lw, V1, V2);
+  if (sensoractive(loopTuning.sensor))
+    say(conOut, txReportSensor, sensordelayms(loopTuning.sensor), loopTuning.sensor.sigmaD,
+        loopTuning.sensor.sigmaPsiDeg);
   say(conOut, txReportControl);
   switch (scheme) {
     case 'P': say(conOut, txReportSchemeP); break;

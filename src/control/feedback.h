@@ -15,3 +15,14 @@ struct FeedbackErrors {
   double thF[NRUN];     // the path's tangent angle at F's root [rad]
   double uF[NRUN];      // F's root after the previous step: where the next step's searches start
 };
+
+// What a feedback law reads of its run as the sensor gives it: the vehicle's
+// pose (x, y and the heading; the steering angle is the law's own and never
+// read from here), the reference point (d, its angles, curvature and
+// parameter) and the error signals. A perfect sensor's view is the stage's
+// own state, reference point and errors.
+struct SensorView {
+  const VehicleState* st;
+  const ReferencePoint* ref;
+  const FeedbackErrors* err;
+};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/model.h"  // Lw, V1, V2
+#include "control/sensor.h"
 
 // Mechanism constants (fixed; nothing changes them at run time).
 constexpr double dPhiMax = 3.0;  // limit of the commanded steering rate in feedback runs [rad/s]
@@ -27,17 +28,20 @@ struct MechanismGains {
   double K3;   // 2DW1C: integral gain KI of the PI law [1/s]; steered: steering-angle gain Kfi [1/s]
 };
 
-// What a run reads of the loop's tuning: the gains of every mechanism and the
-// classic trackers' tuning. A run is given the set it follows, so that runs of
-// several fn can be computed at the same time, each from a copy of its own.
+// What a run reads of its loop: the gains of every mechanism, the classic
+// trackers' tuning and the sensor the laws read through. A run is given the
+// set it follows, so that runs of several values (of fn, of the delay, ...)
+// can be computed at the same time, each from a copy of its own.
 struct LoopTuning {
   MechanismGains gains[NAGV];  // one set per mechanism index a = AGV - 1
   double lookAhead;            // pure pursuit's look-ahead distance Ld [m]
   double stanleyGain;          // Stanley's cross-track gain k [1/s]
+  SensorModel sensor;          // the feedback laws' sensor (calgain leaves it as it is)
 };
 
 // The tuning of the loop as set last (owner: calgain and settrackers, and the
-// exporter's overrides after them); the names below are its entries.
+// exporter's overrides after them; of its sensor: the programs' start-up,
+// --delay, --noise, --seed, and the window's 'o' key); the names below are its entries.
 extern LoopTuning loopTuning;
 
 // Gains, one set per mechanism index a = AGV - 1 (written by calgain).

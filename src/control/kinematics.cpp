@@ -108,21 +108,26 @@ static void cpmotion(MemoTables& mt, double h, int I, int AGV, int m, VehicleSta
 // A classic tracker at V2: its law's desired angle, followed as scheme 'd'
 // follows its own: the steered mechanisms steer towards it within one step at
 // no more than dPhiMax, the 2DW1C turns at the yaw rate V2 tan(phi_des) / Lw.
+// The law reads the pose, reference point and errors of the sensor's view;
+// the vehicle moves from its own heading th and steering angle phi.
 static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
-                          const VehicleState& st, double der[7], const ReferencePoint& rf,
-                          const FeedbackErrors& errors) {
-  const double x = st.v[iX], y = st.v[iY], th = st.v[iTH], phi = st.v[iPHI];
+                          const VehicleState& st, double der[7], const SensorView& view) {
+  const VehicleState& seen = *view.st;
+  const ReferencePoint& rf = *view.ref;
+  const FeedbackErrors& errors = *view.err;
+  const double x = seen.v[iX], y = seen.v[iY], thSeen = seen.v[iTH];
+  const double th = st.v[iTH], phi = st.v[iPHI];
   double phiDes = 0.0;
   switch (runmodeof(m)) {
     case modePursuit: {
       double goal[2];
       pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iD], tune.lookAhead, goal);
-      phiDes = pursuitphi(AGV, x, y, th, goal, tune.lookAhead);
+      phiDes = pursuitphi(AGV, x, y, thSeen, goal, tune.lookAhead);
       break;
     }
-    case modeStanley: phiDes = stanleyphi(AGV, th, errors.eF[m], errors.thF[m], tune.stanleyGain); break;
+    case modeStanley: phiDes = stanleyphi(AGV, thSeen, errors.eF[m], errors.thF[m], tune.stanleyGain); break;
     case modeOwn: {
-      const OwnObservation obs{t, AGV, x, y, th, phi, st.v[iS], rf.v[iD], errors.eth[m], rf.v[iU], rf.v[iX],
+      const OwnObservation obs{t, AGV, x, y, thSeen, phi, st.v[iS], rf.v[iD], errors.eth[m], rf.v[iU], rf.v[iX],
                                rf.v[iY], rf.v[iTH], rf.v[iKAPPA], V2, Lw, h, tune.lookAhead, tune.stanleyGain,
                                errors.eF[m], errors.thF[m], trackerphimax(AGV), I, &mt};
       phiDes = ownphi(obs);
@@ -148,18 +153,29 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, doub
 void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors) {
+  const SensorView own{&states[m], &refs[m], &errors};
+  calderiv(mt, tune, t, h, I, AGV, m, states, derivs, refs, own);
+}
+
+void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
+              VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
+              const SensorView& view) {
   const RunMode mode = runmodeof(m);
   if (iscprun(mode)) {
     cpmotion(mt, h, I, AGV, m, states[m], derivs[m], refs[m]);
     return;
   }
   if (isclassicrun(mode)) {
-    trackermotion(mt, tune, t, h, I, AGV, m, states[m], derivs[m], refs[m], errors);
+    trackermotion(mt, tune, t, h, I, AGV, m, states[m], derivs[m], view);
     return;
   }
+  // The laws read the sensor's view; the vehicle moves from its own heading
+  // and steering angle (the law knows its own steering angle).
   const VehicleState& st = states[m];
-  const ReferencePoint& rf = refs[m];
-  const double th = st.v[iTH];
+  const ReferencePoint& rf = *view.ref;
+  const FeedbackErrors& errors = *view.err;
+  const double th = view.st->v[iTH];
+  const double thTrue = st.v[iTH];
   const double phi = st.v[iPHI];
   const double thRef = rf.v[iTH];
   const double phiRef = rf.v[iPHI];
@@ -177,7 +193,7 @@ void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I,
         V = V1;
         wc = piyawrate(tune.gains[mech2DW1C - 1], m, errors);
       }
-      kinematicmodel(mt, AGV, h, V, wc, 0.0, th, phi, derivs[m]);
+      kinematicmodel(mt, AGV, h, V, wc, 0.0, thTrue, phi, derivs[m]);
       return;
     }
     case mech1FDW1FS:
@@ -214,7 +230,7 @@ void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I,
     case modeStanley:
     case modeOwn: break;  // steered by trackermotion above
   }
-  kinematicmodel(mt, AGV, h, V, 0.0, dphi, th, phi, derivs[m]);
+  kinematicmodel(mt, AGV, h, V, 0.0, dphi, thTrue, phi, derivs[m]);
 }
 
 void stageangle(MemoTables& mt, int AGV, int m, const double der[7], double kappaRef, double& phi) {

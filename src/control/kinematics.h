@@ -15,6 +15,12 @@
 void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors);
+// the same with the feedback laws reading view (the sensor's view of run m)
+// instead of states[m], refs[m] and errors; the motion itself follows
+// states[m]. The CP runs read no view.
+void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
+              VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
+              const SensorView& view);
 // the same on the main thread's tables (mainMemo) with loopTuning.
 void calderiv(double t, double h, int I, int AGV, int m, VehicleState states[NRUN],
               double derivs[NRUN][7], ReferencePoint refs[NRUN], const FeedbackErrors& errors);

@@ -4,7 +4,8 @@
 //
 //   agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv] [--plot FIG]
 //                 [--schemes LIST] [--metrics extended] [--lookahead Ld] [--stanley-gain k]
-//                 [--threads N] [--lang ja|en]
+//                 [--wheelbase Lw] [--speeds V1,V2] [--delay MS] [--noise SD,SPSI] [--seed N]
+//                 [--study NAME=LIST] [--threads N] [--lang ja|en]
 //   agvsim-export --path 5 --points FILE.csv --fn F ...  (the spline through a file's points)
 //
 // Standard output gets two comment lines (the path record and the gains) and
@@ -13,6 +14,8 @@
 // a:b:c; the runs of many values are computed at the same time on one pool of
 // workers and taken in the order of the values, and every table gets a leading
 // fn column with one block per value, as the values one after another give it.
+// --study NAME=LIST studies another setting the same way at the one fn of --fn
+// (the column is then NAME's).
 // Warnings and failure messages of the computation go to standard error (at a
 // terminal also one progress line), in English or Japanese: --lang, else
 // AGVSIM_LANG, else the locale's language (Japanese for a Japanese locale,
@@ -27,6 +30,7 @@
 // (--threads, else AGVSIM_THREADS, else one per hardware thread, at most 15).
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +65,7 @@ static const char usageHead[] =
     "                     [--schemes LIST] [--metrics extended] [--lookahead Ld]\n"
     "                     [--stanley-gain k] [--offset d0,psi0] [--steer-max DEG]\n"
     "                     [--steer-rate-max DEGPS] [--wheelbase Lw] [--speeds V1,V2]\n"
+    "                     [--delay MS] [--noise SD,SPSI] [--seed N] [--study NAME=LIST]\n"
     "                     [--threads N] [--lang ja|en]\n"
     "                     [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
     "                      [--movie-speed F] [--movie-size WxH] [--movie-marks]]\n"
@@ -107,6 +112,18 @@ static const char usageTail[] =
     "  --speeds V1,V2  the drive speeds, each 0.05 to 5 [m/s], V2 <= V1 (default 1,0.5):\n"
     "                  V1 of the CP run 0, P and D, for which the gains are designed; V2 of\n"
     "                  the CP run 1, d and the classic trackers; the length limit is V1 150 s\n"
+    "  --delay MS      the feedback laws' sensor reports MS [ms] late, a multiple of the\n"
+    "                  5 ms step, 0 to 1000 (default 0); the vehicle moves on its true state\n"
+    "  --noise SD,SPSI  Gaussian noise on the measured d (SD [m]) and heading (SPSI [deg]),\n"
+    "                  one draw per 5 ms step, the same on every build; default 0,0\n"
+    "  --seed N        the noise's seed, a whole number 0 to 2^53 (default 0)\n"    "  --study NAME=LIST  a study over one setting: the runs of every value of LIST (a\n"
+    "                  list or a range a:b:c, as for --fn) at the one fn of --fn; NAME is\n"
+    "                  fn (the same as --fn LIST), delay [ms], noise-d [m], noise-psi [deg],\n"
+    "                  lookahead [m], stanley-gain [1/s], offset-d [m], offset-psi [deg],\n"
+    "                  steer-max [deg], steer-rate-max [deg/s], wheelbase [m] or speed\n"
+    "                  (V1 [m/s], V2 at the same ratio); the other options give the rest.\n"
+    "                  The table and the samples lead with a NAME column, and --plot draws\n"
+    "                  max |d| and RMS d against the value\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -267,15 +284,23 @@ static void saymessages(const SimMessages& m) {
 // terminal: rewritten in place as each value starts, and wiped at the end. A
 // log or a pipe gets warnings and errors alone.
 static bool progressShown = false;
-constexpr int progressWidth = 40;  // wider than any line "fn 999999.99 Hz: 1000 of 1000"
+constexpr int progressWidth = 64;  // wider than any line "steer-rate-max 1e+04 deg/s: 1000 of 1000"
 constexpr double progressFixedBelow = 1e6;  // fn with two decimals below this, else in 3 digits
 
-// shows that value v of the n values, fn, is being computed.
+// The setting the study varies, named in the progress line, the table's and
+// the samples' first column (set by main before the study).
+static const char* studyColumn = "fn";
+static const char* studyUnit = "Hz";
+
+// shows that value v of the n values, fn (or the value of the studied setting), is being computed.
 static void showprogress(double fn, int v, int n) {
   if (!progressShown) return;
   char line[progressWidth + 1];
-  std::snprintf(line, sizeof line, fn < progressFixedBelow ? "fn %.2f Hz: %d of %d" : "fn %.3g Hz: %d of %d", fn,
-                v + 1, n);
+  if (std::strcmp(studyColumn, "fn") != 0)
+    std::snprintf(line, sizeof line, "%.14s %.4g %s: %d of %d", studyColumn, fn, studyUnit, v + 1, n);
+  else
+    std::snprintf(line, sizeof line, fn < progressFixedBelow ? "fn %.2f Hz: %d of %d" : "fn %.3g Hz: %d of %d", fn,
+                  v + 1, n);
   std::fprintf(stderr, "\r%-*s", progressWidth, line);
   std::fflush(stderr);
 }
@@ -290,17 +315,18 @@ static void endprogress() {
 
 // What each value of a study passes on as it is taken.
 struct StudyRun {
-  const double* fn;   // the values [Hz]
+  const double* fn;   // the values of the studied setting (fn [Hz] in an fn study)
   int n;              // how many
   FILE* samples;      // the samples file, or null
   bool writeFailed;   // writing the samples failed
+  bool column;        // the samples lead with the setting's column
 };
 
 // takes value v of the study once it is in the store: its samples, or the end
 // of the study when they cannot be written.
 static int takevalue(int v, void* context) {
   StudyRun& s = *static_cast<StudyRun*>(context);
-  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.n > 1, s.fn[v])) {
+  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.column ? studyColumn : nullptr, s.fn[v])) {
     s.writeFailed = true;
     return 0;
   }
@@ -311,7 +337,7 @@ static int takevalue(int v, void* context) {
 // prints the table of the n values of the study: the '# gains' line of each
 // value before its fifteen rows, the header once after the first; with more
 // than one value every row starts with its fn.
-static void printtable(int n) {
+static void printtable(int n, bool column) {
   const char* const row = "%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n";
   for (int v = 0; v < n; ++v) {
     std::fputs("# gains", stdout);
@@ -322,14 +348,15 @@ static void printtable(int n) {
     }
     std::fputc('\n', stdout);
     if (v == 0)
-      std::printf("%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", n > 1 ? "fn," : "",
+      std::printf("%s%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", column ? studyColumn : "",
+                  column ? "," : "",
                   extendedMetrics ? ",limit_time,settle_time" : "", outcomeshown() ? ",outcome" : "");
     const StudyPoint& p = studyValues[v].point;
     for (int a = 0; a < NAGV; ++a) {
       for (int m = 0; m < NRUN; ++m) {
         if (!simshown(shownSchemes, m)) continue;
         const RunSummary& rs = p.run[a][m];
-        if (n > 1) std::printf("%.10g,", p.fn);
+        if (column) std::printf("%.10g,", p.fn);
         if (!extendedMetrics && !trackersshown()) {
           std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
           continue;
@@ -384,6 +411,10 @@ struct Arguments {
   const char* wheelbase = nullptr;
   const char* speeds = nullptr;
   bool movieMarks = false;
+  const char* delay = nullptr;
+  const char* noise = nullptr;
+  const char* seed = nullptr;
+  const char* study = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -402,6 +433,8 @@ static const OptionRow optionRows[] = {
     {"--movie-scheme", &args.movieScheme, nullptr}, {"--movie-speed", &args.movieSpeed, nullptr},
     {"--movie-size", &args.movieSize, nullptr}, {"--movie-marks", nullptr, &args.movieMarks},
     {"--wheelbase", &args.wheelbase, nullptr}, {"--speeds", &args.speeds, nullptr},
+    {"--delay", &args.delay, nullptr},     {"--noise", &args.noise, nullptr},
+    {"--seed", &args.seed, nullptr},       {"--study", &args.study, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -450,6 +483,24 @@ static void saydrawingfailed(FILE* f, const char* name, int error) {
     std::fprintf(stderr, "agvsim-export: cannot write %s: %s\n", name, std::strerror(error ? error : EIO));
   else
     std::fprintf(stderr, "agvsim-export: drawing %s failed\n", name);
+}
+
+// Largest seed: every whole number up to it is a double exactly.
+constexpr double seedMax = 9007199254740992.0;  // 2^53
+
+// The sensor options: --delay MS, --noise SIGMA_D,SIGMA_PSI, --seed N (each
+// may be null), read into the settings s (simcheck checks their ranges); 1, or
+// 0 after the usage for a value that is no number.
+static int takesensor(SimSettings& s, const char* delay, const char* noise, const char* seed) {
+  double v[maxFamilyConstants] = {0.0, 0.0, 0.0}, n = 0.0;
+  if (delay && !readdecimal(delay, s.delayMs)) return usage("--delay needs a number [ms]"), 0;
+  if (noise && parseparams(noise, v) != 2) return usage("--noise needs two comma-separated numbers SIGMA_D,SIGMA_PSI"), 0;
+  if (seed && !(readdecimal(seed, n) && n >= 0.0 && n <= seedMax && n == std::floor(n)))
+    return usage("--seed needs a whole number from 0 to 2^53"), 0;
+  s.sigmaD = v[0];
+  s.sigmaPsiDeg = v[1];
+  s.seed = static_cast<std::uint64_t>(n);
+  return 1;
 }
 
 // leaves nothing of the output files behind and gives the failure status.
@@ -511,7 +562,8 @@ int main(int argc, char** argv) {
   sim.program = "agvsim-export";
   sim.lang = language;
   SimMessages said;
-  if (!args.path || !args.fn || !(args.params || args.points)) return usage("--path, --params and --fn are required");
+  if (!args.path || !(args.fn || args.study) || !(args.params || args.points))
+    return usage("--path, --params and --fn are required");
   // The points file is the constants of path 5: it offers the family, with no --params.
   if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
   sim.pointsFile = args.points;
@@ -533,8 +585,27 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   sim.paramCount = nvals;
+  // --study NAME=LIST: fn's list, or another setting's beside the one fn of --fn.
+  const char* fnList = args.fn;
+  const char* studyList = nullptr;
+  if (args.study) {
+    const char* eq = std::strchr(args.study, '=');
+    const std::string name = eq ? std::string(args.study, eq) : std::string(args.study);
+    if (!eq || !simstudyof(name.c_str(), sim.study)) {
+      std::string msg = "--study needs NAME=LIST, NAME one of";
+      for (int st = 0; st < simStudyCount; ++st) msg += std::string(" ") + simstudyname(static_cast<SimStudy>(st));
+      return usage(msg.c_str());
+    }
+    if (sim.study == simStudyFn) {
+      if (args.fn) return usage("--study fn=LIST and --fn both give fn: give one of them");
+      fnList = eq + 1;
+    } else {
+      if (!args.fn) return usage("--path, --params and --fn are required");
+      studyList = eq + 1;
+    }
+  }
   static double fnValues[maxStudyValues];
-  const int nfn = parsefnlist(args.fn, fnValues);
+  const int nfn = parsefnlist(fnList, fnValues);
   if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
   if (nfn == fnTooMany) {
     char msg[256];
@@ -544,6 +615,33 @@ int main(int argc, char** argv) {
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
   sim.fn = fnValues;
   sim.fnCount = nfn;
+  if (studyList && nfn != 1) return usage("with --study NAME=LIST of another setting, --fn gives the one fn");
+  // The studied values: fn's own, or the other setting's.
+  static double settingValues[maxStudyValues];
+  const double* values = fnValues;
+  int nvalues = nfn;
+  if (studyList) {
+    nvalues = parsefnlist(studyList, settingValues);
+    const char* name = simstudyname(sim.study);
+    char msg[256];
+    if (nvalues == fnBadRange)
+      std::snprintf(msg, sizeof msg, "--study %s=a:b:c needs finite a <= b and a step c above 0", name);
+    else if (nvalues == fnTooMany)
+      std::snprintf(msg, sizeof msg, "--study %s= names more than %d values", name, maxStudyValues);
+    else if (nvalues <= 0)
+      std::snprintf(msg, sizeof msg, "--study %s= needs a number, a list V1,V2,... or a range a:b:c", name);
+    if (nvalues <= 0) return usage(msg);
+    values = settingValues;
+    sim.values = settingValues;
+    sim.valueCount = nvalues;
+  }
+  studyColumn = simstudyname(sim.study);
+  static StudyAxis axis;
+  axis = simstudyaxis(sim.study);
+  axis.fn = studyList ? fnValues[0] : 0.0;
+  studyUnit = axis.unit;
+  // the table and the samples lead with the setting: in an fn study of several values, in any other study
+  const bool settingColumn = studyList ? true : nfn > 1;
   if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
     return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
   sim.schemes = shownSchemes;
@@ -557,7 +655,7 @@ int main(int argc, char** argv) {
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   MovieSettings movie;
   if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
-                                     args.movieSize, args.movieMarks, nfn))
+                                     args.movieSize, args.movieMarks, nvalues))
     return usage(bad);
   // The option wins over the variable.
   if (args.threads) {
@@ -577,6 +675,7 @@ int main(int argc, char** argv) {
   // The vehicle first: the length limit and the path's start steering follow it.
   if (!takevehicleoptions(args.wheelbase, args.speeds, "agvsim-export", stderr)) return exitFail;
   sim.vehicle = vehicle;
+  if (!takesensor(sim, args.delay, args.noise, args.seed)) return exitFail;
   // The path's constants and every value are checked before the first is computed.
   if (simcheck(sim, said) != simOk) return saymessages(said), exitFail;
   simfnwarning(sim, said);
@@ -592,12 +691,12 @@ int main(int argc, char** argv) {
   if (pathStatus != simOk) return abandon(outs);
   if (!takescenario(sim, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
   progressShown = isatty(fileno(stderr)) != 0;
-  StudyRun study{fnValues, nfn, outs[outSamples].f, false};
-  showprogress(fnValues[0], 0, nfn);
-  sim.alsoRuns = runsneeded(nfn, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
+  StudyRun study{values, nvalues, outs[outSamples].f, false, settingColumn};
+  showprogress(values[0], 0, nvalues);
+  sim.alsoRuns = runsneeded(nvalues, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
   const SimStatus runStatus = simrun(sim, studyValues, takevalue, &study, said);
   saymessages(said);
-  if (runStatus == simFailed) return abandon(outs);
+  if (runStatus == simFailed || runStatus == simRefused) return abandon(outs);
   if (study.writeFailed) {
     outfinish(outs[outSamples]);  // says why
     return abandon(outs);
@@ -612,10 +711,10 @@ int main(int argc, char** argv) {
     }
   }
   if (FILE* f = outs[outPlot].f) {
-    for (int v = 0; v < nfn; ++v) studyPoints[v] = studyValues[v].point;
+    for (int v = 0; v < nvalues; ++v) studyPoints[v] = studyValues[v].point;
     errno = 0;
-    const int drawn = (nfn == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
-                                 : plotstudy(f, plotFormat, I, studyPoints, nfn);
+    const int drawn = (nvalues == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
+                                     : plotstudy(f, plotFormat, I, studyPoints, nvalues, axis);
     const int error = errno;
     if (!drawn) {
       saydrawingfailed(f, args.plot, error);
@@ -630,7 +729,7 @@ int main(int argc, char** argv) {
   const PathRecord& pr = simpathrecord();
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
-  printtable(nfn);
+  printtable(nvalues, settingColumn);
   if (!outfinishstream(stdout, "standard output")) return abandon(outs);
   if (!outfinishstream(stderr, "standard error")) return abandon(outs);
   return commitoutputs(outs) ? 0 : abandon(outs);

@@ -504,7 +504,12 @@ void legend(cairo_t* cr, const LegendItem* items, int n, double y) {
 
 void heading(cairo_t* cr, const char* title, const LegendItem* items, int n) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  text(cr, 0.5 * plotWidth, 10.0, title, 0.5, 1.0, titleFont, true);
+  // A title that names many settings is set smaller, so that it fits the page.
+  const double room = plotWidth - 8.0;
+  setfont(cr, titleFont, true);
+  const double w = textwidth(cr, title);
+  const double size = w > room ? titleFont * room / w : titleFont;
+  text(cr, 0.5 * plotWidth, 10.0, title, 0.5, 1.0, size, true);
   legend(cr, items, n, 32.0);
 }
 
@@ -638,14 +643,14 @@ void deviationpanel(cairo_t* cr, const PlotRect& r, int a, unsigned schemes) {
   cairo_restore(cr);
 }
 
-// --- a study over fn -----------------------------------------------------------------
+// --- a study over fn or another setting -----------------------------------------------------------------
 
 double studyvalue(const StudyPoint& pt, int a, int s, int rms) {
   const RunSummary& r = pt.run[a][2 + s];
   return rms ? r.rmsD : r.maxAbsD;
 }
 
-void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint* pts, int n) {
+void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint* pts, int n, const char* xlabel) {
   double f0 = pts[0].fn, f1 = pts[0].fn, v0 = 1e300, v1 = -1e300;
   for (int i = 0; i < n; ++i) {
     f0 = std::fmin(f0, pts[i].fn);
@@ -663,7 +668,7 @@ void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint
   const double logRatio = 20.0;
   if (v0 > 0.0 && v1 / v0 > logRatio) p.y = logaxis(v0, v1);
   else p.y = linearaxis(std::fmin(v0, 0.0), v1, r.h, 0, true);
-  drawaxes(cr, p, "fn [Hz]", rms ? "RMS d [m]" : "max |d| [m]");
+  drawaxes(cr, p, xlabel, rms ? "RMS d [m]" : "max |d| [m]");
 
   cairo_save(cr);
   cliptopanel(cr, r);
@@ -696,6 +701,7 @@ struct Figure {
   unsigned schemes;        // the feedback runs a runs figure draws (bits 1 << m)
   const StudyPoint* pts;   // a study's values, nullptr for a runs figure
   int n;
+  const StudyAxis* axis;   // what the study varies (a study only)
 };
 
 // The offset and the steering limits as the title names them where set
@@ -718,6 +724,12 @@ void scenariotitle(bool ascii, char* buf, int size) {
   if (len < size && vehicleset())
     len += std::snprintf(buf + len, size - len, ascii ? "%sLw=%g m V1=%g m/s V2=%g m/s" : "%sLw = %g m, V = %g/%g m/s",
                          sep, Lw, V1, V2);
+  const SensorModel& sensor = loopTuning.sensor;
+  if (len < size && sensor.delaySteps > 0)
+    len += std::snprintf(buf + len, size - len, ascii ? "%sdelay=%g ms" : "%s\u03c4 = %g ms", sep, sensordelayms(sensor));
+  if (len < size && sensornoisy(sensor))
+    std::snprintf(buf + len, size - len, ascii ? "%snoise sd=%g m spsi=%g deg seed=%llu" : "%s\u03c3d = %g m, \u03c3\u03c8 = %g\u00b0 (seed %llu)",
+                  sep, sensor.sigmaD, sensor.sigmaPsiDeg, static_cast<unsigned long long>(sensor.seed));
 }
 
 void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
@@ -736,9 +748,17 @@ void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
     f0 = std::fmin(f0, fig.pts[i].fn);
     f1 = std::fmax(f1, fig.pts[i].fn);
   }
-  std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values%s", path, f0, f1, fig.n, sc);
-  std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)%s", pathAscii, f0, f1,
-                fig.n, scAscii);
+  const StudyAxis& ax = *fig.axis;
+  if (ax.fn <= 0.0) {
+    std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values%s", path, f0, f1, fig.n, sc);
+    std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)%s", pathAscii, f0, f1,
+                  fig.n, scAscii);
+    return;
+  }
+  std::snprintf(title, tsize, "%s  \u00b7  fn = %g Hz  \u00b7  %s = %g \u2026 %g %s, %d values%s", path, ax.fn,
+                ax.symbol, f0, f1, ax.unit, fig.n, sc);
+  std::snprintf(meta, msize, "agvsim: %s, fn=%g Hz, %s study %g to %g %s (%d values)%s", pathAscii, ax.fn, ax.ascii,
+                f0, f1, ax.unit, fig.n, scAscii);
 }
 
 void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
@@ -770,8 +790,8 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   heading(cr, title, items, sizeof items / sizeof items[0]);
   for (int a = 0; a < NAGV; ++a) {
     rowtitles(cr, l, a, "RMS of d");
-    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n);
-    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n);
+    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n, fig.axis->label);
+    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n, fig.axis->label);
   }
 }
 
@@ -781,7 +801,7 @@ cairo_status_t writeout(void* closure, const unsigned char* data, unsigned int l
 }
 
 int render(FILE* f, PlotFormat fmt, const Figure& fig) {
-  char title[512], meta[512];
+  char title[1024], meta[1024];
   titles(fig, title, sizeof title, meta, sizeof meta);
   const PlotLayout l = plotlayout();
   cairo_surface_t* s = nullptr;
@@ -817,11 +837,11 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig) {
 }  // namespace
 
 int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes) {
-  const Figure fig = {I, fn, schemes, nullptr, 0};
+  const Figure fig = {I, fn, schemes, nullptr, 0, nullptr};
   return render(f, fmt, fig);
 }
 
-int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n) {
-  const Figure fig = {I, 0.0, plotOwnSchemes, points, n};
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis) {
+  const Figure fig = {I, 0.0, plotOwnSchemes, points, n, &axis};
   return render(f, fmt, fig);
 }

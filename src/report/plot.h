@@ -2,8 +2,8 @@
 //
 // One fn: one row per mechanism, the plan view of the CP path and the three
 // feedback runs (equal aspect, metres) on the left, d(t) of the three schemes
-// on the right. Several fn (a study): one row per mechanism, max |d| and RMS d
-// of the three schemes against fn. A run that lost the path (outcome runLost)
+// on the right. Several values of fn or of another setting (a study): one row
+// per mechanism, max |d| and RMS d of the three schemes against the value. A run that lost the path (outcome runLost)
 // is marked with a cross.
 //
 // The page is plotWidth points wide, the width of an A4 page less its margins,
@@ -53,11 +53,21 @@ struct RunSummary {
   bool lost;          // the run lost the path (runLost)
 };
 
-// One value of an fn study: the value and the summaries of its runs.
+// One value of a study: the value and the summaries of its runs.
 struct StudyPoint {
-  double fn;                     // [Hz]
+  double fn;                     // the studied setting's value: fn [Hz] in an fn study, else in the axis's unit
   RunSummary run[NAGV][NRUN];    // [a][m]
 };
+
+// What a study varies, as its figure names it.
+struct StudyAxis {
+  const char* label;   // the x axis with its unit: "fn [Hz]", "delay \u03c4 [ms]"
+  const char* symbol;  // in the title: "fn", "\u03c4"
+  const char* unit;    // in the title: "Hz", "ms"
+  const char* ascii;   // in the file's metadata: "fn", "delay"
+  double fn;           // the one fn [Hz] of a study over another setting; 0 in an fn study
+};
+constexpr StudyAxis fnAxis{"fn [Hz]", "fn", "Hz", "fn", 0.0};
 
 // A panel of the figure in page points, origin top left, y downwards.
 struct PlotRect {
@@ -98,8 +108,9 @@ void decadelabel(int e, int lowest, int highest, char* buf, int size);
 // feedback runs of the schemes set in schemes (bits 1 << m), and writes it to f
 // in format fmt; 1 on success, 0 on a write or drawing failure.
 int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotOwnSchemes);
-// draws the study figure of n values (n >= 2) for path I and writes it to f; 1 on success.
-int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n);
+// draws the study figure of n values (n >= 2) of the setting axis names for
+// path I and writes it to f; 1 on success.
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis = fnAxis);
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;
 // measuring and drawing afterwards set them up again.

@@ -7,6 +7,7 @@
 #include "sim/rkg.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "control/gains.h"
 #include "control/laws.h"
@@ -23,6 +24,97 @@ double rkgstage(int j, double h, double c, double y, double f, double q, double&
   qout = q + 3.0 * r - c * k;
   return y + r;
 }
+
+namespace {
+
+// Slots of the ring of readings: the latest and the delayStepsMax before it.
+constexpr int readingSlots = delayStepsMax + 1;
+
+// What a run's laws read this step through its sensor: the reading they see
+// (built again for every stage when the sensor is not late), its noise.
+struct SensorStep {
+  bool late;          // a delay: the view is one reading for the whole step
+  double nd, npsi;    // this step's draw of the noise on d [m] and on the heading [rad]
+  VehicleState st;    // the view's pose
+  ReferencePoint ref; // its reference point
+  FeedbackErrors err; // its errors (the run's entries replaced, the others as they are)
+};
+
+// the run's identity in the draws: mechanism index and run mode.
+std::uint64_t runkey(int AGV, int m) { return static_cast<std::uint64_t>((AGV - 1) * NRUN + m); }
+
+// what the sensor reads of a state st, reference point ref and errors e of run
+// m now, with the draws nd, npsi and the noise integrals of sd.
+SensorReading readsensor(const StepData& sd, int m, const VehicleState& st, const ReferencePoint& ref,
+                         const FeedbackErrors& e, double nd, double npsi) {
+  SensorReading r;
+  r.st = st;
+  r.ref = ref;
+  r.d = e.d[m];
+  r.intd = e.intd[m];
+  r.eth = e.eth[m];
+  r.inteth = e.inteth[m];
+  r.eF = e.eF[m];
+  r.thF = e.thF[m];
+  if (sensornoisy(sd.tune->sensor)) {
+    r.st.v[iTH] += npsi;
+    r.ref.v[iD] += nd;
+    r.d += nd;
+    r.intd += sd.noiseIntD;
+    r.eth += npsi;
+    r.inteth += sd.noiseIntEth;
+    r.eF += nd;
+  }
+  return r;
+}
+
+// sets the view of run m in ss from reading r, the errors of the other runs from e.
+void viewof(SensorStep& ss, int m, const SensorReading& r, const FeedbackErrors& e) {
+  ss.st = r.st;
+  ss.ref = r.ref;
+  ss.err = e;
+  ss.err.d[m] = r.d;
+  ss.err.intd[m] = r.intd;
+  ss.err.eth[m] = r.eth;
+  ss.err.inteth[m] = r.inteth;
+  ss.err.eF[m] = r.eF;
+  ss.err.thF[m] = r.thF;
+}
+
+// starts the step of run m for its sensor: draws its noise, keeps the reading
+// of the step's start, and for a late sensor sets the view of the step.
+void startsensor(StepData& sd, SensorStep& ss, int n, int AGV, int m, const VehicleState& st,
+                 const ReferencePoint& ref) {
+  const SensorModel& sensor = sd.tune->sensor;
+  if (n == 0) {
+    sd.sensorStep = 0;
+    sd.noiseIntD = 0.0;
+    sd.noiseIntEth = 0.0;
+  }
+  const int step = sd.sensorStep;
+  ss.nd = 0.0;
+  ss.npsi = 0.0;
+  if (sensornoisy(sensor)) {
+    double z1, z2;
+    sensornormals(sensor.seed, runkey(AGV, m), static_cast<std::uint64_t>(step), z1, z2);
+    ss.nd = sensor.sigmaD * z1;
+    ss.npsi = sensor.sigmaPsi * z2;
+  }
+  ss.late = sensor.delaySteps > 0;
+  if (!ss.late) return;
+  sd.readings[step % readingSlots] = readsensor(sd, m, st, ref, sd.fbErrors, ss.nd, ss.npsi);
+  const int seen = step >= sensor.delaySteps ? step - sensor.delaySteps : 0;
+  viewof(ss, m, sd.readings[seen % readingSlots], sd.fbErrors);
+}
+
+// ends the step of length h: the noise read through it enters its integrals.
+void endsensor(StepData& sd, const SensorStep& ss, double h) {
+  sd.noiseIntD += h * ss.nd;
+  sd.noiseIntEth += h * ss.npsi;
+  ++sd.sensorStep;
+}
+
+}  // namespace
 
 void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
          VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]) {
@@ -61,6 +153,11 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     older = &stageR[2][m];
   }
 
+  // a late or noisy sensor between a feedback run's laws and its state
+  const bool sensed = sensoractive(sd.tune->sensor) && !iscprun(runmodeof(m));
+  SensorStep ss;
+  if (sensed) startsensor(sd, ss, n, AGV, m, yy[m], ref[m]);
+
   // the steering limit of a steered wheel in a feedback run, phiLimit otherwise
   const double angleMax = anglelimit(AGV, m);
   double qs[5] = {0, 0, 0, 0, 0};  // Gill carries of s, theta, x, y, phi
@@ -74,7 +171,14 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     ReferencePoint* Q = (j == 4) ? refn : stageR[j - 1];
     const double c = gillC[j - 1];
 
-    calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
+    if (!sensed) {
+      calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
+    } else {
+      // a sensor that is not late reads every stage, with the step's draw
+      if (!ss.late) viewof(ss, m, readsensor(sd, m, E[m], F[m], err, ss.nd, ss.npsi), err);
+      const SensorView view{&ss.st, &ss.ref, &ss.err};
+      calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, view);
+    }
 
     VehicleState& o = O[m];
     for (int i = 0; i < 5; ++i) o.v[i] = rkgstage(j, h, c, E[m].v[i], deriv[m][i], qs[i], qs[i]);
@@ -102,6 +206,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     if (o.v[iPHI] <= -angleMax) o.v[iPHI] = -angleMax;
   }
   if (front) err.uF[m] = uFront;
+  if (sensed) endsensor(sd, ss, h);
 }
 
 void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],

@@ -10,6 +10,14 @@ constexpr double gillC[4] = {0.5, 0.292893219, 1.70710678, 0.16666667};
 // The reference search starts this far behind the previous stage's parameter.
 constexpr double searchBack = 0.05;
 
+// What a late sensor read at the start of one step: the pose, the reference
+// point and run m's error signals, as the laws will see them k steps later.
+struct SensorReading {
+  VehicleState st;
+  ReferencePoint ref;
+  double d, intd, eth, inteth, eF, thF;  // FeedbackErrors' entries of the run (noise included)
+};
+
 // What the integration steps of one run write and keep from step to step: one
 // per run, so that runs computed at the same time share nothing they write.
 // Rows are indexed by run mode; a step of run mode m works on row m.
@@ -24,7 +32,11 @@ struct StepData {
                                    // [rad s]; the Stanley run's front point
   // calderiv
   double deriv[NRUN][7];    // ds/dt, dtheta/dt, dx/dt, dy/dt [m/s, rad/s], dphi/dt [rad/s]
-  const LoopTuning* tune;   // the gains and trackers' tuning the run follows (read only)
+  const LoopTuning* tune;   // the gains, trackers' tuning and sensor the run follows (read only)
+  // the sensor of a feedback run that is late or noisy (tune->sensor)
+  SensorReading readings[delayStepsMax + 1];  // the reading of step j at j % (delayStepsMax + 1)
+  int sensorStep;                             // steps the run has taken
+  double noiseIntD, noiseIntEth;              // time integrals of the noise read so far [m s], [rad s]
 };
 
 // step data as a run starts it: the remembered-value tables filled, the run
@@ -46,7 +58,12 @@ extern FeedbackErrors& fbErrors;
 double rkgstage(int j, double h, double c, double y, double f, double q, double& qout);
 // advances run m (0..6) of mechanism AGV by h from yy/ref into yyn/refn, keeping
 // what it carries to the next step in sd; n = 0 starts a run (and clears sd's
-// errors of every run mode). The Stanley run also measures its front point
+// errors of every run mode). A feedback run whose tune->sensor is late or
+// noisy gives its laws the sensor's view: with a delay of k steps the reading
+// taken at the start of step n - k (of the start before step k), with noise a
+// draw per step added to d (and e_F) and to the heading, held through the
+// step's stages; the vehicle moves on its true state and refn keeps the true
+// d. The CP runs read no sensor. The Stanley run also measures its front point
 // (calfront) after every stage, from its root after the previous step, and at
 // n = 0 from the start's reference parameter.
 void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],

@@ -243,6 +243,17 @@ EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
     appendtext(q, sizeof q, &at, "&steer-rate-max=");
     appendnumber(q, sizeof q, &at, scenario.rateMax * (180.0 / PI), true);
   }
+  const SensorModel& sensor = loopTuning.sensor;
+  if (sensor.delaySteps > 0) {
+    appendtext(q, sizeof q, &at, "&delay=");
+    appendnumber(q, sizeof q, &at, sensordelayms(sensor), false);
+  }
+  if (sensornoisy(sensor)) {
+    appendtext(q, sizeof q, &at, "&noise=");
+    appendnumber(q, sizeof q, &at, sensor.sigmaD, false);
+    appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, sensor.sigmaPsiDeg, false);
+  }
   if (vehicle.Lw != defaultVehicle.Lw) {
     appendtext(q, sizeof q, &at, "&wheelbase=");
     appendnumber(q, sizeof q, &at, vehicle.Lw, false);

@@ -333,10 +333,11 @@ TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
   ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
   lastKey = 'o';
   AGV = 2;
-  ASSERT_EQ(run("x y\n0.1\n0.1 0 3\n0.6 0\n0.01 31\n0.06 0\n-0.04 3\n0.04 10\n100 10\n10\n10 60\nP\n"),
+  ASSERT_EQ(run("x y\n0.1\n0.1 0 3\n0.6 0\n0.01 31\n0.06 0\n-0.04 3\n0.04 10\n100 10\n10\n10 60\n\nP\n"),
             dialogueDone);
   const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
   const std::string steerPrompt = "\n操舵限界 φmax[deg] 速度[deg/s]=";
+  const std::string sensorPrompt = "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=";
   const std::string two = "\n 数値を2つ入力．入力し直し";
   const std::string range = "\n φmaxは0.5～89.9[deg]，速度は1～10000[deg/s]．入力し直し";
   const std::string agv2Lines =
@@ -354,7 +355,7 @@ TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
                       "\n |d0|=0.06[m]が始点から2mの最小曲率半径の半分0.0506606[m]を超える．入力し直し" +
                       offsetPrompt +
                       "\n 横方向の線が経路の始点より後ろで経路と交わる．ψ0をd0と同じ符号か0にして入力し直し" +
-                      offsetPrompt + steerPrompt + range + steerPrompt + two + steerPrompt + fnEcho("1.00") +
+                      offsetPrompt + steerPrompt + range + steerPrompt + two + steerPrompt + sensorPrompt + fnEcho("1.00") +
                       reportHead + agv2Lines + schemeP + gainsFn1 + cosineDefaults + reportTail + "\n" + computed +
                       " P");
   EXPECT_TRUE(scenario.offsetSet);
@@ -362,12 +363,43 @@ TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
   EXPECT_EQ(scenario.phiMax, 10.0 * PI / 180.0);
 
   AGV = 1;
-  ASSERT_EQ(run("0 0\n\nP\n"), dialogueDone);
-  EXPECT_EQ(text, titleOf(1) + offsetPrompt + steerPrompt + fnEcho("1.00") + reportFn1(cosineDefaults) + computed +
-                      " P");
+  ASSERT_EQ(run("0 0\n\n\nP\n"), dialogueDone);
+  EXPECT_EQ(text, titleOf(1) + offsetPrompt + steerPrompt + sensorPrompt + fnEcho("1.00") + reportFn1(cosineDefaults) +
+                      computed + " P");
   EXPECT_FALSE(scenario.offsetSet);
   EXPECT_TRUE(limitsset());
   scenario = scenarioDefaults;
+}
+
+// The sensor's question after the limits: three numbers in their ranges, or
+// Enter that keeps them; the report names a late or noisy sensor.
+TEST_F(Dialogue, KeyOAsksForTheSensorsDelayAndNoise) {
+  ASSERT_EQ(run("3\n0 6\n1\n"), dialogueDone);
+  lastKey = 'o';
+  AGV = 1;
+  const std::string sensorPrompt = "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=";
+  const std::string range = "\n τは0～1000[ms]で5[ms]の倍数，σは0以上．入力し直し";
+  const std::string three = "\n 数値を3つ入力．入力し直し";
+  ASSERT_EQ(run("0 0\n\n7 0 0\n40 0.01\n40 -0.01 0\nx 0 0\n1005 0 0\n40 0.01 0.5\nP\n"), dialogueDone);
+  EXPECT_NE(text.find(sensorPrompt + range + sensorPrompt + three + sensorPrompt + range + sensorPrompt + notNumber +
+                      sensorPrompt + range + sensorPrompt + fnEcho("1.00")),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n(1-4) 最小旋回半径  Ra= 1.00[m]\n(1-7) センサ 遅れ τ=  40[ms] 雑音 σd=0.0100[m] σψ= 0.50[deg]"
+                      "\n(2)経路追従フィードバック制御方式"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(loopTuning.sensor.delaySteps, 8);
+  EXPECT_EQ(loopTuning.sensor.sigmaD, 0.01);
+  EXPECT_EQ(loopTuning.sensor.sigmaPsiDeg, 0.5);
+  // Enter keeps the sensor; 0 0 0 makes it perfect again, and the report says nothing of it
+  ASSERT_EQ(run("0 0\n\n\nP\n"), dialogueDone);
+  EXPECT_EQ(loopTuning.sensor.delaySteps, 8);
+  EXPECT_NE(text.find("(1-7)"), std::string::npos);
+  ASSERT_EQ(run("0 0\n\n0 0 0\nP\n"), dialogueDone);
+  EXPECT_FALSE(sensoractive(loopTuning.sensor));
+  EXPECT_EQ(text.find("(1-7)"), std::string::npos) << text;
+  loopTuning.sensor = perfectSensor;
 }
 
 // An offset kept from one path that the next path cannot take is refused when
@@ -411,7 +443,7 @@ TEST_F(Dialogue, TheOffsetLineIsReadWholeInTheDecimalGrammar) {
     startup();
     ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
     lastKey = 'o';
-    ASSERT_EQ(run(c.line + "\n0.04 10\n\nP\n"), dialogueDone) << c.line.substr(0, 12);
+    ASSERT_EQ(run(c.line + "\n0.04 10\n\n\nP\n"), dialogueDone) << c.line.substr(0, 12);
     const size_t at = text.find(offsetPrompt);
     ASSERT_NE(at, std::string::npos);
     const std::string after = text.substr(at + offsetPrompt.size());

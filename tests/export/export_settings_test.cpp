@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +136,303 @@ TEST(ExportVehicle, TheRunsAndGainsFollowTheSetVehicle) {
   const Result fast = runexport("--path 3 --params 0,200 --fn 1 --speeds 2,2 --schemes P");
   EXPECT_EQ(fast.status, 0) << "a 300 m limit takes 200 m: " << fast.err;
   EXPECT_NEAR(std::atof(row(fast.out, 1, 0)[3].c_str()), 100.0, 1e-9);
+}
+
+// Refused sensors: status 2, nothing on standard output, one line (and the
+// usage's pointer for a value that is no number).
+TEST(ExportSensor, RefusedValuesNameTheRule) {
+  struct Case {
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"--delay 7", "agvsim-export: --delay 7 refused: the delay must be a multiple of the 5 ms step"},
+      {"--delay 12.5", "must be a multiple of the 5 ms step"},
+      {"--delay 1005", "agvsim-export: --delay 1005 refused: the delay must be from 0 to 1000 ms"},
+      {"--delay -5", "the delay must be from 0 to 1000 ms"},
+      {"--noise -0.01,0", "agvsim-export: --noise -0.01,0 refused: a standard deviation must not be negative"},
+      {"--noise 0,-1", "must not be negative"},
+      {"--noise 1e999,0", "must be a finite number"},
+  };
+  for (const Case& c : cases) {
+    const std::string args = std::string(straight) + " " + c.args;
+    const Result r = runexport(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_EQ(lines(r.err).size(), 1u) << args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << args << ": " << r.err;
+  }
+  for (const char* bad : {"--delay 40ms", "--noise 0.01", "--noise a,b", "--seed -1", "--seed 1.5", "--seed x"}) {
+    const Result u = runexport(std::string(straight) + " " + bad);
+    EXPECT_EQ(u.status, 2) << bad;
+    EXPECT_NE(u.err.find("try 'agvsim-export --help'"), std::string::npos) << bad;
+  }
+}
+
+const char beside[] = "--path 3 --params 0,5 --fn 1 --offset 0.05,0 --schemes all";
+
+// A perfect sensor typed out keeps every byte; one step of delay changes every
+// feedback run of every mechanism and leaves the CP runs as they are.
+TEST(ExportSensor, ZeroDelayKeepsTheBytesAndOneStepChangesEveryFeedbackRun) {
+  const Result plain = runexport(beside);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const Result zero = runexport(std::string(beside) + " --delay 0 --noise 0,0 --seed 9");
+  EXPECT_EQ(zero.out, plain.out);
+  EXPECT_EQ(zero.err, plain.err);
+  const Result late = runexport(std::string(beside) + " --delay 5");
+  ASSERT_EQ(late.status, 0) << late.err;
+  for (int agv = 1; agv <= 3; ++agv) {
+    for (int m = 0; m <= 6; ++m) {
+      const std::vector<std::string> p = row(plain.out, agv, m), l = row(late.out, agv, m);
+      ASSERT_FALSE(p.empty() || l.empty()) << agv << "," << m;
+      if (m < 2)
+        EXPECT_EQ(l, p) << "CP run " << agv << "," << m;
+      else
+        EXPECT_NE(l[6], p[6]) << "rms d of " << agv << "," << m;  // rms_d
+    }
+  }
+}
+
+// the samples of d of the 2DW1C's 'P' run on the straight line beside it, as (t, d).
+std::vector<std::pair<double, double>> deviation2dw1c(const std::string& opts) {
+  const std::string file = testing::TempDir() + "settings_samples_" + std::to_string(getpid()) + ".csv";
+  const Result r = runexport(std::string("--path 3 --params 0,5 --fn 1 --offset 0.05,0 --schemes P --samples ") +
+                             file + " " + opts);
+  EXPECT_EQ(r.status, 0) << opts << ": " << r.err;
+  std::vector<std::pair<double, double>> td;
+  const std::vector<std::string> ls = lines(slurp(file));
+  std::remove(file.c_str());
+  if (ls.empty()) return td;
+  const std::vector<std::string> head = fields(ls[0]);
+  size_t it = 0, id = 0;
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == "t") it = i;
+    if (head[i] == "d") id = i;
+  }
+  for (size_t k = 1; k < ls.size(); ++k) {
+    const std::vector<std::string> f = fields(ls[k]);
+    if (f.size() > id && f[0] == "1" && f[1] == "2") td.push_back({std::atof(f[it].c_str()), std::atof(f[id].c_str())});
+  }
+  return td;
+}
+
+// largest |d| of samples with t in [t0, t1).
+double peak(const std::vector<std::pair<double, double>>& td, double t0, double t1) {
+  double p = 0.0;
+  for (const auto& x : td)
+    if (x.first >= t0 && x.first < t1) p = std::fmax(p, std::fabs(x.second));
+  return p;
+}
+
+// The delay at which the linearised 2DW1C loop under its PI law loses its
+// phase margin: L(s) = (s + KI)(Kth s + Kd V1) / s^3 with the gains of fn,
+// tau_c = (pi + arg L(j wc)) / wc at the crossover |L(j wc)| = 1 [s].
+double predictedcriticaldelay(double fn) {
+  const double W = 2 * M_PI * fn, a = W / 4;
+  const double Kth = 2 * W + a, KdV = (2 * a + W) * W / 2, KI = W * W * a / KdV;
+  auto L = [&](double w) {
+    const std::complex<double> s(0.0, w);
+    return (s + KI) * (Kth * s + KdV) / (s * s * s);
+  };
+  double lo = 1e-3 * W, hi = 1e3 * W;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (std::abs(L(mid)) > 1.0 ? lo : hi) = mid;
+  }
+  return (M_PI + std::arg(L(lo))) / lo;
+}
+
+// The 2DW1C under P beside a straight line: no overshoot without delay, an
+// overshoot that grows with the delay, and an oscillation that stops decaying
+// within 15 % of the delay the linearised loop predicts.
+TEST(ExportSensor, DelayErodesTheMarginAsTheLinearisedLoopPredicts) {
+  const double predicted = predictedcriticaldelay(1.0);
+  EXPECT_NEAR(predicted, 0.0889, 0.0005);  // the value docs/theory.md derives
+  // The slow root of the integral action keeps d on its side of the line at
+  // small delays; the overshoot appears as the pair of fast roots swings.
+  double lastOvershoot = 0.0;
+  for (int ms : {0, 40, 70, 80, 85}) {
+    const auto td = deviation2dw1c("--delay " + std::to_string(ms));
+    ASSERT_GT(td.size(), 90u) << ms;
+    double overshoot = 0.0;  // the deepest d on the other side of the line
+    for (const auto& x : td) overshoot = std::fmax(overshoot, -x.second);
+    if (ms < 80)
+      EXPECT_LT(overshoot, 1e-4) << ms << " ms: no overshoot";
+    else
+      EXPECT_GT(overshoot, 2 * lastOvershoot + 1e-4) << ms << " ms: the overshoot grows";
+    lastOvershoot = overshoot;
+  }
+  // the first delay (5 ms apart) whose oscillation is no smaller from 3 to 4 s than from 1 to 2 s
+  int critical = -1;
+  for (int ms = 50; ms <= 150 && critical < 0; ms += 5) {
+    const auto td = deviation2dw1c("--delay " + std::to_string(ms));
+    if (peak(td, 3.0, 4.0) >= peak(td, 1.0, 2.0) || td.back().first < 4.0) critical = ms;
+  }
+  ASSERT_GT(critical, 0);
+  EXPECT_NEAR(critical / 1000.0, predicted, 0.15 * predicted) << "simulated " << critical << " ms";
+}
+
+// The noise: the same bytes at any thread count and for the same seed, another
+// seed other rows; the CP runs untouched; rms d grows with sigma_d, and at the
+// same noise a lower fn gives a smaller rms d on the straight line.
+TEST(ExportSensor, NoiseIsReproducibleAndTradesAgainstFn) {
+  const std::string samples = testing::TempDir() + "settings_noise_" + std::to_string(getpid());
+  const std::string noisy = std::string(beside) + " --noise 0.01,0.5 --seed 3 --samples " + samples;
+  const Result one = runexport(noisy + "1.csv --threads 1");
+  const Result many = runexport(noisy + "8.csv --threads 8");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(slurp(samples + "8.csv"), slurp(samples + "1.csv"));
+  std::remove((samples + "1.csv").c_str());
+  std::remove((samples + "8.csv").c_str());
+  const Result plain = runexport(beside);
+  const Result other = runexport(std::string(beside) + " --noise 0.01,0.5 --seed 4");
+  for (int agv = 1; agv <= 3; ++agv) {
+    EXPECT_EQ(row(one.out, agv, 0), row(plain.out, agv, 0));
+    EXPECT_EQ(row(one.out, agv, 1), row(plain.out, agv, 1));
+    for (int m = 2; m <= 6; ++m) EXPECT_NE(row(other.out, agv, m), row(one.out, agv, m)) << agv << "," << m;
+  }
+  auto rms = [](const std::string& opts, int agv) {
+    const Result r = runexport(std::string("--path 3 --params 0,5 --schemes P ") + opts);
+    EXPECT_EQ(r.status, 0) << opts << ": " << r.err;
+    const std::vector<std::string> f = row(r.out, agv, 2);
+    return f.size() > 6 ? std::atof(f[6].c_str()) : NAN;
+  };
+  for (int agv = 1; agv <= 3; ++agv) {
+    double last = 0.0;
+    for (const char* sd : {"0.002", "0.005", "0.01"}) {
+      const double r = rms(std::string("--fn 1 --noise ") + sd + ",0", agv);
+      EXPECT_GT(r, last) << "AGV " << agv << " sigma_d " << sd;
+      last = r;
+    }
+    EXPECT_LT(rms("--fn 0.5 --noise 0.005,0", agv), rms("--fn 2 --noise 0.005,0", agv)) << "AGV " << agv;
+  }
+}
+
+// the table rows (no comments, no header) of out whose first field is value,
+// that field taken off; all rows when value is empty.
+std::vector<std::string> block(const std::string& out, const std::string& value) {
+  std::vector<std::string> rows;
+  bool header = false;
+  for (const std::string& l : lines(out)) {
+    if (l.empty() || l[0] == '#') continue;
+    if (!header) {
+      header = true;
+      continue;
+    }
+    if (value.empty()) rows.push_back(l);
+    else if (l.rfind(value + ",", 0) == 0) rows.push_back(l.substr(value.size() + 1));
+  }
+  return rows;
+}
+
+// the '# gains' lines of out.
+std::vector<std::string> gainslines(const std::string& out) {
+  std::vector<std::string> g;
+  for (const std::string& l : lines(out))
+    if (l.rfind("# gains", 0) == 0) g.push_back(l);
+  return g;
+}
+
+// --study fn=LIST is --fn LIST; the other names take the one fn of --fn.
+TEST(ExportStudy, NamesListsAndTheOneFn) {
+  const Result byFn = runexport("--path 3 --params 0,5 --fn 0.5,1");
+  const Result byStudy = runexport("--path 3 --params 0,5 --study fn=0.5,1");
+  ASSERT_EQ(byFn.status, 0) << byFn.err;
+  EXPECT_EQ(byStudy.out, byFn.out);
+  struct Case {
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"--fn 1 --study speed", "--study needs NAME=LIST, NAME one of fn delay noise-d noise-psi lookahead"},
+      {"--fn 1 --study mass=1,2", "--study needs NAME=LIST"},
+      {"--fn 1 --study fn=1,2", "--study fn=LIST and --fn both give fn"},
+      {"--fn 1,2 --study delay=0,5", "with --study NAME=LIST of another setting, --fn gives the one fn"},
+      {"--study delay=0,5", "--path, --params and --fn are required"},
+      {"--fn 1 --study delay=10:0:5", "--study delay=a:b:c needs finite a <= b"},
+      {"--fn 1 --study delay=x", "--study delay= needs a number"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(std::string("--path 3 --params 0,5 ") + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << ": " << r.err;
+  }
+  // every value is checked before the first is computed, with the setting's own rule
+  struct Refused {
+    const char* study;
+    const char* named;
+  } refused[] = {
+      {"delay=0,7", "--study delay=7 refused: the delay must be a multiple of the 5 ms step"},
+      {"noise-d=0,-1", "--study noise-d=-1 refused: a standard deviation must not be negative"},
+      {"wheelbase=1,9", "--study wheelbase=9 refused: the wheel base must be from 0.2 to 5 m"},
+      {"speed=1,0.01", "--study speed=0.01 refused: each speed must be from 0.05 to 5 m/s"},
+      {"steer-max=10,95", "--study steer-max=95 refused: it must be from 0.5 to 89.9 deg"},
+      {"offset-d=0,0.7", "--study offset-d=0.7 refused: |d0| must be at most 0.5 m"},
+      {"lookahead=1,0", "--study lookahead=0 refused: it must be a number above 0"},
+  };
+  for (const Refused& c : refused) {
+    const Result r = runexport(std::string(straight) + " --study " + c.study);
+    EXPECT_EQ(r.status, 2) << c.study;
+    EXPECT_EQ(r.out, "") << c.study;
+    EXPECT_EQ(lines(r.err).size(), 1u) << c.study << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.study << ": " << r.err;
+  }
+}
+
+// Each value of a study over any setting gives the rows (and the gains) of the
+// one run with that setting given as its option; the table and the samples
+// lead with the setting's column.
+TEST(ExportStudy, EachValueIsTheRunWithThatSetting) {
+  struct Case {
+    const char* study;   // NAME=A,B
+    const char* value;   // B as the table prints it
+    const char* option;  // the options of B alone
+  } cases[] = {
+      {"delay=0,40", "40", "--delay 40"},
+      {"noise-d=0,0.01", "0.01", "--noise 0.01,0"},
+      {"noise-psi=0,0.5", "0.5", "--noise 0,0.5"},
+      {"lookahead=0.2,0.6", "0.6", "--lookahead 0.6"},
+      {"stanley-gain=1,4", "4", "--stanley-gain 4"},
+      {"offset-d=0,0.05", "0.05", "--offset 0.05,0"},
+      {"offset-psi=0,5", "5", "--offset 0,5"},
+      {"steer-max=10,20", "20", "--steer-max 20"},
+      {"steer-rate-max=60,90", "90", "--steer-rate-max 90"},
+      {"wheelbase=1,2", "2", "--wheelbase 2"},
+      {"speed=1,2", "2", "--speeds 2,1"},
+  };
+  const std::string common = "--path 1 --params 0.2,4,1 --fn 1 --schemes all";
+  for (const Case& c : cases) {
+    const Result study = runexport(common + " --study " + c.study);
+    const Result one = runexport(common + " " + c.option);
+    ASSERT_EQ(study.status, 0) << c.study << ": " << study.err;
+    ASSERT_EQ(one.status, 0) << c.option << ": " << one.err;
+    const std::string name = std::string(c.study).substr(0, std::string(c.study).find('='));
+    EXPECT_NE(study.out.find("\n" + name + ",agv,mode,count,"), std::string::npos) << c.study;
+    const std::vector<std::string> rows = block(study.out, c.value);
+    EXPECT_EQ(rows.size(), 21u) << c.study;
+    EXPECT_EQ(rows, block(one.out, "")) << c.study;
+    ASSERT_EQ(gainslines(study.out).size(), 2u) << c.study;
+    EXPECT_EQ(gainslines(study.out)[1], gainslines(one.out)[0]) << c.study;
+  }
+}
+
+// A study's bytes do not depend on the workers: one whose values share the
+// pool (the delay) and one whose values go one by one (the wheel base).
+TEST(ExportStudy, TheSameBytesAtAnyThreadCount) {
+  const std::string file = testing::TempDir() + "settings_study_" + std::to_string(getpid());
+  for (const char* study : {"delay=0:60:20", "wheelbase=0.5,1,2"}) {
+    const std::string args = std::string(beside) + " --noise 0.005,0.2 --study " + study + " --samples " + file;
+    const Result one = runexport(args + "1.csv --threads 1");
+    const Result many = runexport(args + "8.csv --threads 8");
+    ASSERT_EQ(one.status, 0) << study << ": " << one.err;
+    EXPECT_EQ(many.out, one.out) << study;
+    EXPECT_EQ(many.err, one.err) << study;
+    const std::string samples = slurp(file + "1.csv");
+    EXPECT_EQ(slurp(file + "8.csv"), samples) << study;
+    const std::string name = std::string(study).substr(0, std::string(study).find('='));
+    EXPECT_EQ(samples.rfind(name + ",agv,mode,k,t,", 0), 0u) << study;
+    std::remove((file + "1.csv").c_str());
+    std::remove((file + "8.csv").c_str());
+  }
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ transcript second-ja '2\n1 2\n2\nx\n'
 # the samples file of the first run's scheme P, and of the lost runs of scheme d
 "$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes P --samples "$native/samples-P.csv" >/dev/null 2>&1
 "$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes d --samples "$native/samples-d.csv" >/dev/null 2>&1
+# and of scheme P after 'o' with an offset and a late, noisy sensor
+"$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes P --offset 0.02,5 --delay 40 --noise 0.01,0.5 \
+  --samples "$native/samples-sensor.csv" >/dev/null 2>&1
 
 # The native window through the same sequence the page goes through, each
 # picture as raw 800 x 800 RGB once it has settled.

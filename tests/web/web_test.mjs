@@ -141,10 +141,22 @@ for (const q of ['', '?lang=en']) {
   const asked = (await text(page)).slice(before);
   check(asked.endsWith(prompt) && asked.indexOf(prompt) === asked.length - prompt.length,
         `'o'${q}: the offset is asked once and waited for`, JSON.stringify(asked.slice(-90)));
-  await type(page, '0.02 5\n\n');
+  // the offset, the limits kept, then a late and noisy sensor
+  await type(page, '0.02 5\n\n40 0.01 0.5\n');
   await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, "'o': the key prompt again");
   const answered = (await text(page)).slice(before);
-  check(!answered.includes(q ? 'type two numbers' : '数値を2つ入力'), `'o'${q}: nothing refused`, JSON.stringify(answered.slice(-200)));
+  check(!answered.includes(q ? 'type two numbers' : '数値を2つ入力') && !answered.includes(q ? 'type three numbers' : '数値を3つ入力'),
+        `'o'${q}: nothing refused`, JSON.stringify(answered.slice(-200)));
+  const sensorPrompt = q ? '\ndelay τ [ms], noise σd [m] σψ [deg] =' : '\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=';
+  check(answered.includes(sensorPrompt), `'o'${q}: the sensor is asked after the limits`, JSON.stringify(answered.slice(0, 300)));
+  if (!q) {
+    // the noise's draws are the same doubles in the browser: its samples are the exporter's
+    await type(page, 'x');
+    await until(page, () => document.activeElement && document.activeElement.id === 'window', null, "'o': canvas focus again");
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#samples')]);
+    const diff = sameSamples(readFileSync(await download.path(), 'utf8'), readFileSync(`${work}/native/samples-sensor.csv`, 'utf8'));
+    check(diff === '', "samples CSV of a late, noisy sensor: the exporter's", diff);
+  }
   await page.close();
 }
 
@@ -528,7 +540,7 @@ for (const lang of ['ja', 'en']) {
   await typeRun(typed, '1\n1 2 2\n1\n', `typed ${lang}`, '\n');
   await typed.click('#keys button[data-key="111"]');  // 'o'
   await until(typed, () => window.agvsim.waiting() && document.activeElement.tagName === 'TEXTAREA', null, "'o' asks in the terminal");
-  await typeRun(typed, '0.02 2\n30 90\n', `typed ${lang} 'o'`, '\n');
+  await typeRun(typed, '0.02 2\n30 90\n\n', `typed ${lang} 'o'`, '\n');
   await typed.keyboard.type('2');
   await typed.keyboard.type('d');
   check(await text(linked) === await text(typed), `query ${lang}: the transcript is the typed one, byte for byte`,

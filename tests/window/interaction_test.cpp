@@ -435,15 +435,15 @@ TEST_F(InteractionTest, UnknownArgumentsGetAOneLineWarning) {
 
 namespace {
 
-// 'o' hands the console to the user like 'f': the offset and an empty line
-// for the limits, then the key; the report names the offset, and the window
+// 'o' hands the console to the user like 'f': the offset and empty lines
+// for the limits and the sensor, then the key; the report names the offset, and the window
 // shows the feedback run starting turned beside the path.
 TEST_F(InteractionTest, KeyOStartsTheFeedbackRunsBesideThePath) {
   start(cosineDefaults);
   const Frame before = now;
   sendKeys(s, {"o"});
   sleepFor(0.3);
-  answer(s, "0.04 10\n\n\n");
+  answer(s, "0.04 10\n\n\n\n");
   for (int i = 0; i < 400 && count(programOutput(s), "任意キーで描画画面へ") < 2; i++) sleepFor(0.05);
   ASSERT_EQ(count(programOutput(s), "任意キーで描画画面へ"), 2u);
   EXPECT_EQ(count(programOutput(s), "初期偏差 d0[m] ψ0[deg]="), 1u);

@@ -471,7 +471,7 @@ TEST(Terminal, TheStopKeyAtEachPromptContinuesTheSameRead) {
   }
 }
 
-// The prompts the window's keys hand the console to: the two lines of 'o',
+// The prompts the window's keys hand the console to: the three lines of 'o',
 // fn after 'f', the path menu after 'c'. Ctrl-Z and fg at each, and the
 // answer typed after it is the one taken.
 TEST(Terminal, TheStopKeyAtTheWindowsPromptsContinuesTheSameRead) {
@@ -504,7 +504,8 @@ TEST(Terminal, TheStopKeyAtTheWindowsPromptsContinuesTheSameRead) {
     bool computes;         // the answer ends the questions: the pass computes and ends at the key
   } steps[] = {
       {"o", "\n初期偏差 d0[m] ψ0[deg]=", "0.04 10\n", false},
-      {"", "\n操舵限界 φmax[deg] 速度[deg/s]=", "\n", true},
+      {"", "\n操舵限界 φmax[deg] 速度[deg/s]=", "\n", false},
+      {"", "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=", "\n", true},
       {"f", fnPrompt, "2\n", true},
       {"c", menuPrompt, "3\n", false},
       {"", "\n I=3  : 2次関数 y=A*(x/L)^2 を選択　A L=", "1 2\n", false},
