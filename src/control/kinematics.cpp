@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-#include "base/portable.h"  // sincospair
 #include "control/gains.h"
 #include "control/laws.h"
 #include "control/ownlaw.h"
@@ -39,13 +38,16 @@ static void kinematicmodel(MemoTables& mt, int AGV, double h, double V, double w
     case mech2DW1C:
       ds = V;
       dth = wc;
-      // The caster turns towards the direction of its own velocity within one step.
-      der[iPHI] = (std::atan(Lw * dth / ds) - phi) / h;
+      // The caster turns towards the direction of its own velocity within one
+      // step. Remembered: at the drive speed V2, a power of two, stageangle's
+      // Lw (theta'/s') after the stage is this very argument.
+      der[iPHI] = (matan(mt, Lw * dth / ds) - phi) / h;
       break;
     case mech1FDW1FS: {
-      // One pair call for the sine and cosine of the steering angle.
+      // One pair call for the sine and cosine of the steering angle; an angle
+      // held at its limit stage after stage is looked up.
       double sphi, cphi;
-      sincospair(phi, sphi, cphi);
+      msincosboth(mt, phi, sphi, cphi);
       ds = V * cphi;
       dth = V * sphi / Lw;
       der[iPHI] = dphi;

@@ -19,8 +19,12 @@
 #include "base/portable.h"  // sincospair
 
 // Entries per table (a power of two): enough that the values of one stage
-// survive until the next stage asks for them.
-constexpr int trigMemoSize = 64;
+// survive until the next stage asks for them. Every point of a reference-point
+// search (some six a stage) takes a slot of the cosine or sine table, so with
+// 64 slots about one remembered heading or parameter in six was pushed out
+// before it was asked for again; with 256 about one in forty. The tables of a
+// run are then 16 kB.
+constexpr int trigMemoSize = 256;
 
 struct TrigMemo {
   std::uint64_t key[trigMemoSize];  // bits of the argument
@@ -59,7 +63,8 @@ inline std::uint64_t trigmemobits(double x) {
 }
 
 inline int trigmemoslot(std::uint64_t b) {
-  return static_cast<int>((b * 0x9E3779B97F4A7C15ULL) >> 58);  // top 6 bits: 64 slots
+  static_assert(trigMemoSize == 256, "the slot is the top 8 bits of the hash");
+  return static_cast<int>((b * 0x9E3779B97F4A7C15ULL) >> 56);  // top 8 bits: 256 slots
 }
 
 // f(x) from table t when its argument's bits are there, else computed and kept.
