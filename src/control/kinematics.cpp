@@ -39,8 +39,8 @@ static void kinematicmodel(MemoTables& mt, int AGV, double h, double V, double w
       ds = V;
       dth = wc;
       // The caster turns towards the direction of its own velocity within one
-      // step. Remembered: at the drive speed V2, a power of two, stageangle's
-      // Lw (theta'/s') after the stage is this very argument.
+      // step. Remembered: at a drive speed that is a power of two (the default
+      // V2), stageangle's Lw (theta'/s') after the stage is this very argument.
       der[iPHI] = (matan(mt, Lw * dth / ds) - phi) / h;
       break;
     case mech1FDW1FS: {
