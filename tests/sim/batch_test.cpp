@@ -102,6 +102,14 @@ std::string firstdifference(const ResultStore& got, const ResultStore& want) {
         return where;
       }
   for (int a = 0; a < NAGV; ++a)
+    for (int k = 0; k < MAX; ++k)
+      for (int j = 0; j < 4; ++j)
+        if ((j < 2 && !samebits(got.goalPoint[a][k][j], want.goalPoint[a][k][j])) ||
+            !samebits(got.frontPoint[a][k][j], want.frontPoint[a][k][j])) {
+          std::snprintf(where, sizeof where, "goalPoint or frontPoint a=%d k=%d j=%d", a, k, j);
+          return where;
+        }
+  for (int a = 0; a < NAGV; ++a)
     for (int m = 0; m < NRUN; ++m) {
       if (got.count[a][m] != want.count[a][m] || !samebits(got.endTime[a][m], want.endTime[a][m]) ||
           !samebits(got.endDist[a][m], want.endDist[a][m])) {
@@ -351,11 +359,13 @@ TEST(Study, EveryValueIsWhatItsOwnBatchLeaves) {
 namespace {
 
 // The store's entries of run m of every mechanism agree bit for bit: samples,
-// deviations, front offsets, counts, end times and distances.
+// deviations, front offsets, the trackers' points, counts, end times and distances.
 bool samerun(const ResultStore& x, const ResultStore& y, int m) {
   if (std::memcmp(x.traj[m], y.traj[m], sizeof x.traj[m]) != 0) return false;
   if (m >= 2 && std::memcmp(x.dev[m - 2], y.dev[m - 2], sizeof x.dev[m - 2]) != 0) return false;
   if (m == modeStanley && std::memcmp(x.frontOffset, y.frontOffset, sizeof x.frontOffset) != 0) return false;
+  if (m == modeStanley && std::memcmp(x.frontPoint, y.frontPoint, sizeof x.frontPoint) != 0) return false;
+  if (m == modePursuit && std::memcmp(x.goalPoint, y.goalPoint, sizeof x.goalPoint) != 0) return false;
   for (int a = 0; a < NAGV; ++a)
     if (x.count[a][m] != y.count[a][m] || !samebits(x.endTime[a][m], y.endTime[a][m]) ||
         !samebits(x.endDist[a][m], y.endDist[a][m]) || !samebits(x.limitTime[a][m], y.limitTime[a][m]))
