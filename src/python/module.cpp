@@ -108,12 +108,14 @@ py::object orNone(bool has, double v) { return has ? py::object(py::float_(v)) :
 struct Call {
   SimSettings s;
   std::vector<double> fn;
+  std::vector<double> values;  // a study's values of a setting other than fn
   std::string points;
 };
 
 void fill(Call& c, int path, const std::vector<double>& params, const std::vector<double>& fn, unsigned schemes,
           py::object offset, py::object steerMax, py::object steerRate, py::object lookahead, py::object gain,
-          int threads, const std::string& lang, py::object wheelbase, py::object speeds, py::object points) {
+          int threads, const std::string& lang, py::object wheelbase, py::object speeds, py::object points,
+          py::object delay = py::none(), py::object noise = py::none(), py::object seed = py::none()) {
   SimSettings& s = c.s;
   s.program = "agvsim";
   if (lang == "en") s.lang = langEn;
@@ -162,6 +164,18 @@ void fill(Call& c, int path, const std::vector<double>& params, const std::vecto
     s.vehicle.V1 = v[0];
     s.vehicle.V2 = v[1];
   }
+  if (!delay.is_none()) s.delayMs = delay.cast<double>();
+  if (!noise.is_none()) {
+    auto v = noise.cast<std::vector<double>>();
+    if (v.size() != 2) throw py::value_error("agvsim: noise needs two numbers (sigma_d [m], sigma_psi [deg])");
+    s.sigmaD = v[0];
+    s.sigmaPsiDeg = v[1];
+  }
+  if (!seed.is_none()) {
+    const long long n = seed.cast<long long>();
+    if (n < 0) throw py::value_error("agvsim: seed needs a whole number >= 0");
+    s.seed = static_cast<std::uint64_t>(n);
+  }
   if (threads < 0) throw py::value_error("agvsim: threads needs a whole number >= 1");
   s.threads = threads;
 }
@@ -188,7 +202,11 @@ py::dict pathrecorddict(int I) {
   return d;
 }
 
-py::dict valuedict(const SimValue& v, unsigned schemes) {
+py::dict valuedict(const SimValue& v, const SimSettings& s) {
+  const unsigned schemes = s.schemes;
+  // a study of another setting: its value beside the one fn
+  const bool other = s.study != simStudyFn;
+  const double fn = other ? s.fn[0] : v.point.fn;
   py::dict gains;
   for (int a = 0; a < NAGV; ++a) {
     const MechanismGains& g = v.tune.gains[a];
@@ -205,7 +223,8 @@ py::dict valuedict(const SimValue& v, unsigned schemes) {
       if (!simshown(schemes, m)) continue;
       const RunSummary& r = v.point.run[a][m];
       py::dict row;
-      row["fn"] = v.point.fn;
+      row["fn"] = fn;
+      if (other) row[simstudyname(s.study)] = v.point.fn;
       row["agv"] = a + 1;
       row["mode"] = m;
       row["count"] = r.count;
@@ -220,7 +239,9 @@ py::dict valuedict(const SimValue& v, unsigned schemes) {
       table.append(row);
     }
   py::dict d;
-  d["fn"] = v.point.fn;
+  d["fn"] = fn;
+  d["setting"] = simstudyname(s.study);
+  d["value"] = v.point.fn;
   d["gains"] = gains;
   d["table"] = table;
   return d;
@@ -231,14 +252,23 @@ py::dict valuedict(const SimValue& v, unsigned schemes) {
 py::dict simulatepy(int path, const std::vector<double>& params, const std::vector<double>& fn, unsigned schemes,
                     py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
                     py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
-                    py::object speeds, py::object points) {
+                    py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
+                    const std::string& setting, const std::vector<double>& settingValues) {
   Call c;
   fill(c, path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, threads, lang, wheelbase, speeds,
-       points);
+       points, delay, noise, seed);
+  if (setting != "fn") {
+    if (!simstudyof(setting.c_str(), c.s.study))
+      throw py::value_error("agvsim: no setting '" + setting + "' to study");
+    c.values = settingValues;
+    c.s.values = c.values.data();
+    c.s.valueCount = static_cast<int>(c.values.size());
+  }
   PyLaw pl{law, 0};
   if (!law.is_none()) c.s.law = {pylaw, &pl};
   static std::vector<SimValue> values;  // owner: this call, under the package's lock
-  values.resize(c.fn.size() ? c.fn.size() : 1);
+  const size_t n = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
+  values.resize(n ? n : 1);
   Taken taken{c.s.schemes, py::list()};
   SimMessages said;
   SimStatus st;
@@ -250,8 +280,8 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
   py::dict out;
   out["path_record"] = pathrecorddict(path);
   py::list vals;
-  for (size_t v = 0; v < c.fn.size(); ++v) {
-    py::dict d = valuedict(values[v], c.s.schemes);
+  for (size_t v = 0; v < n; ++v) {
+    py::dict d = valuedict(values[v], c.s);
     d["samples"] = taken.values[v];
     vals.append(d);
   }
@@ -322,7 +352,7 @@ py::dict simulatehook(const std::string& name, int path, const std::vector<doubl
   py::dict out;
   py::list vals;
   for (size_t v = 0; v < c.fn.size(); ++v) {
-    py::dict d = valuedict(values[v], c.s.schemes);
+    py::dict d = valuedict(values[v], c.s);
     d["samples"] = taken.values[v];
     vals.append(d);
   }

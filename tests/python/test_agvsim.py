@@ -23,6 +23,9 @@ CASES = [
      dict(path=15, params=(2, 1), fn=2.0, schemes="all", steer_max=10, lookahead=0.4, stanley_gain=3)),
     ("--path 1 --params 1,2,2 --fn 0.5 --schemes P,stanley",
      dict(path=1, params=(1, 2, 2), fn=0.5, schemes="P,stanley")),
+    ("--path 3 --params 0,5 --fn 1 --schemes all --offset 0.05,0 --delay 40 --noise 0.01,0.5 --seed 3 --wheelbase 1.5",
+     dict(path=3, params=(0, 5), fn=1.0, schemes="all", offset=(0.05, 0), delay=40, noise=(0.01, 0.5), seed=3,
+          wheelbase=1.5)),
 ]
 
 
@@ -92,6 +95,8 @@ def test_table_and_samples_are_the_exporters(args, kwargs):
     (dict(schemes="P,x"), "agvsim: the schemes need a list of P,d,D,pursuit,stanley,own, or all"),
     (dict(lookahead=0), "agvsim: the look-ahead needs a distance above 0 [m]"),
     (dict(lang="fr"), "agvsim: lang must be 'en' or 'ja', not 'fr'"),
+    (dict(delay=7), "agvsim: --delay 7 refused: the delay must be a multiple of the 5 ms step"),
+    (dict(noise=(-0.01, 0)), "agvsim: --noise -0.01,0 refused: a standard deviation must not be negative"),
     (dict(path=5, params=()), "agvsim: path 5 needs a points file: its points are the path"),
     (dict(path=5, points="/nonexistent/points.csv"),
      "/nonexistent/points.csv: cannot read the points file (No such file or directory)"),
@@ -219,3 +224,30 @@ def test_pure_pursuit_in_python_follows_the_built_in_one():
         own, built = r.samples(agv, 7), r.samples(agv, 5)
         assert len(own["d"]) == len(built["d"])
         assert numpy.max(numpy.abs(own["d"] - built["d"])) < 1e-6
+
+
+# A study over a setting other than fn: each value's result is run(...) with
+# that setting alone, table and samples, and names its setting and value.
+@pytest.mark.parametrize("setting,values,kw", [
+    ("delay", (0, 40), lambda v: dict(delay=v)),
+    ("noise-d", (0.0, 0.01), lambda v: dict(noise=(v, 0.0), seed=2)),
+    ("wheelbase", (1.0, 2.0), lambda v: dict(wheelbase=v)),
+    ("offset-d", (0.02, 0.05), lambda v: dict(offset=(v, 0.0))),
+])
+def test_a_study_over_any_setting_is_each_value_run_alone(setting, values, kw):
+    common = dict(path=3, params=(0, 5), fn=1.0, schemes="all")
+    base = dict(seed=2) if setting == "noise-d" else {}
+    results = agvsim.study(setting=setting, values=values, **common, **base)
+    assert [r.value for r in results] == list(values)
+    for r, v in zip(results, values):
+        alone = agvsim.run(**common, **kw(v))
+        assert r.setting == setting and r.fn == 1.0
+        assert [{k: x for k, x in row.items() if k != setting} for row in r.table] == alone.table
+        assert all(row[setting] == v for row in r.table)
+        assert samplestext(r) == samplestext(alone)
+    with pytest.raises(ValueError):
+        agvsim.study(setting="mass", values=(1, 2), **common)
+    with pytest.raises(ValueError) as e:
+        agvsim.study(setting="delay", values=(0, 7), **common)
+    assert "--study delay=7 refused: the delay must be a multiple of the 5 ms step" in str(e.value)
+

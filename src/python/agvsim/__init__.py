@@ -151,6 +151,8 @@ class Result:
 
     def __init__(self, value, path_record, path, law_calls, messages):
         self.fn = value["fn"]
+        self.setting = value["setting"]  # what a study varies: "fn", "delay", ...
+        self.value = value["value"]      # its value in this result (fn itself in an fn study)
         self.table = value["table"]
         self.gains = value["gains"]
         self.path_record = dict(path_record)
@@ -215,8 +217,14 @@ class Result:
         return fig
 
 
+# The settings agvsim.study can vary besides fn, as the exporter's --study names them.
+SETTINGS = ("fn", "delay", "noise-d", "noise-psi", "lookahead", "stanley-gain", "offset-d", "offset-psi",
+            "steer-max", "steer-rate-max", "wheelbase", "speed")
+
+
 def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
-             threads, lang, wheelbase, speeds, points):
+             threads, lang, wheelbase, speeds, points, delay=None, noise=None, seed=None, setting="fn",
+             values=()):
     path, params = _arguments(path, params, fn, points, wheelbase, speeds)
     fns = [_number("fn", f, False) for f in fn]
     if law is not None and not callable(law):
@@ -229,6 +237,13 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     lookahead = _number("lookahead", lookahead)
     stanley_gain = _number("stanley_gain", stanley_gain)
     wheelbase = _number("wheelbase", wheelbase)
+    delay = _number("delay", delay)
+    noise = _pair("noise", noise)
+    if seed is not None and (isinstance(seed, bool) or not isinstance(seed, numbers.Integral)):
+        raise TypeError("agvsim: seed needs a whole number, not %s" % type(seed).__name__)
+    if setting not in SETTINGS:
+        raise ValueError("agvsim: setting needs one of %s, not %r" % (", ".join(SETTINGS), setting))
+    values = [_number(setting, v, False) for v in values]
     if threads is None:
         threads = 0
     elif isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
@@ -239,7 +254,8 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
         raise TypeError("agvsim: lang needs 'en' or 'ja'")
     with _lock:
         out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
-                               stanley_gain, law, int(threads), lang, wheelbase, speeds, points)
+                               stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
+                               seed, setting, values)
     if out["warning"]:
         # fn values outside the range the loop is designed for are computed, as the exporter does
         warnings.warn(out["warning"], RuntimeWarning, stacklevel=3)
@@ -249,7 +265,7 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
 
 def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_max=None, steer_rate_max=None,
         lookahead=None, stanley_gain=None, law=None, threads=None, lang="en", wheelbase=None, speeds=None,
-        points=None):
+        points=None, delay=None, noise=None, seed=None):
     """computes every run of one path at one fn [Hz] and returns a Result.
 
     path, params   the path number and its constants in the dialogue's order (path 5:
@@ -262,6 +278,9 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     threads        the engine's workers (default: AGVSIM_THREADS, else the hardware's)
     lang           'en' or 'ja': the language of the engine's messages
     wheelbase      the wheel base [m]; speeds (V1, V2) [m/s]
+    delay          the sensor reports this late [ms], a multiple of 5 up to 1000
+    noise          (sigma_d [m], sigma_psi [deg]): Gaussian noise on the measured d and heading
+    seed           the noise's seed, a whole number >= 0 (the same draws on every build)
     """
     if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
         raise TypeError("agvsim: run takes one fn; agvsim.study takes a list")
@@ -270,20 +289,39 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     if path == 5 and points is not None and params == (1, 2, 2):
         params = ()
     return _compute(path, params, [fn], schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain,
-                    law, threads, lang, wheelbase, speeds, points)[0]
+                    law, threads, lang, wheelbase, speeds, points, delay, noise, seed)[0]
 
 
 def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=None, steer_max=None,
           steer_rate_max=None, lookahead=None, stanley_gain=None, law=None, threads=None, lang="en",
-          wheelbase=None, speeds=None, points=None):
-    """computes run(...) for every value of the list fn [Hz], all on one pool; returns one Result per value."""
-    if isinstance(fn, (str, bytes)) or not hasattr(fn, "__iter__"):
-        raise TypeError("agvsim: study needs a list of fn values")
-    fn = list(fn)
+          wheelbase=None, speeds=None, points=None, delay=None, noise=None, seed=None, setting="fn", values=None):
+    """computes run(...) for every value of a study; returns one Result per value.
+
+    setting "fn" (default): the values are the list fn [Hz], all on one pool.
+    Any other of SETTINGS ("delay" [ms], "noise-d" [m], "noise-psi" [deg],
+    "lookahead" [m], "stanley-gain" [1/s], "offset-d" [m], "offset-psi" [deg],
+    "steer-max" [deg], "steer-rate-max" [deg/s], "wheelbase" [m], "speed" V1 [m/s]
+    with V2 at its ratio): the list values of that setting at the one fn; the
+    other keywords give the rest. Each Result's value is its setting's value.
+    """
+    if setting != "fn":
+        if values is None or isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
+            raise TypeError("agvsim: study of %r needs a list of values" % setting)
+        if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
+            raise TypeError("agvsim: a study of %r takes one fn" % setting)
+        fn = [fn]
+        values = list(values)
+    else:
+        if values is not None:
+            fn = values
+        if isinstance(fn, (str, bytes)) or not hasattr(fn, "__iter__"):
+            raise TypeError("agvsim: study needs a list of fn values")
+        fn = list(fn)
+        values = ()
     if path == 5 and points is not None and params == (1, 2, 2):
         params = ()
     return _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
-                    threads, lang, wheelbase, speeds, points)
+                    threads, lang, wheelbase, speeds, points, delay, noise, seed, setting, values)
 
 
 def _hook(name, path, params, fn, schemes, threads=0):
