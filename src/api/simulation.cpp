@@ -362,12 +362,14 @@ SimStatus simscenario(const SimSettings& s, SimMessages& out) {
   return simOk;
 }
 
-// max |d| and rms d over the recorded deviation samples 0..count of a feedback run.
+// max |d| and rms d of a feedback run over its deviation samples up to the
+// last before its reference point first jumped (all of them when it never
+// did): after the jump d is measured from another part of the path.
 static void deviationstats(int a, int m, double& maxAbs, double& rms) {
   maxAbs = 0.0;
   rms = 0.0;
   if (iscprun(runmodeof(m))) return;
-  const int c = store.count[a][m];
+  const int c = store.metricsLast[a][m];
   double sum = 0.0;
   for (int k = 0; k <= c; ++k) {
     const double d = store.dev[m - 2][a][k].v[iD];

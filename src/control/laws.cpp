@@ -90,7 +90,9 @@ double desiredlimit(int AGV) {
   double limit = phiLimit;
   switch (mechanismof(AGV)) {
     case mech1FDW1FS: limit = std::asin(sinDesMax); break;
-    case mech2DW1C:
+    // The caster is no steered wheel: it swivels to follow the motion, and a
+    // steering limit does not bound it.
+    case mech2DW1C: return limit;
     case mech1RDW1FS: break;
   }
   return (scenario.steerMaxSet && scenario.phiMax < limit) ? scenario.phiMax : limit;

@@ -31,5 +31,6 @@ void speedD(double q, double& V, double& ff);
 // within the steering limit when one is set.
 double phidesired(int AGV, double r);
 // the bound of a desired steering angle of mechanism AGV [rad]: asin(sinDesMax)
-// for the 1FDW1FS, phiLimit for the others, or the set steering limit if smaller.
+// for the 1FDW1FS, phiLimit for the others, or for the steered ones the set
+// steering limit if smaller (the 2DW1C's caster has none).
 double desiredlimit(int AGV);

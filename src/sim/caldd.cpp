@@ -244,8 +244,9 @@ void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, d
   ReferencePoint start{}, out{};
   start.v[iU] = u0;
   caldd(mt, I, xF, yF, th, u0, start, start, out, 'K');
-  const bool atEnd = out.v[iU] == pr.uf && out.v[iX] == pr.xe && out.v[iY] == pr.ye &&
-                     out.v[iTH] == pr.endRef.v[iTH];
+  // Past the end (a root beyond uf lies on the family's formula continued: the
+  // next wave, or a closed path's start again) F is measured on the end tangent.
+  const bool atEnd = out.v[iU] >= pr.uf;
   if (!atEnd) {
     eF = out.v[iD];
     thF = out.v[iTH];

@@ -15,8 +15,8 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
 // measures the front point F, Lw ahead of (x, y) on the heading th, as caldd
 // measures the vehicle: the root of the offset on F's lateral line, searched
 // from u0. Writes its signed offset eF [m] (+ when the path is right of F), the
-// path's tangent angle thF [rad] and the root uF there. Beyond the search's
-// end the path goes on as its end tangent: eF is the offset from that line
-// and thF its angle, uF the end parameter.
+// path's tangent angle thF [rad] and the root uF there. From the end
+// parameter uf on the path goes on as its end tangent (for every family, a
+// closed one too): eF is the offset from that line and thF its angle, uF = uf.
 void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, double& eF,
               double& thF, double& uF);

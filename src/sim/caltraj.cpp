@@ -121,6 +121,12 @@ static bool jumped(bool cp, const ReferencePoint& before, const ReferencePoint& 
   return cp && std::fabs(after.v[iS] - before.v[iS]) > cpStepsMax * V1 * (dt / NSUB);
 }
 
+// true when a feedback run's reference point moved farther along the path in
+// a step of `steps` integration steps than its vehicle can (refJumpSteps).
+static bool refjumped(const ReferencePoint& before, const ReferencePoint& after, double steps) {
+  return std::fabs(after.v[iS] - before.v[iS]) > refJumpSteps * steps * V1 * (dt / NSUB);
+}
+
 // ends a run whose state is no longer a finite number: with a finite path and
 // sound gains that comes from an extreme fn (a loop too fast for the
 // integration step) or extreme path constants, not from the length.
@@ -181,6 +187,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   int k = 0, n = 0;
   bool finalStep;
   bool beforeStart = false;  // the loop ended with the reference point before the path's start
+  bool refJumped = false;    // a feedback run's reference point jumped (refjumped)
+  rd.jumpSample = -1;
   for (;;) {
     rkg(rd.step, n, t, h, I, a + 1, m, yy, yyn, ref, refn);
     ++n;
@@ -189,11 +197,13 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], 1.0);
     if (limited && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
       runsample(rd, I, m, k, yyn[m], refn[m]);
+      if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
     }
     yy[m] = yyn[m];
     ref[m] = refn[m];
@@ -223,6 +233,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    // the final step may be longer than one integration step: its bound grows with it
+    if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], std::fmax(1.0, std::fabs(hf) / h));
     if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
     ++k;
     rd.endTime = n * h + hf;
@@ -230,10 +242,20 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     rd.endTime = n * h;
   }
   rd.count = k;
+  // the last sample holds the final state, written after any jump
   runsample(rd, I, m, k, yyn[m], refn[m]);
+  if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
   const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
   rd.endDist = std::sqrt(ex * ex + ey * ey);
-  if (beforeStart || rd.endDist > lostPathDist) rd.outcome = runLost;
+  if (beforeStart || refJumped || rd.endDist > lostPathDist) rd.outcome = runLost;
+}
+
+// The last sample of rd whose metrics count, of its last sample `last`: the
+// last before the reference point's first jump. A run that jumped within its
+// first sampling interval keeps its one sample 0.
+static int metricslast(const RunData& rd, int last) {
+  if (rd.jumpSample < 0) return last;
+  return rd.jumpSample > 0 ? rd.jumpSample - 1 : 0;
 }
 
 // A classic tracker that failed: it keeps its samples up to the failure, and
@@ -246,6 +268,7 @@ static void committracker(int a, int I, int m, const RunData& rd) {
   const double ex = last.v[iX] - pr.xe, ey = last.v[iY] - pr.ye;
   store.endDist[a][m] = std::sqrt(ex * ex + ey * ey);
   store.limitTime[a][m] = rd.limitTime;
+  store.metricsLast[a][m] = metricslast(rd, rd.saved);
 }
 
 // Writes run m of mechanism a from rd into the store: its samples, and for a
@@ -272,6 +295,7 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
       store.endTime[a][m] = rd.endTime;
       store.endDist[a][m] = rd.endDist;
       store.limitTime[a][m] = rd.limitTime;
+      store.metricsLast[a][m] = metricslast(rd, rd.count);
       return rd.count;
     case runOverflow:
       std::fputs(rd.message, conOut);

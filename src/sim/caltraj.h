@@ -26,8 +26,9 @@ constexpr double lostPathDist = 0.2;
 enum RunOutcome {
   runReached,    // at the end of the path, within lostPathDist of its end point: count,
                  // endTime, endDist hold
-  runLost,       // a feedback run that lost the path: it fell back before the path's start,
-                 // or ended farther than lostPathDist from its end; count, endTime, endDist hold
+  runLost,       // a feedback run that lost the path: its reference point jumped along the
+                 // path (refJumpSteps), it fell back before the path's start, or it ended
+                 // farther than lostPathDist from its end; count, endTime, endDist hold
   runOverflow,   // it needed a sample index of MAX or more
   runNotNumber,  // its state or reference point stopped being a finite number
   runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
@@ -42,6 +43,14 @@ enum RunOutcome {
 // found much farther off was found on another part of a path too sharp or too
 // short for the step. Runs of the normal constants stay below 3.
 constexpr double cpStepsMax = 4.0;
+
+// The same bound holds for a feedback run: its vehicle moves at most V1 h in a
+// step, and its nearest point on the path follows continuously while it
+// tracks. A reference point found farther along (or back) in one step was
+// found on another part of the path, which the vehicle has lost: a closed
+// path's start standing for its end, or a root of the next wave. Such a run
+// goes on, but it has lost the path, and its metrics end before the jump.
+constexpr double refJumpSteps = cpStepsMax;
 
 // true when a run with outcome o ran to its end, reached or lost: its count,
 // end time and end distance hold.
@@ -69,6 +78,8 @@ struct alignas(64) RunData {
   double endDist;               // final distance from the path's end point [m] (runended only)
   double limitTime;             // time the steering angle stood at its limit [s], summed over the
                                 // steps (feedback runs of a steered mechanism; 0 otherwise)
+  int jumpSample;               // the first sample written after the reference point's first
+                                // jump (refJumpSteps), -1 when it never jumped
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
 };
 

@@ -28,6 +28,9 @@ struct ResultStore {
   double endTime[NAGV][NRUN];  // time of the last sample [s]
   double endDist[NAGV][NRUN];  // final distance from the path's end point [m]
   double limitTime[NAGV][NRUN];  // time the steering angle stood at its limit [s]
+  int metricsLast[NAGV][NRUN];   // index of the last sample before the reference point's first
+                                 // jump (count when it never jumped, at least 0): the metrics
+                                 // end there
 };
 
 struct DisplaySet {

@@ -187,6 +187,26 @@ TEST(ExportOutcome, TheColumnComesWithATrackerOrTheExtendedMetricsAndNamesLostRu
   }
 }
 
+// A lost run's metrics end before its reference point jumped to another part
+// of the path: the 1RDW1FS under 'd' on the cosine stood at most about 0.3 m
+// off the path, though the samples after the jump measure d up to 0.55 m
+// (fn = 1) and 3.4 m (fn = 3) from elsewhere on it.
+TEST(ExportOutcome, ALostRunsMetricsEndBeforeItsReferencePointJumped) {
+  for (const char* fn : {"1", "3"}) {
+    const Exported r = exporter(std::string("--path 1 --params 1,2,2 --fn ") + fn);
+    ASSERT_EQ(r.status, 0) << fn;
+    bool seen = false;
+    for (const auto& f : rows(r.out)) {
+      if (f[0] != "3" || f[1] != "3") continue;
+      seen = true;
+      EXPECT_GT(std::stod(f[4]), 3.0) << fn;   // it lost the path, 4 m short
+      EXPECT_LT(std::stod(f[5]), 0.3) << fn;   // max |d|
+      EXPECT_LT(std::stod(f[6]), 0.2) << fn;   // rms d
+    }
+    EXPECT_TRUE(seen) << fn;
+  }
+}
+
 TEST(ExportSchemes, AFailedTrackerIsItsRowsOutcomeOnly) {
   const Exported r = exporter("--path 1 --params 1,2,2 --fn 2 --schemes all");
   ASSERT_EQ(r.status, 0);
