@@ -714,7 +714,7 @@ int main(int argc, char** argv) {
     for (int v = 0; v < nvalues; ++v) studyPoints[v] = studyValues[v].point;
     errno = 0;
     const int drawn = (nvalues == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
-                                     : plotstudy(f, plotFormat, I, studyPoints, nvalues, axis);
+                                     : plotstudy(f, plotFormat, I, studyPoints, nvalues, axis, shownSchemes);
     const int error = errno;
     if (!drawn) {
       saydrawingfailed(f, args.plot, error);

@@ -650,12 +650,14 @@ double studyvalue(const StudyPoint& pt, int a, int s, int rms) {
   return rms ? r.rmsD : r.maxAbsD;
 }
 
-void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint* pts, int n, const char* xlabel) {
+void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint* pts, int n, const char* xlabel,
+                unsigned schemes) {
   double f0 = pts[0].fn, f1 = pts[0].fn, v0 = 1e300, v1 = -1e300;
   for (int i = 0; i < n; ++i) {
     f0 = std::fmin(f0, pts[i].fn);
     f1 = std::fmax(f1, pts[i].fn);
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < plotSchemes; ++s) {
+      if (!drawn(schemes, 2 + s)) continue;
       v0 = std::fmin(v0, studyvalue(pts[i], a, s, rms));
       v1 = std::fmax(v1, studyvalue(pts[i], a, s, rms));
     }
@@ -673,8 +675,9 @@ void studypanel(cairo_t* cr, const PlotRect& r, int a, int rms, const StudyPoint
   cairo_save(cr);
   cliptopanel(cr, r);
   // P wider and with larger dots, so that it shows where D lies on it.
-  const double widths[3] = {2.2, 1.1, 1.1}, radii[3] = {2.8, 1.9, 1.9};
-  for (int s = 0; s < 3; ++s) {
+  const double widths[plotSchemes] = {2.2, 1.1, 1.1, 1.1, 1.1}, radii[plotSchemes] = {2.8, 1.9, 1.9, 1.9, 1.9};
+  for (int s = 0; s < plotSchemes; ++s) {
+    if (!drawn(schemes, 2 + s)) continue;
     schemestyle(cr, s);
     cairo_set_line_width(cr, widths[s]);
     for (int i = 0; i < n; ++i) cairo_line_to(cr, px(p, pts[i].fn), py(p, studyvalue(pts[i], a, s, rms)));
@@ -761,16 +764,70 @@ void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
                 f0, f1, ax.unit, fig.n, scAscii);
 }
 
+// true when runs P and D of mechanism index a are the same to every digit:
+// their positions, headings and d in the store (a runs figure), or every
+// value's summary (a study).
+bool samerunsPD(const Figure& fig, int a) {
+  const int P = modeKnown, D = modeEstimated;
+  if (fig.pts) {
+    for (int i = 0; i < fig.n; ++i) {
+      const RunSummary &p = fig.pts[i].run[a][P], &d = fig.pts[i].run[a][D];
+      if (p.count != d.count || p.endTime != d.endTime || p.endDist != d.endDist || p.maxAbsD != d.maxAbsD ||
+          p.rmsD != d.rmsD)
+        return false;
+    }
+    return true;
+  }
+  // The motion: D's samples also carry its own curvature estimate, which
+  // moves the 2DW1C nowhere.
+  const int c = store.count[a][P];
+  if (store.count[a][D] != c || store.endTime[a][D] != store.endTime[a][P]) return false;
+  for (int k = 0; k <= c; ++k) {
+    const TrajectorySample &p = store.traj[P][a][k], &d = store.traj[D][a][k];
+    if (p.v[iX] != d.v[iX] || p.v[iY] != d.v[iY] || p.v[iTH] != d.v[iTH] ||
+        store.dev[P - 2][a][k].v[iD] != store.dev[D - 2][a][k].v[iD])
+      return false;
+  }
+  return true;
+}
+
+// D's legend text, with "(= P)" where its runs are P's: "(= P)" when they are
+// for every mechanism, "(= P for the 2DW1C)" when for some.
+void samelabel(const Figure& fig, char* buf, int size) {
+  const char* D = schemeText[modeEstimated - 2];
+  int same = 0;
+  const char* names[NAGV];
+  for (int a = 0; a < NAGV; ++a)
+    if (samerunsPD(fig, a)) names[same++] = mechanismTable[a].name;
+  if (same == 0) {
+    std::snprintf(buf, size, "%s", D);
+  } else if (same == NAGV) {
+    std::snprintf(buf, size, "%s (= P)", D);
+  } else {
+    int len = std::snprintf(buf, size, "%s (= P for the %s", D, names[0]);
+    for (int j = 1; j < same && len < size; ++j)
+      len += std::snprintf(buf + len, size - len, "%s%s", j + 1 == same ? " and the " : ", the ", names[j]);
+    if (len < size) std::snprintf(buf + len, size - len, ")");
+  }
+}
+
 void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   const PlotLayout l = plotlayout();
+  char dText[128];
+  const char* texts[plotSchemes];
+  for (int s = 0; s < plotSchemes; ++s) texts[s] = schemeText[s];
+  if (drawn(fig.schemes, modeKnown) && drawn(fig.schemes, modeEstimated)) {
+    samelabel(fig, dText, sizeof dText);
+    texts[modeEstimated - 2] = dText;
+  }
   if (!fig.pts) {
     LegendItem items[plotSchemes + 3];
     int n = 0;
     items[n++] = {markCp, 0, "CP path"};
     for (int s = 0; s < plotSchemes; ++s)
-      if (drawn(fig.schemes, 2 + s)) items[n++] = {markScheme, s, schemeText[s]};
+      if (drawn(fig.schemes, 2 + s)) items[n++] = {markScheme, s, texts[s]};
     items[n++] = {markStartEnd, 0, "start, end"};
     items[n++] = {markLost, 0, "lost the path"};
     heading(cr, title, items, n);
@@ -781,17 +838,16 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
     }
     return;
   }
-  const LegendItem items[] = {
-      {markSchemeDot, 0, schemeText[0]},
-      {markSchemeDot, 1, schemeText[1]},
-      {markSchemeDot, 2, schemeText[2]},
-      {markLost, 0, "lost the path"},
-  };
-  heading(cr, title, items, sizeof items / sizeof items[0]);
+  LegendItem items[plotSchemes + 1];
+  int n = 0;
+  for (int s = 0; s < plotSchemes; ++s)
+    if (drawn(fig.schemes, 2 + s)) items[n++] = {markSchemeDot, s, texts[s]};
+  items[n++] = {markLost, 0, "lost the path"};
+  heading(cr, title, items, n);
   for (int a = 0; a < NAGV; ++a) {
     rowtitles(cr, l, a, "RMS of d");
-    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n, fig.axis->label);
-    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n, fig.axis->label);
+    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n, fig.axis->label, fig.schemes);
+    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n, fig.axis->label, fig.schemes);
   }
 }
 
@@ -841,7 +897,8 @@ int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes) {
   return render(f, fmt, fig);
 }
 
-int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis) {
-  const Figure fig = {I, 0.0, plotOwnSchemes, points, n, &axis};
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis,
+              unsigned schemes) {
+  const Figure fig = {I, 0.0, schemes, points, n, &axis};
   return render(f, fmt, fig);
 }

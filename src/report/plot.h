@@ -3,7 +3,7 @@
 // One fn: one row per mechanism, the plan view of the CP path and the three
 // feedback runs (equal aspect, metres) on the left, d(t) of the three schemes
 // on the right. Several values of fn or of another setting (a study): one row
-// per mechanism, max |d| and RMS d of the three schemes against the value. A run that lost the path (outcome runLost)
+// per mechanism, max |d| and RMS d of the chosen schemes against the value. A run that lost the path (outcome runLost)
 // is marked with a cross.
 //
 // The page is plotWidth points wide, the width of an A4 page less its margins,
@@ -109,8 +109,10 @@ void decadelabel(int e, int lowest, int highest, char* buf, int size);
 // in format fmt; 1 on success, 0 on a write or drawing failure.
 int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotOwnSchemes);
 // draws the study figure of n values (n >= 2) of the setting axis names for
-// path I and writes it to f; 1 on success.
-int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis = fnAxis);
+// path I, the feedback runs of the schemes set in schemes (bits 1 << m), and
+// writes it to f; 1 on success.
+int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis = fnAxis,
+              unsigned schemes = plotOwnSchemes);
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;
 // measuring and drawing afterwards set them up again.

@@ -243,6 +243,38 @@ TEST(PlotFigure, StudyPngDrawsEveryScheme) {
   cairo_surface_destroy(img);
 }
 
+// A study figure draws exactly the schemes --schemes names, each in its colour.
+TEST(PlotFigure, StudyPngDrawsTheChosenSchemesOnly) {
+  const struct {
+    const char* schemes;
+    unsigned drawn;  // bits 1 << s of the scheme colours that must show
+  } cases[] = {
+      {"all", 0x1f},
+      {"pursuit,stanley", 0x18},
+      {"d,stanley", 0x12},
+  };
+  const std::string dir = freshdir("plot", "studyschemes");
+  for (const auto& c : cases) {
+    const std::string file = dir + "/study.png";
+    ASSERT_EQ(runexport(std::string("--path 11 --params 2,1 --fn 0.5,1,2 --schemes ") + c.schemes + " --plot " + file), 0)
+        << c.schemes;
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS) << c.schemes;
+    const PlotLayout l = plotlayout();
+    for (int s = 0; s < plotSchemes; ++s) {
+      int shown = 0;
+      for (int a = 0; a < NAGV; ++a)
+        shown += countcolour(img, l.left[a], schemeColour[s]) + countcolour(img, l.right[a], schemeColour[s]);
+      if ((c.drawn >> s) & 1u)
+        EXPECT_GT(shown, 300) << c.schemes << ": scheme " << s;
+      else
+        EXPECT_LT(shown, 20) << c.schemes << ": scheme " << s;
+    }
+    cairo_surface_destroy(img);
+    std::remove(file.c_str());
+  }
+}
+
 TEST(PlotFigure, PdfHasOnePageAndItsTitle) {
   const std::string dir = freshdir("plot", "pdf");
   const std::string points = std::string("--path 5 --points ") + AGVSIM_EXAMPLES + "/lane-change.csv --fn 1";
