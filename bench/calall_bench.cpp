@@ -12,11 +12,18 @@
 // of the fifteen): the batch cannot finish before it, so it is the floor
 // of the figures with workers. Its counters give the mechanism, the run mode
 // and its share of the batch's integration stages.
+//
+// BM_trackerstep times one classic tracker's run against scheme 'd''s run of
+// the same mechanism on the same path, per integration step (the runs have
+// different lengths: 'd' may lose the path early). Target: ratio <= 1.3 on the
+// cosine defaults and on the arc R = 10. Each run's time is the shortest of a
+// few tries; the counters are ns_per_step of the tracker, of 'd' and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "console/conio.h"
@@ -119,6 +126,51 @@ void BM_longestrun(benchmark::State& state) {
   state.counters["stage_share"] = static_cast<double>(runstages(la, lm)) / batchstages();
 }
 
+// integration steps of a computed run: the whole steps to its end time (its
+// last sample's time for a run that stopped), plus the shortened final one.
+double runsteps(const RunData& rd) {
+  const double h = dt / NSUB;
+  const double t = runended(rd.outcome) ? rd.endTime : rd.saved * dt;
+  return std::ceil(t / h - 1e-9);
+}
+
+// the shortest of five timings of run m of mechanism a [s].
+double runtime(int I, int a, int m) {
+  double best = 1e30;
+  for (int trial = 0; trial < 5; ++trial) {
+    const auto t0 = std::chrono::steady_clock::now();
+    calrun(I, a, m, runData[a][m]);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+    if (took.count() < best) best = took.count();
+  }
+  return best;
+}
+
+void BM_trackerstep(benchmark::State& state) {
+  const int I = static_cast<int>(state.range(0));
+  const int a = static_cast<int>(state.range(1)) - 1;
+  const int m = static_cast<int>(state.range(2));
+  const int d = 3;  // scheme 'd'
+  setup(I);
+  const double perD = runtime(I, a, d) / runsteps(runData[a][d]);
+  const double perT = runtime(I, a, m) / runsteps(runData[a][m]);
+  for (auto _ : state) {
+    calrun(I, a, m, runData[a][m]);
+    benchmark::DoNotOptimize(runData[a][m].saved);
+  }
+  state.counters["steps"] = runsteps(runData[a][m]);
+  state.counters["ns_per_step"] = perT * 1e9;
+  state.counters["d_ns_per_step"] = perD * 1e9;
+  state.counters["ratio_to_d"] = perT / perD;
+}
+
+// {path, mechanism 1..3, run mode 5 pure pursuit or 6 Stanley} over both paths.
+void trackerruns(benchmark::internal::Benchmark* b) {
+  for (int I : {1, 15})
+    for (int agv = 1; agv <= NAGV; ++agv)
+      for (int m = NMODE; m < NRUN; ++m) b->Args({I, agv, m});
+}
+
 }  // namespace
 
 BENCHMARK(BM_calall)->Args({1, 1})->Args({1, 0})->ArgNames({"cosine", "threads"})->Unit(benchmark::kMillisecond);
@@ -127,5 +179,7 @@ BENCHMARK(BM_calall)->Args({15, 1})->Args({15, 0})->ArgNames({"circle_R10_n1.1",
 BENCHMARK(BM_longestrun)->Arg(1)->ArgName("cosine")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_longestrun)->Arg(11)->ArgName("ellipse")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_longestrun)->Arg(15)->ArgName("circle_R10_n1.1")->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_trackerstep)->Apply(trackerruns)->ArgNames({"path", "agv", "mode"})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -123,7 +123,7 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, doub
   switch (runmodeof(m)) {
     case modePursuit: {
       double goal[2];
-      pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iD], tune.lookAhead, goal);
+      pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iS], rf.v[iD], tune.lookAhead, goal, &errors.goalArc[m]);
       phiDes = pursuitphi(AGV, x, y, thSeen, goal, tune.lookAhead);
       break;
     }

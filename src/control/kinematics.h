@@ -12,6 +12,8 @@
 // mechanism AGV in run mode m (0..6; entry m of each array is the run's); for m = 0, 1 also copies states[m] into refs[m] (d = 0).
 // The path queries remember their values in mt (the run's own tables); the
 // gains and the trackers' tuning are tune's; t [s] is read by the own law only.
+// The pure pursuit run keeps what its goal search carries to the next stage in
+// the view's errors, goalArc[m].
 void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors);

@@ -52,24 +52,66 @@ static double reach(MemoTables& mt, int I, double x, double y, double Ld, double
   return std::hypot(xy[0] - x, xy[1] - y) - Ld;
 }
 
-// the parameter step from u that covers at most about q of arc.
-static double arcstep(MemoTables& mt, int I, double u, double q) {
-  const double sp = pathspeed(mt, u, I);
-  const double du = (sp > q / stepMaxU) ? q / sp : stepMaxU;
-  return du;
+// Pieces of arc shorter than this in the parameter are measured by the
+// midpoint rule instead of arclength, which takes them as none.
+static constexpr double arcPieceMin = 1e-6;
+
+// the arc of path I from u0 to u1 [m]; arclength takes limits closer than its
+// resolution as equal, and so close the midpoint rule is exact to far below a
+// nanometre.
+static double arcpiece(MemoTables& mt, int I, double u0, double u1) {
+  const double du = u1 - u0;
+  if (std::fabs(du) < arcPieceMin) return pathspeed(mt, u0 + 0.5 * du, I) * du;
+  return arclength(mt, u0, u1, I);
 }
 
-// the goal's sign function at u: the distance from (x, y) less Ld, or where
-// byArc the arc from uR less Ld [m]; writes the path point at u.
-static double goalgap(MemoTables& mt, int I, double x, double y, double uR, double Ld, bool byArc,
-                      double u, double xy[2]) {
-  if (!byArc) return reach(mt, I, x, y, Ld, u, xy);
-  pathxy(mt, u, I, xy);
-  return arclength(mt, uR, u, I) - Ld;
-}
+// The goal's sign function, the distance of the path point from V less Ld, or
+// where byArc the arc from R less Ld: the arc is carried from one point of the
+// search to the next (arcAt at uAt), so that each evaluation integrates only
+// the stretch since the last one and the search stays linear in its length.
+struct GoalGap {
+  MemoTables& mt;
+  int I;
+  double x, y, Ld;
+  bool byArc;
+  double uAt, arcAt;  // the last point kept along the path, and the arc from R to it [m]
+  double lastArc;     // the arc from R to the point last measured [m]
+
+  // the gap at u, writing the path point at u; with keep the arc to u
+  // becomes the new base of the following evaluations.
+  double at(double u, double xy[2], bool keep) {
+    if (!byArc) return reach(mt, I, x, y, Ld, u, xy);
+    pathxy(mt, u, I, xy);
+    lastArc = arcAt + arcpiece(mt, I, uAt, u);
+    if (keep) {
+      uAt = u;
+      arcAt = lastArc;
+    }
+    return lastArc - Ld;
+  }
+};
+
+// The gap is 1-Lipschitz in arc length (a path point's distance from V, or its
+// arc from R, changes by at most the arc it moves), so from a point whose gap is
+// g < 0 no goal lies within |g| of arc. Far inside the circle of radius Ld the
+// search strides that safe distance (half of it, for the first-order estimate
+// of the arc) instead of its ordinary steps of Ld/4, which stepMaxU shortens
+// where a long look-ahead meets a slow parameter. It strides only where that
+// is at least twice the ordinary step, so that a short look-ahead searches as
+// it always has.
+static constexpr double strideShare = 0.5;
+// Once the search strode, its bracket differs from that of the ordinary steps;
+// it then narrows the goal far enough that the two answers differ by no more
+// than the ordinary search's own tolerance [m].
+static constexpr double strideTol = 1e-12;
 
 void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double d, double Ld,
                  double goal[2]) {
+  pursuitgoal(mt, I, x, y, uR, arclength(mt, 0.0, uR, I), d, Ld, goal, nullptr);
+}
+
+void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR, double d, double Ld,
+                 double goal[2], ArcMemo* memo) {
   const PathRecord& pr = pathRecord[I];
   const double uf = pr.uf;
   // No path point ahead is Ld from V when V stands Ld or more beside it.
@@ -79,47 +121,123 @@ void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double d,
     goal[0] = goal[1] = NAN;
     return;
   }
+  // Every path point ahead of R lies within |VR| + the arc left of R, and
+  // within the arc left of R: when that is short of Ld, with room for the
+  // rounding of the arcs, no goal lies on the path and it is its end.
+  const double left = pr.sf - sR;
+  const double slack = 1e-9 * (1.0 + pr.sf) + 1e-9 * Ld;
+  if (uR < uf && left + slack < Ld) {
+    double reachR = 0.0;
+    if (!byArc) {
+      double xyR[2];
+      pathxy(mt, uR, I, xyR);
+      reachR = std::hypot(xyR[0] - x, xyR[1] - y);
+    }
+    if (reachR + left + slack < Ld) {
+      goal[0] = pr.xe;
+      goal[1] = pr.ye;
+      return;
+    }
+  }
+  GoalGap gap{mt, I, x, y, Ld, byArc, uR, 0.0, 0.0};
+  const double q = Ld / 4.0;
   double ua = uR, ub = uR;
+  double fa = 0.0, fb = 0.0;  // the gap at ua (once measured) and ub
+  double arcA = 0.0;          // where byArc, the arc from R to ua [m]
+  double xyb[2] = {0, 0};     // the path point at ub
+  bool measured = false;      // fa holds the gap at ua
+  double tol = goalTol;       // the narrowing's tolerance on the gap [m]
+  // Ld of arc ahead of R is a single point, the arc growing along the path: the
+  // search may start from the point the previous search kept, short of the
+  // goal, once the arc R moved since is taken off.
+  if (byArc && memo && memo->held && memo->uR <= uR && memo->uAt > uR && memo->uAt < uf) {
+    const double arc = memo->arc - arcpiece(mt, I, memo->uR, uR);
+    if (arc < Ld) {
+      ua = memo->uAt;
+      gap.uAt = ua;
+      gap.arcAt = arcA = arc;
+      fa = arc - Ld;
+      measured = true;
+      tol = strideTol;
+    }
+  }
   for (int it = 0;; ++it) {
     if (ua >= uf || it >= stepsMax) {
       goal[0] = pr.xe;
       goal[1] = pr.ye;
       return;
     }
-    ub = ua + arcstep(mt, I, ua, Ld / 4.0);
+    const double sp = pathspeed(mt, ua, I);
+    double du = (sp > q / stepMaxU) ? q / sp : stepMaxU;
+    if (measured && sp > 0.0) {
+      const double stride = (byArc ? 1.0 : strideShare) * -fa / sp;
+      if (stride > 2.0 * du) {
+        du = stride;
+        tol = strideTol;
+      }
+    }
+    ub = ua + du;
     if (ub > uf) ub = uf;
-    if (ub <= ua) break;  // a look-ahead below the parameter's resolution: the goal is at R
-    if (goalgap(mt, I, x, y, uR, Ld, byArc, ub, goal) >= 0.0) break;
+    if (ub <= ua) {  // a look-ahead below the parameter's resolution: the goal is at R
+      fa = gap.at(ua, goal, false);
+      fb = gap.at(ub, xyb, false);
+      break;
+    }
+    fb = gap.at(ub, xyb, true);
+    if (fb >= 0.0) {
+      if (!measured) {
+        double xya[2];
+        fa = gap.at(ua, xya, false);
+      }
+      break;
+    }
     ua = ub;
+    fa = fb;
+    arcA = gap.lastArc;
+    measured = true;
   }
   // The first sign change, narrowed as a bisection would but by false
   // position with the Illinois halving: the bracket stays a bracket, and
   // the smooth gap needs a handful of evaluations instead of some thirty.
-  double fa = goalgap(mt, I, x, y, uR, Ld, byArc, ua, goal);
-  double fb = goalgap(mt, I, x, y, uR, Ld, byArc, ub, goal);
   int side = 0;  // which end stood last: -1 ua, +1 ub
-  for (int it = 0; it < bisectMax && fb > goalTol; ++it) {
+  double xym[2];
+  for (int it = 0; it < bisectMax && fb > tol; ++it) {
     double um = (fb - fa != 0.0) ? ub - fb * (ub - ua) / (fb - fa) : 0.5 * (ua + ub);
     if (!(um > ua && um < ub)) um = 0.5 * (ua + ub);
     if (um <= ua || um >= ub) break;
-    const double gap = goalgap(mt, I, x, y, uR, Ld, byArc, um, goal);
-    if (gap >= 0.0) {
+    const double g = gap.at(um, xym, false);
+    if (g >= 0.0) {
       ub = um;
-      fb = gap;
+      fb = g;
+      xyb[0] = xym[0];
+      xyb[1] = xym[1];
       if (side == +1) fa *= 0.5;
       side = +1;
     } else {
       ua = um;
-      fa = gap;
+      fa = g;
+      arcA = gap.lastArc;
       if (side == -1) fb *= 0.5;
       side = -1;
-      if (-gap < goalTol) {
+      if (-g < tol) {
         ub = um;
+        xyb[0] = xym[0];
+        xyb[1] = xym[1];
         break;
       }
+      // the arc to the new lower end is the base of the next evaluations
+      gap.uAt = ua;
+      gap.arcAt = arcA;
     }
   }
-  pathxy(mt, ub, I, goal);
+  if (byArc && memo && ua > uR && arcA < Ld) {
+    memo->held = true;
+    memo->uR = uR;
+    memo->uAt = ua;
+    memo->arc = arcA;
+  }
+  goal[0] = xyb[0];
+  goal[1] = xyb[1];
 }
 
 double pursuitphi(int AGV, double x, double y, double th, const double goal[2], double Ld) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/model.h"
+#include "control/feedback.h"  // ArcMemo
 #include "path/trigmemo.h"
 
 // Their tuning, lookAhead and stanleyGain, is set with the loop (control/gains.h).
@@ -21,6 +22,12 @@ double wrapangle(double a);
 // the point Ld of arc ahead of uR, or the path's end where the path ends first.
 void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double d, double Ld,
                  double goal[2]);
+// the same, given R's arc sR from the path's start [m] (the reference point's
+// s), which bounds the path left ahead: a look-ahead longer than all of it
+// costs no search. memo (or nullptr) carries a measured arc from one search of
+// a run to its next, where |d| >= Ld. The form above measures sR afresh.
+void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR, double d, double Ld,
+                 double goal[2], ArcMemo* memo);
 // pure pursuit's desired steering angle [rad] for mechanism AGV at (x, y)
 // heading th, its goal point goal[2] and look-ahead Ld [m], within trackerphimax.
 double pursuitphi(int AGV, double x, double y, double th, const double goal[2], double Ld);

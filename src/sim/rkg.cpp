@@ -138,6 +138,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
       err.eF[i] = 0.0;
       err.thF[i] = 0.0;
       err.uF[i] = 0.0;
+      err.goalArc[i].held = false;
     }
     if (front) {
       const VehicleState& s0 = yy[m];

@@ -9,11 +9,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/conio.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
@@ -205,5 +207,58 @@ INSTANTIATE_TEST_SUITE_P(AllFamilies, Sweep, ::testing::Range(0, NFAMILY),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "I" + std::to_string(pathFamilies[info.param].I);
                          });
+
+// The classic trackers under the settings a user may push to their ends: look-
+// aheads from a millimetre to far beyond the path's length (the whole ellipse
+// within the circle of radius Ld), gains, offsets and steering limits at their
+// bounds. Each batch must finish with sound results; the pure pursuit goal
+// search strides across the path where it lies far inside that circle, so even
+// the longest look-ahead costs a few ordinary searches (bench/options_bench
+// measures it; here the test's own time limit is the only clock).
+TEST(Sweep, TrackersUnderExtremeSettingsComputeSoundly) {
+  const struct {
+    int I;
+    std::initializer_list<double> constants;
+    double fn, Ld, k, d0, psi0, steerMax, steerRate;  // 0: not set
+  } rows[] = {
+      {11, {2, 1}, 1, 5, 0, 0.09, 20, 0, 20},
+      {11, {2, 1}, 4, 34.52, 0.1185, 0.0935, 20.2, 0, 20.31},
+      {11, {2, 1}, 1, 1e6, 1e6, 0, 0, 0.5, 0},
+      {1, {1, 2, 2}, 1, 0.001, 1e-6, 0, 0, 89.9, 10000},
+      {1, {1, 2, 2}, 0.2, 8, 0, 0.1, -30, 10, 0},
+      {1, {1, 2, 2}, 2, 2.5, 0, 0.1, 10, 0, 30},
+  };
+  FILE* quiet = std::fopen("/dev/null", "w");
+  ASSERT_NE(quiet, nullptr);
+  FILE* const savedOut = conOut;
+  for (const auto& r : rows) {
+    pathdefaults();
+    pathParams.I = r.I;
+    int j = 0;
+    for (double c : r.constants) *pathconstant(r.I, j++) = c;
+    setpath(r.I, lengthQuiet);
+    omegaN = TWO_PI * r.fn;
+    zeta = 1.0;
+    calgain();
+    if (r.Ld > 0) lookAhead = r.Ld;
+    if (r.k > 0) stanleyGain = r.k;
+    scenario = scenarioDefaults;
+    setoffset(r.d0, r.psi0);
+    if (r.steerMax > 0) setsteermax(r.steerMax);
+    if (r.steerRate > 0) setsteerrate(r.steerRate);
+    conOut = quiet;
+    const int result = calall(r.I, 1);
+    conOut = savedOut;
+    const std::string label = "I=" + std::to_string(r.I) + " Ld=" + std::to_string(r.Ld);
+    ASSERT_LT(result, MAX) << label;
+    expectSoundResults(label);
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = NMODE; m < NRUN; ++m)
+        for (int k = 0; k <= store.count[a][m]; ++k)
+          ASSERT_TRUE(finite7(store.traj[m][a][k].v, 7)) << label << " a=" << a << " m=" << m << " k=" << k;
+  }
+  scenario = scenarioDefaults;
+  std::fclose(quiet);
+}
 
 }  // namespace
