@@ -36,13 +36,17 @@ static bool notfinite(const VehicleState& st, const ReferencePoint& rf) {
   return false;
 }
 
+double finalsteplength(double h, double uOld, double uNew, double uf) {
+  return (uf - uNew) / (uNew - uOld) * h;
+}
+
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
                double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],
                ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]) {
   // With no progress in the last step there is nothing to extrapolate from.
   if (uNew == uOld) return 0.0;
   // The step that carries the reference parameter linearly onto uf.
-  const double hf = (uf - uNew) / (uNew - uOld) * h;
+  const double hf = finalsteplength(h, uOld, uNew, uf);
   // Already on uf: integrating a zero step would divide by it in calderiv.
   if (hf == 0.0) return 0.0;
   rkg(sd, 1, t, hf, I, a + 1, m, yy, yyn, ref, refn);
@@ -189,6 +193,7 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   bool beforeStart = false;  // the loop ended with the reference point before the path's start
   bool refJumped = false;    // a feedback run's reference point jumped (refjumped)
   rd.jumpSample = -1;
+  bool lastAtLimit = false;  // the latest step ended with the angle at its limit
   for (;;) {
     rkg(rd.step, n, t, h, I, a + 1, m, yy, yyn, ref, refn);
     ++n;
@@ -198,7 +203,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
     if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
     if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], 1.0);
-    if (limited && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += h;
+    lastAtLimit = limited && std::fabs(yyn[m].v[iPHI]) >= atLimit;
+    if (lastAtLimit) rd.limitTime += h;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
@@ -208,7 +214,12 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     yy[m] = yyn[m];
     ref[m] = refn[m];
     const double u = refn[m].v[iU], s = refn[m].v[iS];
-    if (u >= pr.uf) {
+    // The shortened final step is extrapolated from the latest one: where the
+    // reference point crawls it would be long, and the run would end far from
+    // where the step lands, so the run steps on until that step is within one
+    // sampling interval.
+    const bool nearEnd = u >= pr.uf || (pr.sf - margin < s && s < pr.sf);
+    if (nearEnd && !(uNew != uOld && std::fabs(finalsteplength(h, uOld, uNew, pr.uf)) > dt)) {
       finalStep = true;
       break;
     }
@@ -217,10 +228,6 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
       if (cp) return toosharp(rd, I, a);
       beforeStart = true;
       finalStep = false;
-      break;
-    }
-    if (pr.sf - margin < s && s < pr.sf) {
-      finalStep = true;
       break;
     }
     uOld = uNew;
@@ -236,8 +243,12 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     // the final step may be longer than one integration step: its bound grows with it
     if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], std::fmax(1.0, std::fabs(hf) / h));
     if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
+    // A final step back from past uf takes back part of the latest step, and
+    // the time at the limit it counted with it.
+    if (hf < 0.0 && lastAtLimit) rd.limitTime -= std::fmin(-hf, h);
     ++k;
     rd.endTime = n * h + hf;
+    if (rd.limitTime > rd.endTime) rd.limitTime = rd.endTime;
   } else {
     rd.endTime = n * h;
   }

@@ -134,6 +134,9 @@ void caltrajtrackers(int a, int I, const RunData data[NRUN]);
 // writes run m (a classic tracker's or the own law's, 5..7) of mechanism a,
 // computed into rd by calrun, into the store, its sample 0 first; prints nothing.
 void caltrajone(int a, int I, int m, const RunData& rd);
+// the length [s] of the step that carries the reference parameter linearly
+// from uNew onto uf, extrapolated from the latest step h from uOld (uNew != uOld).
+double finalsteplength(double h, double uOld, double uNew, double uf);
 // the shortened final step of run m onto uf; returns its length h_f [s] (may be <= 0).
 double rkglast(StepData& sd, int I, int a, int m, double h, double t, double uOld, double uNew,
                double uf, VehicleState yy[NRUN], VehicleState yyn[NRUN],

@@ -80,7 +80,10 @@ bool near(double got, double want) {
   return std::fabs(got - want) <= 1e-9 * std::fabs(want) + 1e-15;
 }
 
-// The fifteen runs of the cosine path with its defaults at fn = 1.
+// The fifteen runs of the cosine path with its defaults at fn = 1. Row 2,1 is
+// the one that ended with a final step longer than one sampling interval
+// (count 650, end 32.56918869 s, 9.2 um from the end); bounded, it takes one
+// ordinary step more.
 const char* const cosineTable[] = {
     "1,0,185,9.219603091,1.01117636e-05,0,0",
     "1,1,369,18.43919524,6.0867942e-06,0,0",
@@ -88,7 +91,7 @@ const char* const cosineTable[] = {
     "1,3,378,18.88815532,0.02581463881,0.04412870732,0.01945524777",
     "1,4,192,9.556164101,0.03988059672,0.05960732243,0.02495881246",
     "2,0,327,16.38828372,9.156043483e-06,0,0",
-    "2,1,650,32.56918869,9.215980927e-06,0,0",
+    "2,1,651,32.5693452,1.213774297e-06,0,0",
     "2,2,329,16.46083851,0.003458308015,0.005139609526,0.003074175409",
     "2,3,214,10.745,3.904495988,0.7149429934,0.3369374249",
     "2,4,327,16.39085508,9.226150169e-05,0.0002186892675,0.000105939631",

@@ -5,13 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "console/conio.h"
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/families.h"
+#include "path/pathcheck.h"
+#include "path/pathpoints.h"
 #include "path/pathsetup.h"
 #include "sim/batch.h"
 #include "sim/caltraj.h"
@@ -150,6 +156,87 @@ TEST(Caltraj, RunThatEndsOnItsEndParameterTakesTheFinalStep) {
   EXPECT_EQ(store.count[2][3], 33);
   EXPECT_DOUBLE_EQ(store.endTime[2][3], 337 * 0.005);
   EXPECT_GT(store.endDist[2][3], 0.2);
+}
+
+// Sets up path I with the given constants (the points path: from the lines
+// of a points file) at fn = 1 Hz, quietly.
+void usepath(int I, std::initializer_list<double> constants, const char* points = nullptr) {
+  pathdefaults();
+  pathParams.I = I;
+  if (points) {
+    const std::string file = testing::TempDir() + "crawl_" + std::to_string(getpid()) + ".csv";
+    std::ofstream(file) << points;
+    FILE* quiet = std::fopen("/dev/null", "w");
+    ASSERT_EQ(loadpoints(file.c_str(), quiet), 1);
+    std::fclose(quiet);
+    std::remove(file.c_str());
+  }
+  int j = 0;
+  for (double c : constants) *pathconstant(I, j++) = c;
+  setpath(I, lengthQuiet);
+  setgains(1.0);
+}
+
+// A run's final step lasts at most one sampling interval, whatever the path:
+// where the reference point crawls towards the end, the step extrapolated from
+// the latest one would be far longer, so the run steps on until it is within
+// one interval. Its last sample then comes less than two intervals after the
+// one before it. Each case had a last step longer than that:
+// the cosine's 1FDW1FS CP run at V2 by 0.07 s, the small limacon's by 0.57 s.
+TEST(Caltraj, FinalStepLastsAtMostOneSamplingInterval) {
+  const struct {
+    int I;
+    std::initializer_list<double> constants;
+  } rows[] = {{1, {1, 2, 2}}, {13, {0.19}}, {12, {1, 2}}, {15, {10, 1.1}}, {16, {0.2, 4}}};
+  for (const auto& r : rows) {
+    usepath(r.I, r.constants);
+    for (int a = 0; a < NAGV; ++a) {
+      for (int m = 0; m < NRUN; ++m) {
+        RunData& rd = runData[a][m];
+        calrun(r.I, a, m, rd);
+        if (!runended(rd.outcome) || rd.count == 0) continue;
+        const std::string label = "I=" + std::to_string(r.I) + " a=" + std::to_string(a) + " m=" + std::to_string(m);
+        // the final step starts before the next sample's time and lasts at most one interval
+        EXPECT_LT(rd.endTime - (rd.count - 1) * dt, 2 * dt) << label;
+      }
+    }
+  }
+  // the cosine's 1FDW1FS CP run at V2 now takes one more sample and lands closer
+  usepath(1, {1, 2, 2});
+  calrun(1, 1, 1, runData[1][1]);
+  EXPECT_EQ(runData[1][1].outcome, runReached);
+  EXPECT_EQ(runData[1][1].count, 651);
+  EXPECT_LT(runData[1][1].endDist, 2e-6);
+}
+
+// The time at the steering limit is summed over the steps the run took: a
+// final step back from past the end takes back the part of the latest step
+// it undoes, so the limit time never exceeds the end time.
+TEST(Caltraj, LimitTimeNeverExceedsTheEndTime) {
+  const struct {
+    int I;
+    std::initializer_list<double> constants;
+    double steerMax;
+  } rows[] = {{12, {1, 2}, 53.99}, {1, {1, 2, 2}, 10}, {11, {2, 1}, 5}, {15, {2, 1}, 20}};
+  for (const auto& r : rows) {
+    usepath(r.I, r.constants);
+    scenario = scenarioDefaults;
+    setsteermax(r.steerMax);
+    for (int a = 1; a < NAGV; ++a) {  // the steered mechanisms
+      for (int m = 2; m < NRUN; ++m) {
+        RunData& rd = runData[a][m];
+        calrun(r.I, a, m, rd);
+        if (!runended(rd.outcome)) continue;
+        EXPECT_LE(rd.limitTime, rd.endTime) << r.I << " a=" << a << " m=" << m;
+      }
+    }
+  }
+  // the case that showed it: always at the limit, through a final step back
+  usepath(12, {1, 2});
+  setsteermax(53.99);
+  calrun(12, 1, 2, runData[1][2]);
+  EXPECT_DOUBLE_EQ(runData[1][2].limitTime, runData[1][2].endTime);
+  scenario = scenarioDefaults;
 }
 
 }  // namespace
