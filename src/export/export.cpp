@@ -153,7 +153,8 @@ static void printusage(FILE* f) {
     paramItems[i] = params[i];
   }
   printfamilies(f, "  --path I        path number: ", indent, "");
-  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order:\n", f);
+  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order\n"
+             "                  (default: the family's start-up constants, as the dialogue offers them):\n", f);
   printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
   std::fputs(usageTail, f);
 }
@@ -562,22 +563,31 @@ int main(int argc, char** argv) {
   sim.program = "agvsim-export";
   sim.lang = language;
   SimMessages said;
-  if (!args.path || !(args.fn || args.study) || !(args.params || args.points))
-    return usage("--path, --params and --fn are required");
+  if (!args.path || !(args.fn || args.study)) return usage("--path and --fn are required");
   // The points file is the constants of path 5: it offers the family, with no --params.
   if (args.points && args.params) return usage("--params is refused with --points: the file's points are the path");
   sim.pointsFile = args.points;
   if (args.points && simloadpoints(sim, said) != simOk) return saymessages(said), exitFail;
 
   int I;
-  if (!readwhole(args.path, 0, NPATH - 1, I) || !isfamily(I)) {
+  const bool whole = readwhole(args.path, 0, NPATH - 1, I);
+  if (whole && I == pointsFamilyI && !args.points && !args.params)
+    return usage("--path 5 needs --points FILE: the file's points are the path");
+  if (!whole || !isfamily(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--path %.100s is not a path number", args.path);
     return usage(msg);
   }
   if (args.points && I != pointsFamilyI) return usage("--points goes with --path 5");
   sim.I = I;
-  const int nvals = args.params ? parseparams(args.params, sim.params) : 0;
+  // Without --params the family's start-up constants, as the dialogue offers them.
+  int nvals = pathconstantcount(I);
+  if (args.params) {
+    nvals = parseparams(args.params, sim.params);
+  } else {
+    pathdefaults();
+    for (int j = 0; j < nvals; ++j) sim.params[j] = *pathconstant(I, j);
+  }
   if (nvals != pathconstantcount(I)) {
     char msg[256];
     std::snprintf(msg, sizeof msg, "--params needs %d comma-separated numbers for path %d",
@@ -600,7 +610,7 @@ int main(int argc, char** argv) {
       if (args.fn) return usage("--study fn=LIST and --fn both give fn: give one of them");
       fnList = eq + 1;
     } else {
-      if (!args.fn) return usage("--path, --params and --fn are required");
+      if (!args.fn) return usage("--path and --fn are required");
       studyList = eq + 1;
     }
   }

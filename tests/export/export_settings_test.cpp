@@ -347,7 +347,7 @@ TEST(ExportStudy, NamesListsAndTheOneFn) {
       {"--fn 1 --study mass=1,2", "--study needs NAME=LIST"},
       {"--fn 1 --study fn=1,2", "--study fn=LIST and --fn both give fn"},
       {"--fn 1,2 --study delay=0,5", "with --study NAME=LIST of another setting, --fn gives the one fn"},
-      {"--study delay=0,5", "--path, --params and --fn are required"},
+      {"--study delay=0,5", "--path and --fn are required"},
       {"--fn 1 --study delay=10:0:5", "--study delay=a:b:c needs finite a <= b"},
       {"--fn 1 --study delay=x", "--study delay= needs a number"},
   };

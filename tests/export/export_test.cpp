@@ -248,7 +248,7 @@ TEST(Export, WrongCommandLinePrintsOneLineAndWhereTheUsageIs) {
   const char* cases[] = {
       "",
       "--path 1 --params 1,2,2",
-      "--path 1 --fn 1",
+      "--path 5 --fn 1",  // path 5 has no start-up constants: its points come from a file
       "--path 5 --params 1,2 --fn 1",
       "--path x --params 1,2,2 --fn 1",
       "--path 1 --params 1,2 --fn 1",
@@ -705,6 +705,22 @@ TEST(Export, ThePointsFileIsPathFiveEndToEnd) {
   }
 }
 
+// Without --params a family runs with its start-up constants, the ones the
+// dialogue offers: the table is byte for byte that of the constants typed.
+TEST(Export, WithoutParamsTheFamilysStartUpConstantsAreRun) {
+  const struct {
+    const char* path;
+    const char* params;
+  } cases[] = {{"1", "1,2,2"}, {"11", "2,1"}, {"15", "1,1"}};
+  for (const auto& c : cases) {
+    const Result implicit = runexport(std::string("--path ") + c.path + " --fn 1");
+    const Result typed = runexport(std::string("--path ") + c.path + " --params " + c.params + " --fn 1");
+    ASSERT_EQ(implicit.status, 0) << c.path << ": " << implicit.err;
+    ASSERT_EQ(typed.status, 0) << c.path;
+    EXPECT_EQ(implicit.out, typed.out) << c.path;
+  }
+}
+
 // --points belongs to path 5 and replaces --params; a refused file is exit
 // status 2 with the message naming the file and the line, and nothing written.
 TEST(Export, ThePointsOptionIsRefusedWhereItDoesNotBelong) {
@@ -717,7 +733,7 @@ TEST(Export, ThePointsOptionIsRefusedWhereItDoesNotBelong) {
        "agvsim-export: --params is refused with --points: the file's points are the path\n"},
       {"--path 3 --points " + laneChange + " --fn 1", "agvsim-export: --points goes with --path 5\n"},
       {"--path 5 --params 1,2 --fn 1", "agvsim-export: --path 5 is not a path number\n"},
-      {"--path 5 --fn 1", "agvsim-export: --path, --params and --fn are required\n"},
+      {"--path 5 --fn 1", "agvsim-export: --path 5 needs --points FILE: the file's points are the path\n"},
       {"--path 5 --points " + bad + " --fn 1", bad + ":3: \"inf\" is not a finite number\n"},
   };
   for (const Case& c : cases) {
