@@ -24,7 +24,7 @@
 //   w W          zoom the path view out, in;  a  fit the shown runs into the path view
 //   Ctrl+S       save the window as a PNG picture and an SVG drawing in the working directory
 //   c            console: new path and fn;  f  console: new fn
-//   o            console: initial offset and steering limits
+//   o            console: initial offset, steering limits, the sensor's delay and noise
 //   h ?          the key help over the path view; any other key hides it and does its work
 //   Esc          quit
 // Mouse: the wheel zooms about the pointer, a left-button drag pans the path view.
