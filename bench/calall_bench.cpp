@@ -168,7 +168,7 @@ void BM_trackerstep(benchmark::State& state) {
 void trackerruns(benchmark::internal::Benchmark* b) {
   for (int I : {1, 15})
     for (int agv = 1; agv <= NAGV; ++agv)
-      for (int m = NMODE; m < NRUN; ++m) b->Args({I, agv, m});
+      for (int m : {5, 6}) b->Args({I, agv, m});
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ static constexpr double strideTol = 1e-12;
 
 void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double d, double Ld,
                  double goal[2]) {
-  pursuitgoal(mt, I, x, y, uR, arclength(mt, 0.0, uR, I), d, Ld, goal, nullptr);
+  // R's arc unknown: no bound on the path left, the search alone decides
+  pursuitgoal(mt, I, x, y, uR, -INFINITY, d, Ld, goal, nullptr);
 }
 
 void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR, double d, double Ld,

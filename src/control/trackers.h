@@ -25,7 +25,8 @@ void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double d,
 // the same, given R's arc sR from the path's start [m] (the reference point's
 // s), which bounds the path left ahead: a look-ahead longer than all of it
 // costs no search. memo (or nullptr) carries a measured arc from one search of
-// a run to its next, where |d| >= Ld. The form above measures sR afresh.
+// a run to its next, where |d| >= Ld. The form above knows no sR and
+// searches as far as the goal lies (or to the path's end).
 void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR, double d, double Ld,
                  double goal[2], ArcMemo* memo);
 // pure pursuit's desired steering angle [rad] for mechanism AGV at (x, y)
