@@ -194,6 +194,9 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   bool refJumped = false;    // a feedback run's reference point jumped (refjumped)
   rd.jumpSample = -1;
   bool lastAtLimit = false;  // the latest step ended with the angle at its limit
+  // A CP run's reference point arc at the latest crawlSamples + 1 samples, by index modulo.
+  double sampleS[crawlSamples + 1];
+  sampleS[0] = ref[m].v[iS];
   for (;;) {
     rkg(rd.step, n, t, h, I, a + 1, m, yy, yyn, ref, refn);
     ++n;
@@ -205,11 +208,15 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], 1.0);
     lastAtLimit = limited && std::fabs(yyn[m].v[iPHI]) >= atLimit;
     if (lastAtLimit) rd.limitTime += h;
+    bool crawling = false;
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k);
       runsample(rd, I, m, k, yyn[m], refn[m]);
       if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
+      const double sk = refn[m].v[iS];
+      crawling = cp && k >= crawlSamples && sk - sampleS[(k - crawlSamples) % (crawlSamples + 1)] < crawlArc;
+      sampleS[k % (crawlSamples + 1)] = sk;
     }
     yy[m] = yyn[m];
     ref[m] = refn[m];
@@ -230,6 +237,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
       finalStep = false;
       break;
     }
+    // a CP run stands on its reference point: one that stalls cannot follow the path
+    if (crawling) return toosharp(rd, I, a);
     uOld = uNew;
   }
   if (finalStep && uNew == uOld) finalStep = false;

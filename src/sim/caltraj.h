@@ -56,6 +56,14 @@ constexpr double refJumpSteps = cpStepsMax;
 // end time and end distance hold.
 inline bool runended(RunOutcome o) { return o == runReached || o == runLost; }
 
+// A CP run, which stands on its reference point and moves at its constant
+// speed, covers metres of arc a second; one whose reference point advances
+// less than crawlArc [m] over crawlSamples samples (1 s) could not follow the
+// path (runTooSharp). A feedback run that crawls (a vehicle that stopped, or
+// one that lost the path) ends by the path's own rules, or overflows.
+constexpr int crawlSamples = 20;
+constexpr double crawlArc = 1e-3;
+
 // Room for the message of a failed run (UTF-8; the longest is about 100 bytes).
 constexpr int runMessageMax = 256;
 

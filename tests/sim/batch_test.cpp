@@ -157,10 +157,9 @@ const Case cases[] = {
     {"rose_not_a_number", 14, 2, {1.0, 3.0}, 50.0, "\ncaltraj() I=14 AGV=1 計算値が数値でない"},
     // a CP run of the 2DW1C falls back before the start of a sharp quadratic
     {"quadratic_too_sharp_first_mechanism", 3, 2, {1.0, 0.2}, 1.0, "\ncaltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる"},
-    // the 2DW1C and the 1FDW1FS complete a 1 cm cosine (the 1FDW1FS's final step
-    // is at most one sampling interval, and no longer leaps), the 1RDW1FS does not
-    {"cosine_too_sharp_third_mechanism", 1, 3, {0.001, 0.01, 1.0}, 1.0,
-     "AGV=2 計算終わり 次はAGV=3を計算\n\ncaltraj() I=1 AGV=3 経路が5msの刻みには急過ぎる"},
+    // the 2DW1C completes a 1 cm cosine; the 1FDW1FS's CP run crawls on it
+    {"cosine_too_sharp_second_mechanism", 1, 3, {0.001, 0.01, 1.0}, 1.0,
+     "AGV=1 計算終わり 次はAGV=2を計算\n\ncaltraj() I=1 AGV=2 経路が5msの刻みには急過ぎる"},
     // the 1FDW1FS never reaches the end of a 1.02 m cubic: an overflow, told apart in English only
     {"cubic_not_reached", 4, 2, {1.0, 0.1}, 1.0, "\ncaltraj() I=4 AGV=2 刻み数NN=3000>=3000=MAX"},
 };

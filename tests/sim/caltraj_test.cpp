@@ -209,6 +209,40 @@ TEST(Caltraj, FinalStepLastsAtMostOneSamplingInterval) {
   EXPECT_LT(runData[1][1].endDist, 2e-6);
 }
 
+// The four points of a path 4.3 mm long: its reference points crawl.
+constexpr const char* crawlingPoints = "x,y\n0,0\n0.001,-0.0005\n0.002,0.0005\n0.003,0.001\n";
+
+// A CP run moves its reference point at its own constant speed; one that
+// advances less than a millimetre of arc in a second cannot follow the path,
+// and the batch says so instead of running into the store's end. A feedback
+// run that stalls beside the path ends by the path's own rules, as before.
+TEST(Caltraj, CpRunWhoseReferencePointCrawlsIsTooSharp) {
+  usepath(5, {}, crawlingPoints);
+  RunData& cp = runData[1][0];
+  calrun(5, 1, 0, cp);
+  EXPECT_EQ(cp.outcome, runTooSharp);
+  EXPECT_LT(cp.saved, 3 * crawlSamples);
+  {
+    Capture cap;
+    EXPECT_EQ(calall(5), resultTooSharp);
+    EXPECT_NE(cap.text().find("AGV=2"), std::string::npos) << cap.text();
+  }
+  clearpoints();
+  // a tiny rose whose CP run went round its centre for 12 s
+  usepath(14, {0.01, 3});
+  {
+    Capture cap;
+    EXPECT_EQ(calall(14), resultTooSharp);
+  }
+  // scheme 'd' of the 1FDW1FS on the cosine stalls beside the path and is
+  // lost where it always was
+  usepath(1, {1, 2, 2});
+  RunData& rd = runData[1][3];
+  calrun(1, 1, 3, rd);
+  EXPECT_EQ(rd.outcome, runLost);
+  EXPECT_EQ(rd.count, 214);
+}
+
 // The time at the steering limit is summed over the steps the run took: a
 // final step back from past the end takes back the part of the latest step
 // it undoes, so the limit time never exceeds the end time.
