@@ -15,44 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "runexport.h"
+
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-// runs the exporter with args, its messages in English; env goes before the command.
-Result runexport(const std::string& args, const std::string& env = "") {
-  static int calls = 0;
-  const std::string dir = testing::TempDir() + "settings_" + std::to_string(getpid()) + "_" +
-                          std::to_string(calls++);
-  const std::string out = dir + "_out.txt", err = dir + "_err.txt";
-  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANG -u AGVSIM_LANG " + env + " " +
-                          std::string(AGVSIM_EXPORT) + " " + args + " >" + out + " 2>" + err;
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return r;
-}
-
-std::vector<std::string> lines(const std::string& s) {
-  std::vector<std::string> v;
-  std::stringstream ss(s);
-  for (std::string l; std::getline(ss, l);) v.push_back(l);
-  return v;
-}
 
 std::vector<std::string> fields(const std::string& line) {
   std::vector<std::string> v;
