@@ -47,6 +47,17 @@ double gain(const std::string& out, const std::string& name) {
 
 const char straight[] = "--path 3 --params 0,5 --fn 1";
 
+// The straight line with one refused setting: status 2, nothing on standard
+// output, one line naming the rule.
+void expectrefused(const char* setting, const char* named) {
+  const std::string args = std::string(straight) + " " + setting;
+  const Result r = runexport(args);
+  EXPECT_EQ(r.status, 2) << args;
+  EXPECT_EQ(r.out, "") << args;
+  EXPECT_EQ(lines(r.err).size(), 1u) << args << ": " << r.err;
+  EXPECT_NE(r.err.find(named), std::string::npos) << args << ": " << r.err;
+}
+
 // Refused vehicles: status 2, nothing on standard output, one line naming the option and the limit.
 TEST(ExportVehicle, OutOfRangeValuesAreRefusedWithTheLimitNamed) {
   struct Case {
@@ -61,14 +72,7 @@ TEST(ExportVehicle, OutOfRangeValuesAreRefusedWithTheLimitNamed) {
       {"--speeds 1", "--speeds needs two comma-separated numbers V1,V2 [m/s]"},
       {"--wheelbase 1m", "--wheelbase needs a number [m]"},
   };
-  for (const Case& c : cases) {
-    const std::string args = std::string(straight) + " " + c.args;
-    const Result r = runexport(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(r.out, "") << args;
-    EXPECT_EQ(lines(r.err).size(), 1u) << args << ": " << r.err;
-    EXPECT_NE(r.err.find(c.named), std::string::npos) << args << ": " << r.err;
-  }
+  for (const Case& c : cases) expectrefused(c.args, c.named);
 }
 
 // The default vehicle typed out gives the bytes of none; another one moves
@@ -118,14 +122,7 @@ TEST(ExportSensor, RefusedValuesNameTheRule) {
       {"--noise 0,-1", "must not be negative"},
       {"--noise 1e999,0", "must be a finite number"},
   };
-  for (const Case& c : cases) {
-    const std::string args = std::string(straight) + " " + c.args;
-    const Result r = runexport(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(r.out, "") << args;
-    EXPECT_EQ(lines(r.err).size(), 1u) << args << ": " << r.err;
-    EXPECT_NE(r.err.find(c.named), std::string::npos) << args << ": " << r.err;
-  }
+  for (const Case& c : cases) expectrefused(c.args, c.named);
   for (const char* bad : {"--delay 40ms", "--noise 0.01", "--noise a,b", "--seed -1", "--seed 1.5", "--seed x"}) {
     const Result u = runexport(std::string(straight) + " " + bad);
     EXPECT_EQ(u.status, 2) << bad;
