@@ -699,7 +699,12 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
   else
     catchend(c, out);
   if (call.failed) {
-    if (s.I == pointsFamilyI)
+    const bool limited = failedBlame != blameNone && (call.why == failOverflow || call.why == failTooSharp);
+    if (limited) {
+      // the English messages have named the limit already
+      if (language != langEn || s.I == pointsFamilyI)
+        addtext(out, "%s: a set steering limit held a run on path %d back: set a wider limit.\n", s.program, s.I);
+    } else if (s.I == pointsFamilyI)
       explainpoints(out, s.program, call.why);
     else
       explain(out, s.program, call.why, s.I, call.whyFn);

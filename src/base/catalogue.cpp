@@ -131,6 +131,18 @@ constexpr Entry entries[] = {
                          "because the vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again"}},
     {txDialogueNotReached, {"\ndialogue() I=%d 経路長長過ぎる．設定し直し",
                             "\ndialogue() I=%d a run did not reach the end. set the path or fn again"}},
+    {txRunRateLimited, {"\ncaltraj() I=%d AGV=%d 操舵速度が設定限界%g deg/sに走行の%.0f%%（%.2f s中）張り付いた．限界を広げて設定し直し",
+                        "\ncaltraj() I=%d AGV=%d the steering rate stood at its set limit of %g deg/s for %.0f%% of the "
+                        "run's %.2f s: set a wider limit"}},
+    {txRunAngleLimited, {"\ncaltraj() I=%d AGV=%d 操舵角が設定限界%g°に走行の%.0f%%（%.2f s中）張り付いた．限界を広げて設定し直し",
+                         "\ncaltraj() I=%d AGV=%d the steering angle stood at its set limit of %g° for %.0f%% of the "
+                         "run's %.2f s: set a wider limit"}},
+    {txBatchLimited, {"\n経路長=%6.3f 長過ぎない．設定した操舵限界のため終点に届かない",
+                      "\npath length=%6.3f is not too long: a run did not reach the end within 3000 samples, because a "
+                      "set steering limit held the vehicle back"}},
+    {txDialogueLimited, {"\ndialogue() I=%d 設定した操舵限界で終点に届かない．経路と操舵限界を設定し直し",
+                         "\ndialogue() I=%d a run did not reach the end, held back by a set steering limit. set the path "
+                         "and the limits again"}},
     // legend and key help
     {txHelpRed, {"\n\n(1) 理論経路（赤)", "\n\n(1) theoretical path (red)"}},
     {txHelpGreen, {"\n(2) FBなしのAGV走行軌道（緑）", "\n(2) AGV trajectory without FB (green)"}},

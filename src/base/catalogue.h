@@ -95,6 +95,12 @@ enum TextId {
   txOverflowNotReached,   // %d %d %d %d
   txBatchNotReached,      // %6.3f
   txDialogueNotReached,   // %d
+  // a failed run that stood at a set steering limit for most of its time:
+  // the rate or the angle, its limit, the share of the run [%] and its time
+  txRunRateLimited,       // %d %d %g %.0f %.2f
+  txRunAngleLimited,      // %d %d %g %.0f %.2f
+  txBatchLimited,         // %6.3f
+  txDialogueLimited,      // %d
   // legend and key help, then the final key
   txHelpRed,
   txHelpGreen,

@@ -209,6 +209,8 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
     if (askPath && !pathsection()) return inputended();
     const int I = pathParams.I;
     if (askScenario) {
+      // after the path's answers, read as numbers, the rest of their line goes
+      if (askPath) discardline();
       if (!readoffset(I) || !readlimits() || !readsensor()) return inputended();
       // The key read after the computation skips the rest of the last
       // answer's line, which a number read leaves; the line read took it all.
@@ -235,7 +237,14 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
     if (r < MAX) break;
     // a run overflowed the store, stopped being a number or could not follow
     // the path: a new path, then fn again
-    if (r == MAX) say(conOut, fitsfarwithin(I) ? txDialogueNotReached : txDialogueTooLong, I);
+    if (failedBlame != blameNone) {
+      // a set steering limit held the run back: the limits are asked for
+      // again after the path, before fn
+      say(conOut, txDialogueLimited, I);
+      askScenario = true;
+    } else if (r == MAX) {
+      say(conOut, fitsfarwithin(I) ? txDialogueNotReached : txDialogueTooLong, I);
+    }
     askPath = true;
   }
   say(conOut, txFinished);

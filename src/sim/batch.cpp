@@ -121,12 +121,15 @@ static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune)
 // (caltraj); stops at the first mechanism that failed, after its messages.
 static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs) {
   int r = 0;
+  failedBlame = blameNone;
   for (int a = 0; a < NAGV; ++a) {
     r = data ? caltrajstore(a, I, data[a], runs) : caltraj(a, I, runs);
     if (r >= MAX) {
       // an overflow names the path's length; a run that stopped being a number
       // or could not follow the path has said why
-      if (r == MAX) say(conOut, fitsfarwithin(I) ? txBatchNotReached : txBatchTooLong, pathRecord[I].sf);
+      if (r == MAX)
+        say(conOut, !fitsfarwithin(I) ? txBatchTooLong : failedBlame != blameNone ? txBatchLimited : txBatchNotReached,
+            pathRecord[I].sf);
       return r;
     }
     if (a < NAGV - 1 && talk == batchProgress) say(conOut, txProgress, a + 1, a + 2);

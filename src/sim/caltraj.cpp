@@ -22,6 +22,7 @@
 
 RunData runData[NAGV][NRUN];
 RunOutcome runOutcome[NAGV][NRUN];
+LimitBlame failedBlame = blameNone;
 
 // An angle within this of the steering limit stands at it [rad].
 static constexpr double limitTolerance = 1e-9;
@@ -105,18 +106,51 @@ static void runsample(RunData& rd, int I, int m, int k, const VehicleState& st, 
 
 int fitsfarwithin(int I) { return 2.0 * pathRecord[I].sf <= MAX * V2 * dt; }
 
-// ends a run that cannot be stored, with the message of the overflow at index k.
-static void overflow(RunData& rd, int I, int a, int k) {
+// The set steering limit a run that failed after `time` [s] stood at for more
+// than limitBlameShare of it: with a tight rate the wheel cannot turn as fast
+// as the path bends (and a CP run's speed is cut to what it can turn), with a
+// tight angle it cannot turn as far. The rate is named first: a wheel held at
+// its rate also reaches its angle late.
+static LimitBlame limitblame(const RunData& rd, double time) {
+  if (scenario.steerRateSet && rd.rateTime > limitBlameShare * time) return blameRate;
+  if (scenario.steerMaxSet && rd.limitTime > limitBlameShare * time) return blameAngle;
+  return blameNone;
+}
+
+// appends to rd's message the line naming the set limit that held the run
+// back, after `time` [s], when one did.
+static void namelimit(RunData& rd, int I, int a, double time) {
+  rd.blame = limitblame(rd, time);
+  const size_t used = std::strlen(rd.message);
+  switch (rd.blame) {
+    case blameNone: return;
+    case blameRate:
+      std::snprintf(rd.message + used, sizeof rd.message - used, text(txRunRateLimited), I, a + 1,
+                    scenario.rateMax * (180.0 / PI), 100.0 * rd.rateTime / time, time);
+      return;
+    case blameAngle:
+      std::snprintf(rd.message + used, sizeof rd.message - used, text(txRunAngleLimited), I, a + 1,
+                    scenario.phiMax * (180.0 / PI), 100.0 * rd.limitTime / time, time);
+      return;
+  }
+}
+
+// ends a run that cannot be stored after `time` [s], with the message of the
+// overflow at index k.
+static void overflow(RunData& rd, int I, int a, int k, double time) {
   rd.outcome = runOverflow;
   std::snprintf(rd.message, sizeof rd.message, text(fitsfarwithin(I) ? txOverflowNotReached : txOverflow), I,
                 a + 1, k, MAX);
+  if (fitsfarwithin(I)) namelimit(rd, I, a, time);
 }
 
-// ends a CP run that could not follow the path: its reference point was found
-// far along the path from where the vehicle stood, or before the path's start.
-static void toosharp(RunData& rd, int I, int a) {
+// ends a CP run that could not follow the path after `time` [s]: its
+// reference point was found far along the path from where the vehicle stood,
+// or before the path's start, or it crawled.
+static void toosharp(RunData& rd, int I, int a, double time) {
   rd.outcome = runTooSharp;
   std::snprintf(rd.message, sizeof rd.message, text(txRunTooSharp), I, a + 1);
+  namelimit(rd, I, a, time);
 }
 
 // true when a CP run's reference point moved farther along the path in one
@@ -187,6 +221,12 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   const double limit = isclassicrun(runmodeof(m)) ? desiredlimit(a + 1) : anglelimit(a + 1, m);
   const double atLimit = limit - limitTolerance;
   rd.limitTime = 0.0;
+  // A set rate limit, counted for every run of a steered wheel: it bounds the
+  // feedback's command and the CP runs' feed-forward budget alike.
+  const bool rateSet = scenario.steerRateSet && mechanismrow(a + 1).steered;
+  const double rateStep = rateLimitShare * steerratelimit() * h;
+  rd.rateTime = 0.0;
+  rd.blame = blameNone;
   double uOld = 0.0, uNew = 0.0;
   int k = 0, n = 0;
   bool finalStep;
@@ -204,14 +244,15 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     t += h;
     if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
-    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a, n * h);
     if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], 1.0);
     lastAtLimit = limited && std::fabs(yyn[m].v[iPHI]) >= atLimit;
     if (lastAtLimit) rd.limitTime += h;
+    if (rateSet && std::fabs(yyn[m].v[iPHI] - yy[m].v[iPHI]) >= rateStep) rd.rateTime += h;
     bool crawling = false;
     if (n % NSUB == 0) {
       ++k;
-      if (k >= MAX) return overflow(rd, I, a, k);
+      if (k >= MAX) return overflow(rd, I, a, k, n * h);
       runsample(rd, I, m, k, yyn[m], refn[m]);
       if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
       const double sk = refn[m].v[iS];
@@ -232,23 +273,23 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
     }
     if (u < 0) {
       // a CP run that falls back before the start never reaches the end
-      if (cp) return toosharp(rd, I, a);
+      if (cp) return toosharp(rd, I, a, n * h);
       beforeStart = true;
       finalStep = false;
       break;
     }
     // a CP run stands on its reference point: one that stalls cannot follow the path
-    if (crawling) return toosharp(rd, I, a);
+    if (crawling) return toosharp(rd, I, a, n * h);
     uOld = uNew;
   }
   if (finalStep && uNew == uOld) finalStep = false;
   if (finalStep) {
     // The final sample needs one index more than the loop's last one.
-    if (k + 1 >= MAX) return overflow(rd, I, a, k + 1);
+    if (k + 1 >= MAX) return overflow(rd, I, a, k + 1, n * h);
     const double hf = rkglast(rd.step, I, a, m, h, t, uOld, uNew, pr.uf, yy, yyn, ref, refn);
     if (ownFailure.failed) return lawfailed(rd);
     if (notfinite(yyn[m], refn[m])) return notnumber(rd, I, a);
-    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a);
+    if (jumped(cp, ref[m], refn[m])) return toosharp(rd, I, a, n * h);
     // the final step may be longer than one integration step: its bound grows with it
     if (!cp && !refJumped) refJumped = refjumped(ref[m], refn[m], std::fmax(1.0, std::fabs(hf) / h));
     if (limited && hf > 0.0 && std::fabs(yyn[m].v[iPHI]) >= atLimit) rd.limitTime += hf;
@@ -319,12 +360,14 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
       return rd.count;
     case runOverflow:
       std::fputs(rd.message, conOut);
+      failedBlame = rd.blame;
       return MAX;
     case runNotNumber:
       std::fputs(rd.message, conOut);
       return resultNotFinite;
     case runTooSharp:
       std::fputs(rd.message, conOut);
+      failedBlame = rd.blame;
       return resultTooSharp;
     case runError: return rd.saved;  // an own law's outcome only (committracker above)
   }

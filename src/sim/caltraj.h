@@ -64,8 +64,20 @@ inline bool runended(RunOutcome o) { return o == runReached || o == runLost; }
 constexpr int crawlSamples = 20;
 constexpr double crawlArc = 1e-3;
 
-// Room for the message of a failed run (UTF-8; the longest is about 100 bytes).
-constexpr int runMessageMax = 256;
+// Room for the message of a failed run (UTF-8; the longest, an overflow with
+// the line naming a set steering limit, is about 250 bytes).
+constexpr int runMessageMax = 512;
+
+// A set steering limit the vehicle stood at for more than this share of a
+// failed run's time is named as what held it back, not the path or fn.
+constexpr double limitBlameShare = 0.5;
+// A step whose steering angle moved by at least this share of the rate limit
+// times the step was at the limit all through it: Gill's stages average
+// rates that are each within the limit, so only stages all at it come near.
+constexpr double rateLimitShare = 1.0 - 1e-6;
+
+// Which set steering limit held a failed run back (named in its message).
+enum LimitBlame { blameNone, blameAngle, blameRate };
 
 // Everything one run (one mechanism, one run mode) writes while it is
 // computed. Two runs share nothing that either writes; what they read (the
@@ -86,6 +98,9 @@ struct alignas(64) RunData {
   double endDist;               // final distance from the path's end point [m] (runended only)
   double limitTime;             // time the steering angle stood at its limit [s], summed over the
                                 // steps (feedback runs of a steered mechanism; 0 otherwise)
+  double rateTime;              // time the steering rate stood at a set rate limit [s], summed
+                                // over the steps (steered mechanisms with a rate limit set; 0 otherwise)
+  LimitBlame blame;             // the set limit a failed run stood at for most of its time
   int jumpSample;               // the first sample written after the reference point's first
                                 // jump (refJumpSteps), -1 when it never jumped
   char message[runMessageMax];  // what the commit prints for a failed run, "" otherwise
@@ -100,6 +115,11 @@ extern RunData runData[NAGV][NRUN];
 // in the store, its count the last one recorded; it prints nothing, and
 // caltraj's and calall's results do not depend on it.
 extern RunOutcome runOutcome[NAGV][NRUN];
+
+// The set steering limit that held back the run whose failure ended the
+// latest commit, blameNone when none did or nothing failed (owner: the commit
+// of the runs; the messages after a failure read it).
+extern LimitBlame failedBlame;
 
 // caltraj's and calall's result when a run's state stopped being a finite
 // number; like an overflow it is MAX or more, but the path is not too long.

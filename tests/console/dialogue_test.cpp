@@ -402,6 +402,32 @@ TEST_F(Dialogue, KeyOAsksForTheSensorsDelayAndNoise) {
   loopTuning.sensor = perfectSensor;
 }
 
+// A run held back by a steering limit set at 'o' names the limit, and the
+// limits are asked for again after the path, before fn.
+TEST_F(Dialogue, ARunHeldBackByASetLimitAsksForThePathAndTheLimitsAgain) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'o';
+  AGV = 2;
+  ASSERT_EQ(run("0 0\n10 1\n\n1\n1 2 2\n0 0\n10 60\n\n1\nP\n"), dialogueDone);
+  const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
+  const std::string steerPrompt = "\n操舵限界 φmax[deg] 速度[deg/s]=";
+  const std::string sensorPrompt = "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=";
+  const std::string held =
+      "\ncaltraj() I=1 AGV=2 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+      "\ncaltraj() I=1 AGV=2 操舵速度が設定限界1 deg/sに走行の61%（150.00 s中）張り付いた．限界を広げて設定し直し"
+      "\n経路長= 9.220 長過ぎない．設定した操舵限界のため終点に届かない"
+      "\ndialogue() I=1 設定した操舵限界で終点に届かない．経路と操舵限界を設定し直し" +
+      oldPath;
+  const size_t at = text.find(held);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find(prompt1 + schemeNote('P') + offsetPrompt + steerPrompt + sensorPrompt + fnPrompt, at),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - computed.size() - 2), computed + " P");
+  EXPECT_EQ(scenario.rateMax, 60.0 * PI / 180.0);
+  scenario = scenarioDefaults;
+}
+
 // An offset kept from one path that the next path cannot take is refused when
 // that path is chosen, and asked for again before fn.
 TEST_F(Dialogue, AnOffsetTheNewPathRefusesIsAskedForAgain) {

@@ -367,6 +367,17 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
        "\ncaltraj() I=4 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
        "\npath length= 1.021 is not too long: a run did not reach the end within 3000 samples, because the "
        "vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again\n"},
+      // a steering rate of 1 deg/s cannot follow the cosine's bends: the set
+      // limit, not the path or fn, holds the vehicle back
+      {"--path 1 --params 1,2,2 --fn 1 --steer-rate-max 1",
+       "\ncaltraj() I=1 AGV=2 操舵速度が設定限界1 deg/sに走行の61%（150.00 s中）張り付いた．限界を広げて設定し直し"
+       "\n経路長= 9.220 長過ぎない．設定した操舵限界のため終点に届かない\n"
+       "agvsim-export: a set steering limit held a run on path 1 back: set a wider limit.\n",
+       "\ncaltraj() I=1 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
+       "\ncaltraj() I=1 AGV=2 the steering rate stood at its set limit of 1 deg/s for 61% of the run's 150.00 s: "
+       "set a wider limit"
+       "\npath length= 9.220 is not too long: a run did not reach the end within 3000 samples, because a set "
+       "steering limit held the vehicle back\n"},
   };
   // the ways to English: the option, the variable, no locale, a locale that is not Japanese
   const struct {
