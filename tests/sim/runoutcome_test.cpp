@@ -21,14 +21,6 @@ namespace {
 // One run's data, too large for the stack.
 RunData run;
 
-void choosepath(int I, int nconst, const double* constants) {
-  pathdefaults();
-  pathParams.I = I;
-  for (int j = 0; j < nconst; ++j) *pathconstant(I, j) = constants[j];
-  Capture quiet;
-  setpath(I);
-}
-
 struct OutcomeCase {
   const char* what;
   int I;

@@ -25,14 +25,6 @@ namespace {
 // One run's data, too large for the stack.
 RunData run;
 
-void choosepath(int I, int nconst, const double* constants) {
-  pathdefaults();
-  pathParams.I = I;
-  for (int j = 0; j < nconst; ++j) *pathconstant(I, j) = constants[j];
-  Capture quiet;
-  setpath(I);
-}
-
 // Every feedback run starts this far beside the path, heading along it, for
 // as long as it lives.
 struct StartBeside {
