@@ -172,9 +172,37 @@ double tangentreference(const PathRecord& pr, double x, double y, double newerS,
 
 }  // namespace
 
-double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
-             const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
-             char letter) {
+// The root of the offset on the lateral line from u0 on, +infinity when the
+// search runs past the end parameter Um; pstar its path point.
+static double searchroot(MemoTables& mt, int I, const PathRecord& pr, const LateralLine& line, double u0,
+                         double pstar[2]) {
+  double ustar = 0.0;
+  Bracket br;
+  switch (bracketroot(mt, I, line, u0, bracketstep(pr.uf), pr.Um, br, ustar, pstar)) {
+    case searchRoot: break;
+    case searchBracket: secantroot(mt, I, line, br, ustar, pstar); break;
+    case searchPastEnd: return HUGE_VAL;
+  }
+  return ustar;
+}
+
+static bool samebits(double a, double b) { return trigmemobits(a) == trigmemobits(b); }
+
+// The root of stage `at` as the trail's replay found it from the same start,
+// or false when it holds none for this start.
+static bool replayedroot(const RootTrail& trail, int at, double x, double y, double th, double u0,
+                         double& ustar) {
+  const RootLog* log = trail.replay;
+  if (log == nullptr || !log->valid || at >= log->count) return false;
+  const RootStage& e = log->at[at];
+  if (!(samebits(e.x, x) && samebits(e.y, y) && samebits(e.th, th) && samebits(e.u0, u0))) return false;
+  ustar = e.ustar;
+  return true;
+}
+
+static double measure(MemoTables& mt, int I, double x, double y, double th, double u0,
+                      const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
+                      char letter, RootTrail* trail) {
   const PathRecord& pr = pathRecord[I];
   // Read the two earlier points first: out may not be either of them, but
   // nothing here depends on that.
@@ -186,15 +214,22 @@ double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
   msincos(mt, th, S, C);
   const LateralLine line{S, -C, x * C + y * S};
 
-  // The root ustar of the offset and its path point pstar.
-  if (u0 >= pr.Um) return endreference(pr, x, y, letter, newerPhi, newerK, out);
-  double ustar = 0.0;
+  // The root ustar of the offset and its path point pstar, the search's last
+  // point (the same doubles pathxy gives there); a search from Um on is past
+  // the end at once.
+  const int at = trail ? trail->stage++ : 0;
+  double ustar = HUGE_VAL;
   double pstar[2] = {0, 0};
-  Bracket br;
-  switch (bracketroot(mt, I, line, u0, bracketstep(pr.uf), pr.Um, br, ustar, pstar)) {
-    case searchRoot: break;
-    case searchBracket: secantroot(mt, I, line, br, ustar, pstar); break;
-    case searchPastEnd: return endreference(pr, x, y, letter, newerPhi, newerK, out);
+  if (!(u0 >= pr.Um)) {
+    if (trail && replayedroot(*trail, at, x, y, th, u0, ustar)) {
+      if (!(ustar >= pr.Um)) pathxy(mt, ustar, I, pstar);  // a root that is not a number too
+    } else {
+      ustar = searchroot(mt, I, pr, line, u0, pstar);
+    }
+  }
+  if (trail && trail->record && at < rootLogStages) {
+    trail->record->at[at] = {x, y, th, u0, ustar};
+    trail->record->count = at + 1;
   }
   if (ustar >= pr.Um) return endreference(pr, x, y, letter, newerPhi, newerK, out);
   if (ustar < 0.0 && scenario.offsetSet && newerS < offsetArc)
@@ -230,6 +265,18 @@ double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
   out.v[iU] = ustar;
   out.v[iD] = d;
   return d;
+}
+
+double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
+             const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
+             char letter) {
+  return measure(mt, I, x, y, th, u0, older, newer, out, letter, nullptr);
+}
+
+double caldd(MemoTables& mt, int I, double x, double y, double th, double u0,
+             const ReferencePoint& older, const ReferencePoint& newer, ReferencePoint& out,
+             char letter, RootTrail& trail) {
+  return measure(mt, I, x, y, th, u0, older, newer, out, letter, &trail);
 }
 
 double caldd(int I, double x, double y, double th, double u0, const ReferencePoint& older,

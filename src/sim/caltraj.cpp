@@ -181,7 +181,12 @@ static void lawfailed(RunData& rd) {
 
 void calrun(int I, int a, int m, RunData& rd) { calrun(I, a, m, loopTuning, rd); }
 
-void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
+static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, const RootTrail& roots);
+
+void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) { calrun(I, a, m, tune, rd, RootTrail{}); }
+
+// calrun, its reference-point searches written to and read from the logs of roots.
+static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, const RootTrail& roots) {
   static constexpr StepData fresh = stepfresh();
   const PathRecord& pr = pathRecord[I];
   const double h = dt / NSUB;
@@ -192,6 +197,8 @@ void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd) {
   ReferencePoint ref[NRUN], refn[NRUN];
   rd.step = fresh;
   rd.step.tune = &tune;
+  rd.step.roots = roots;
+  rd.step.roots.stage = 0;
   for (int i = 0; i < NRUN; ++i) {
     runstart(rd.step.memo, I, a + 1, i, yy[i], ref[i]);
     yyn[i] = yy[i];
@@ -374,6 +381,54 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
   return MAX;
 }
 
+// Runs that often take the very stages of a run before them in the order of
+// caltraj's computation (mechanism by mechanism, run by run), so that their
+// reference-point searches start from the same doubles: the later run (a, m)
+// takes the roots the earlier one (fromA, fromM) found (RootLog).
+struct RunTwin {
+  int a, m, fromA, fromM;
+};
+constexpr RunTwin runTwins[] = {
+    // The CP runs of the 2DW1C and the 1RDW1FS both drive at V0 with
+    // theta' = V0 kappa and stand on their reference point after every stage:
+    // the same stages while the 1RDW1FS's steering-rate budget does not slow
+    // it (all along a path of constant curvature).
+    {2, modeCPV1, 0, modeCPV1},
+    {2, modeCPV2, 0, modeCPV2},
+    // The 2DW1C's 'D' steers by the same PI law on d and the heading as its
+    // 'P'; only its curvature estimate and caster angle differ, which move
+    // nothing.
+    {0, modeEstimated, 0, modeKnown},
+};
+constexpr int runTwinCount = sizeof runTwins / sizeof runTwins[0];
+
+// The roots of the earlier run of each twin, from caltraj's runs of the
+// current path (owner: caltraj, which computes the runs one after another;
+// never a worker of the batch).
+static RootLog twinRoots[runTwinCount];
+
+// The logs run m of mechanism a writes and reads in caltraj's computation.
+static RootTrail twintrail(int a, int m) {
+  RootTrail t{nullptr, nullptr, 0};
+  for (int i = 0; i < runTwinCount; ++i) {
+    const RunTwin& w = runTwins[i];
+    if (w.fromA == a && w.fromM == m) t.record = &twinRoots[i];
+    if (w.a == a && w.m == m) t.replay = &twinRoots[i];
+  }
+  return t;
+}
+
+// computes run m of mechanism a into rd in caltraj's order: an earlier twin
+// writes its log, a later one reads it.
+static void calruninturn(int I, int a, int m, RunData& rd) {
+  const RootTrail roots = twintrail(a, m);
+  if (roots.record) {
+    roots.record->valid = true;
+    roots.record->count = 0;
+  }
+  calrun(I, a, m, loopTuning, rd, roots);
+}
+
 // Sample 0 of all the runs of the set runs, recorded before the first run is
 // computed, then those of runs 0..4 in the set in order up to the first that fails, and
 // when none did the classic trackers in the set, whose outcome is theirs
@@ -382,6 +437,9 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
 // runs 0..4 written.
 static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN], RunSet runs) {
   runs |= runsCP;
+  // The first mechanism's runs start the twins' logs of the current path.
+  if (computeEach && a == 0)
+    for (RootLog& log : twinRoots) log.valid = false;
   for (int m = 0; m < NRUN; ++m) {
     if (!((runs >> m) & 1u)) continue;
     VehicleState yy;
@@ -392,7 +450,7 @@ static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN
   int r = 0;
   for (int m = 0; m < NMODE; ++m) {
     if (!((runs >> m) & 1u)) continue;
-    if (computeEach) calrun(I, a, m, computeEach[m]);
+    if (computeEach) calruninturn(I, a, m, computeEach[m]);
     r = commitrun(a, I, m, data[m]);
     if (r >= MAX) return r;
   }

@@ -142,7 +142,10 @@ void calrun(int I, int a, int m, RunData& rd);
 // they all ended) runs 5, 6 silently; returns count of run 4, MAX (3000) after
 // printing why a run 0..4 could not be stored, resultNotFinite after printing
 // that such a run stopped being a number, or resultTooSharp after printing
-// that a CP run could not follow the path.
+// that a CP run could not follow the path. A run that often repeats the
+// stages of an earlier one (of mechanism 0, computed by caltraj(0, I) of the
+// same path before) takes the roots of its reference-point searches from
+// that run's log where its stage starts from the same pose: the same doubles.
 int caltraj(int a, int I);
 // caltraj computing only the runs of the set runs (the CP runs always), the
 // store's entries of the others untouched; the result is the count of the

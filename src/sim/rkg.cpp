@@ -186,7 +186,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
 
     ReferencePoint& qr = Q[m];
     caldd(sd.memo, I, o.v[iX], o.v[iY], o.v[iTH], E[m].v[iU] - searchBack, *older, F[m], qr,
-          letter);
+          letter, sd.roots);
     older = &F[m];
 
     stageangle(sd.memo, AGV, m, deriv[m], qr.v[iKAPPA], o.v[iPHI]);

@@ -4,6 +4,7 @@
 
 #include "control/kinematics.h"
 #include "control/gains.h"  // phiLimit
+#include "sim/caldd.h"         // RootTrail
 
 // Gill coefficients, rounded exactly as the method has always been run here.
 constexpr double gillC[4] = {0.5, 0.292893219, 1.70710678, 0.16666667};
@@ -37,6 +38,8 @@ struct StepData {
   SensorReading readings[delayStepsMax + 1];  // the reading of step j at j % (delayStepsMax + 1)
   int sensorStep;                             // steps the run has taken
   double noiseIntD, noiseIntEth;              // time integrals of the noise read so far [m s], [rad s]
+  // the logs of the reference-point searches the run writes and reads (none unless its caller sets them)
+  RootTrail roots;
 };
 
 // step data as a run starts it: the remembered-value tables filled, the run

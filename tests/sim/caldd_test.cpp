@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "control/gains.h"
 #include "path/curves.h"
@@ -117,6 +119,83 @@ TEST_F(Caldd, UnknownPathEstimatesTheCurvatureFromTheTwoEarlierPoints) {
   EXPECT_EQ(out.v[iKAPPA], 7.0);
   EXPECT_EQ(out.v[iPHI], 0.9);
   EXPECT_EQ(out.v[iU], pathRecord[15].uf);
+}
+
+// A stage measured with a trail: recorded, then taken from the log where the
+// stage starts from the very same pose and parameter, searched again where it
+// does not; every bit of the reference point as caldd without a trail gives.
+TEST_F(Caldd, ATrailRecordsAndReplaysRootsWithoutChangingABit) {
+  struct Case {
+    int I;
+    double x, y, th, u0;
+    char letter;
+  } cases[] = {
+      {1, 1.0, 0.3, 0.2, 0.95, 'K'},    // cosine, bracketed then refined
+      {1, 2.0, 2.1, -0.4, 1.9, 'N'},    // near the crest, the curvature estimated
+      {15, 0.9, 0.5, 2.1, 0.4, 'K'},    // arc
+      {15, 1.0, 0.0, 1.6, 6.5, 'K'},    // beyond the search limit: the end point
+      {1, 0.0, -0.1, 0.0, -0.05, 'K'},  // the root at the start
+  };
+  auto log = std::make_unique<RootLog>();
+  for (const Case& c : cases) {
+    pathdefaults();
+    setpath(c.I);
+    older.v[iS] = 0.1;
+    older.v[iTH] = 0.05;
+    newer.v[iS] = 0.2;
+    newer.v[iTH] = 0.1;
+    newer.v[iU] = c.u0 + 0.05;
+    ReferencePoint alone{}, recorded{}, replayed{}, moved{}, movedAlone{};
+    caldd(c.I, c.x, c.y, c.th, c.u0, older, newer, alone, c.letter);
+    log->valid = true;
+    log->count = 0;
+    RootTrail writing{log.get(), nullptr, 0};
+    caldd(mainMemo, c.I, c.x, c.y, c.th, c.u0, older, newer, recorded, c.letter, writing);
+    EXPECT_EQ(writing.stage, 1);
+    ASSERT_EQ(log->count, 1);
+    EXPECT_EQ(log->at[0].u0, c.u0);
+    RootTrail reading{nullptr, log.get(), 0};
+    caldd(mainMemo, c.I, c.x, c.y, c.th, c.u0, older, newer, replayed, c.letter, reading);
+    // One ulp off in x: not the logged start, so searched afresh.
+    const double x2 = std::nextafter(c.x, 10.0);
+    RootTrail reading2{nullptr, log.get(), 0};
+    caldd(mainMemo, c.I, x2, c.y, c.th, c.u0, older, newer, moved, c.letter, reading2);
+    caldd(c.I, x2, c.y, c.th, c.u0, older, newer, movedAlone, c.letter);
+    EXPECT_EQ(std::memcmp(&alone, &recorded, sizeof alone), 0) << c.I << " " << c.x;
+    EXPECT_EQ(std::memcmp(&alone, &replayed, sizeof alone), 0) << c.I << " " << c.x;
+    EXPECT_EQ(std::memcmp(&movedAlone, &moved, sizeof moved), 0) << c.I << " " << c.x;
+  }
+}
+
+// A log holds roots of its own stages only: a root logged for another start,
+// for a later stage, or in a log of another path is never taken.
+TEST_F(Caldd, ATrailTakesNoRootOfAnotherStartStageOrPath) {
+  setpath(1);
+  auto log = std::make_unique<RootLog>();
+  const double x = 1.0, y = 0.3, th = 0.2, u0 = 0.95;
+  ReferencePoint alone{}, got{};
+  caldd(1, x, y, th, u0, older, newer, alone, 'K');
+  struct Case {
+    const char* what;
+    bool valid;
+    int count;
+    RootStage logged;
+    int stage;
+  } cases[] = {
+      {"another start", true, 1, {x, y + 1e-9, th, u0, 2.5}, 0},
+      {"another parameter", true, 1, {x, y, th, u0 + 1e-9, 2.5}, 0},
+      {"a stage beyond the log", true, 1, {x, y, th, u0, 2.5}, 1},
+      {"a log of another path", false, 1, {x, y, th, u0, 2.5}, 0},
+  };
+  for (const Case& c : cases) {
+    log->valid = c.valid;
+    log->count = c.count;
+    log->at[0] = c.logged;
+    log->at[1] = {x, y, th, u0, 2.5};  // written, but not counted
+    RootTrail reading{nullptr, log.get(), c.stage};
+    caldd(mainMemo, 1, x, y, th, u0, older, newer, got, 'K', reading);
+    EXPECT_EQ(std::memcmp(&alone, &got, sizeof alone), 0) << c.what;
+  }
 }
 
 }  // namespace
