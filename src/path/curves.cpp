@@ -408,6 +408,20 @@ void pathxy(MemoTables& mt, double u, int I, double xy[2]) {
   xy[1] = r.f * b.s;
 }
 
+void pathxyseen(MemoTables& mt, double u, int I, double xy[2]) {
+  if (iscartesian(I)) {
+    const Shape y = shapeat(mt, u, I, justF, remembered);
+    xy[0] = cartesianx(u, I);
+    xy[1] = y.f;
+    return;
+  }
+  Trig b;
+  msincosboth(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, justF, remembered, &b);
+  xy[0] = r.f * b.c;
+  xy[1] = r.f * b.s;
+}
+
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
     const Shape y = shapeat(mt, u, I, justF1, remembered);

@@ -23,6 +23,9 @@ double pathpoint(double u, int I, double pose[3]);
 // writes xy = (x, y) of path I at u: the first two entries of pathpoint's pose.
 void pathxy(MemoTables& mt, double u, int I, double xy[2]);
 void pathxy(double u, int I, double xy[2]);
+// the same, the sines and cosines looked up in mt first: for a point that may
+// have been asked for before (pathxy takes every point as new).
+void pathxyseen(MemoTables& mt, double u, int I, double xy[2]);
 // writes d1 = (dx/du, dy/du, theta); returns dy/dx (Cartesian) or dr/dbeta (polar).
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]);
 double pathderiv1(double u, int I, double d1[3]);

@@ -64,6 +64,20 @@ double lateraloffset(MemoTables& mt, int I, const LateralLine& l, double u, doub
   return offset(mt, I, l.a, l.b, l.c, u, xy);
 }
 
+// Where the bracketing starts: at a parameter surely new, or at one a search
+// of the same step started from before (the front point's searches all start
+// from its root after the previous step), whose path points are looked up.
+enum SearchStart { startNew, startSeen };
+
+// the offset at a starting point of the bracketing.
+double startoffset(MemoTables& mt, int I, const LateralLine& l, double u, double xy[2], SearchStart from) {
+  switch (from) {
+    case startNew: break;
+    case startSeen: pathxyseen(mt, u, I, xy); return l.b * xy[0] - l.a * xy[1] + l.c;
+  }
+  return lateraloffset(mt, I, l, u, xy);
+}
+
 void keep(double to[2], const double from[2]) {
   for (int i = 0; i < 2; ++i) to[i] = from[i];
 }
@@ -72,16 +86,16 @@ void keep(double to[2], const double from[2]) {
 // smaller towards where it shrinks, until its sign changes, it vanishes, the
 // search passes Um or runs off the start of the path (whose last point stands).
 SearchEnd bracketroot(MemoTables& mt, int I, const LateralLine& l, double u0, double du0, double Um,
-                      Bracket& br, double& ustar, double pstar[2]) {
+                      SearchStart from, Bracket& br, double& ustar, double pstar[2]) {
   br.ua = br.ub = u0;
-  br.ga = br.gb = lateraloffset(mt, I, l, br.ua, br.pa);
+  br.ga = br.gb = startoffset(mt, I, l, br.ua, br.pa, from);
   if (std::fabs(br.ga) < rootTol) {
     ustar = br.ua;
     keep(pstar, br.pa);
     return searchRoot;
   }
   br.ub = br.ua + du0;
-  br.gb = lateraloffset(mt, I, l, br.ub, br.pb);
+  br.gb = startoffset(mt, I, l, br.ub, br.pb, from);
   if (std::fabs(br.gb) < rootTol) {
     ustar = br.ub;
     keep(pstar, br.pb);
@@ -156,9 +170,23 @@ double endreference(const PathRecord& pr, double x, double y, char letter, doubl
 // so the run goes on; it is measured on the path again once the root is ahead.
 // Only near the start (the previous reference point within offsetArc of arc):
 // a run that comes back behind the start from further on ends there as ever.
+// Distance of (x, y) from the start tangent, + to its left [m].
+double starttangentoffset(const PathRecord& pr, double x, double y) {
+  return -(x - pr.x0) * std::sin(pr.th0) + (y - pr.y0) * std::cos(pr.th0);
+}
+
+// Signed distance from (x, y) along its lateral line to the root's point:
+// (X*, Y*) = (x, y) + d (sin th, -cos th), S and C the heading's sine and
+// cosine. The cosine term, where it applies, replaces the sine term's value.
+double lateraldistance(double x, double y, double S, double C, const double pstar[2]) {
+  if (std::fabs(C) > axisMin) return (y - pstar[1]) / C;
+  if (std::fabs(S) > axisMin) return (pstar[0] - x) / S;
+  return 0.0;
+}
+
 double tangentreference(const PathRecord& pr, double x, double y, double newerS, double arcBack,
                         ReferencePoint& out) {
-  const double d = -(x - pr.x0) * std::sin(pr.th0) + (y - pr.y0) * std::cos(pr.th0);
+  const double d = starttangentoffset(pr, x, y);
   out.v[iS] = newerS + arcBack;
   out.v[iTH] = pr.th0;
   out.v[iX] = pr.x0;
@@ -175,10 +203,10 @@ double tangentreference(const PathRecord& pr, double x, double y, double newerS,
 // The root of the offset on the lateral line from u0 on, +infinity when the
 // search runs past the end parameter Um; pstar its path point.
 static double searchroot(MemoTables& mt, int I, const PathRecord& pr, const LateralLine& line, double u0,
-                         double pstar[2]) {
+                         SearchStart from, double pstar[2]) {
   double ustar = 0.0;
   Bracket br;
-  switch (bracketroot(mt, I, line, u0, bracketstep(pr.uf), pr.Um, br, ustar, pstar)) {
+  switch (bracketroot(mt, I, line, u0, bracketstep(pr.uf), pr.Um, from, br, ustar, pstar)) {
     case searchRoot: break;
     case searchBracket: secantroot(mt, I, line, br, ustar, pstar); break;
     case searchPastEnd: return HUGE_VAL;
@@ -224,7 +252,7 @@ static double measure(MemoTables& mt, int I, double x, double y, double th, doub
     if (trail && replayedroot(*trail, at, x, y, th, u0, ustar)) {
       if (!(ustar >= pr.Um)) pathxy(mt, ustar, I, pstar);  // a root that is not a number too
     } else {
-      ustar = searchroot(mt, I, pr, line, u0, pstar);
+      ustar = searchroot(mt, I, pr, line, u0, startNew, pstar);
     }
   }
   if (trail && trail->record && at < rootLogStages) {
@@ -236,14 +264,7 @@ static double measure(MemoTables& mt, int I, double x, double y, double th, doub
     return tangentreference(pr, x, y, newerS, arclength(mt, newerU, 0.0, I), out);
 
   // Building the reference point at ustar.
-  // Signed distance along the lateral line: (X*, Y*) = (x, y) + d (sin th, -cos th).
-  // The cosine term, where it applies, replaces the sine term's value.
-  double d = 0.0;
-  if (std::fabs(C) > axisMin) {
-    d = (y - pstar[1]) / C;
-  } else if (std::fabs(S) > axisMin) {
-    d = (pstar[0] - x) / S;
-  }
+  const double d = lateraldistance(x, y, S, C, pstar);
 
   double kappa;
   if (letter == 'N') {
@@ -287,26 +308,49 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
 void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, double& eF,
               double& thF, double& uF) {
   const PathRecord& pr = pathRecord[I];
-  const double xF = x + Lw * std::cos(th), yF = y + Lw * std::sin(th);
-  ReferencePoint start{}, out{};
-  start.v[iU] = u0;
-  caldd(mt, I, xF, yF, th, u0, start, start, out, 'K');
+  // F is measured as caldd measures the vehicle, the same search from u0 on
+  // F's lateral line, but builds only what Stanley reads: no arc length, no
+  // curvature. The heading's sine and cosine are those the stage's own
+  // reference point was measured with.
+  double S, C;
+  msincos(mt, th, S, C);
+  const double xF = x + Lw * C, yF = y + Lw * S;
+  const LateralLine line{S, -C, xF * C + yF * S};
+  double ustar = HUGE_VAL;  // a search from Um on is past the end at once
+  double pstar[2] = {0, 0};
+  if (!(u0 >= pr.Um)) ustar = searchroot(mt, I, pr, line, u0, startSeen, pstar);
+  const bool past = ustar >= pr.Um;
+  if (!past && ustar < 0.0 && scenario.offsetSet) {
+    // behind the start near it: the start tangent continues the path
+    eF = starttangentoffset(pr, xF, yF);
+    thF = pr.th0;
+    uF = 0.0;
+    return;
+  }
+  double e;  // F's offset as caldd gives it: from the end point past the end
+  if (past) {
+    const double ex = xF - pr.xe, ey = yF - pr.ye;
+    e = std::sqrt(ex * ex + ey * ey);
+  } else {
+    e = lateraldistance(xF, yF, S, C, pstar);
+  }
   // Past the end (a root beyond uf lies on the family's formula continued: the
   // next wave, or a closed path's start again) F is measured on the end tangent.
-  const bool atEnd = out.v[iU] >= pr.uf;
-  if (!atEnd) {
-    eF = out.v[iD];
-    thF = out.v[iTH];
-    uF = out.v[iU];
+  if (!(ustar >= pr.uf)) {  // on the path (a root that is not a number too, as caldd takes it)
+    double pose[3];
+    pathpoint(mt, ustar, I, pose);
+    eF = e;
+    thF = pose[2];
+    uF = ustar;
     return;
   }
   // F's lateral line (xF, yF) + e (sin th, -cos th) meets the end tangent
   // through (xe, ye) along the end angle where the cross product with the
   // tangent vanishes; the lines are near parallel only when F points across.
   const double ct = std::cos(pr.the), st = std::sin(pr.the);
-  const double across = std::sin(th) * st + std::cos(th) * ct;  // cos(th - the)
+  const double across = S * st + C * ct;  // cos(th - the)
   const double lever = (xF - pr.xe) * st - (yF - pr.ye) * ct;
-  eF = (std::fabs(across) > axisMin) ? -lever / across : out.v[iD];
+  eF = (std::fabs(across) > axisMin) ? -lever / across : e;
   thF = pr.the;
   uF = pr.uf;
 }
