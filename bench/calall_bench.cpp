@@ -16,15 +16,18 @@
 // BM_trackerstep times one classic tracker's run against scheme 'd''s run of
 // the same mechanism on the same path, per integration step (the runs have
 // different lengths: 'd' may lose the path early). Target: ratio <= 1.3 on the
-// cosine defaults and on the arc R = 10. Each run's time is the shortest of a
-// few tries; the counters are ns_per_step of the tracker, of 'd' and their ratio.
+// cosine defaults and on the arc R = 10. Each run's time is its thread's CPU
+// time, the median of repetitions taken in turn with 'd''s; the counters are
+// ns_per_step of the tracker, of 'd' and their ratio, and both runs' steps.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "console/conio.h"
 #include "control/gains.h"
@@ -134,17 +137,29 @@ double runsteps(const RunData& rd) {
   return std::ceil(t / h - 1e-9);
 }
 
-// the shortest of five timings of run m of mechanism a [s].
-double runtime(int I, int a, int m) {
-  double best = 1e30;
-  for (int trial = 0; trial < 5; ++trial) {
-    const auto t0 = std::chrono::steady_clock::now();
-    calrun(I, a, m, runData[a][m]);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
-    if (took.count() < best) best = took.count();
-  }
-  return best;
+// CPU time of this thread [s]: a run's time without what other processes took.
+double threadseconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + 1e-9 * ts.tv_nsec;
 }
+
+// the CPU time of one computation of run m of mechanism a [s].
+double runtime(int I, int a, int m) {
+  const double t0 = threadseconds();
+  calrun(I, a, m, runData[a][m]);
+  return threadseconds() - t0;
+}
+
+double median(double v[], int n) {
+  std::sort(v, v + n);
+  return (n % 2 == 1) ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Repetitions of the pair of runs, 'd' and the tracker taken in turn, so that
+// a disturbance of the machine falls on both alike; each run's figure is the
+// median of its repetitions.
+constexpr int pairRepeats = 11;
 
 void BM_trackerstep(benchmark::State& state) {
   const int I = static_cast<int>(state.range(0));
@@ -152,13 +167,19 @@ void BM_trackerstep(benchmark::State& state) {
   const int m = static_cast<int>(state.range(2));
   const int d = 3;  // scheme 'd'
   setup(I);
-  const double perD = runtime(I, a, d) / runsteps(runData[a][d]);
-  const double perT = runtime(I, a, m) / runsteps(runData[a][m]);
+  double timesD[pairRepeats], timesT[pairRepeats];
+  for (int r = 0; r < pairRepeats; ++r) {
+    timesD[r] = runtime(I, a, d);
+    timesT[r] = runtime(I, a, m);
+  }
+  const double perD = median(timesD, pairRepeats) / runsteps(runData[a][d]);
+  const double perT = median(timesT, pairRepeats) / runsteps(runData[a][m]);
   for (auto _ : state) {
     calrun(I, a, m, runData[a][m]);
     benchmark::DoNotOptimize(runData[a][m].saved);
   }
   state.counters["steps"] = runsteps(runData[a][m]);
+  state.counters["d_steps"] = runsteps(runData[a][d]);
   state.counters["ns_per_step"] = perT * 1e9;
   state.counters["d_ns_per_step"] = perD * 1e9;
   state.counters["ratio_to_d"] = perT / perD;

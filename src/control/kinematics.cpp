@@ -124,7 +124,7 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, doub
     case modePursuit: {
       double goal[2];
       pursuitgoal(mt, I, x, y, rf.v[iU], rf.v[iS], rf.v[iD], tune.lookAhead, goal, &errors.goalArc[m]);
-      phiDes = pursuitphi(AGV, x, y, thSeen, goal, tune.lookAhead);
+      phiDes = pursuitphi(mt, AGV, x, y, thSeen, goal, tune.lookAhead);
       break;
     }
     case modeStanley: phiDes = stanleyphi(AGV, thSeen, errors.eF[m], errors.thF[m], tune.stanleyGain); break;

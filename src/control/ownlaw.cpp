@@ -52,6 +52,6 @@ int ownstanley(const OwnObservation& obs, void*, double& phiDes, char*) {
 int ownpursuit(const OwnObservation& obs, void*, double& phiDes, char*) {
   double goal[2];
   pursuitgoal(*obs.memo, obs.I, obs.x, obs.y, obs.uR, obs.d, obs.lookAhead, goal);
-  phiDes = pursuitphi(obs.AGV, obs.x, obs.y, obs.theta, goal, obs.lookAhead);
+  phiDes = pursuitphi(*obs.memo, obs.AGV, obs.x, obs.y, obs.theta, goal, obs.lookAhead);
   return 0;
 }

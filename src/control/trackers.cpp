@@ -47,9 +47,14 @@ static double limitphi(int AGV, double phi) {
 }
 
 // distance of the path point at u from (x, y), less Ld [m]; writes the point.
-static double reach(MemoTables& mt, int I, double x, double y, double Ld, double u, double xy[2]) {
-  pathxy(mt, u, I, xy);
-  return std::hypot(xy[0] - x, xy[1] - y) - Ld;
+// With ahead the path's speed at u is asked for next: the point's lookup keeps
+// what the speed reads. The distance is the root of the sum of squares, which
+// stays far from overflow and underflow at a path's and a look-ahead's sizes.
+static double reach(MemoTables& mt, int I, double x, double y, double Ld, double u, double xy[2], bool ahead) {
+  if (ahead) pathxyahead(mt, u, I, xy);
+  else pathxy(mt, u, I, xy);
+  const double dx = xy[0] - x, dy = xy[1] - y;
+  return std::sqrt(dx * dx + dy * dy) - Ld;
 }
 
 // Pieces of arc shorter than this in the parameter are measured by the
@@ -78,9 +83,10 @@ struct GoalGap {
   double lastArc;     // the arc from R to the point last measured [m]
 
   // the gap at u, writing the path point at u; with keep the arc to u
-  // becomes the new base of the following evaluations.
+  // becomes the new base of the following evaluations (a step of the search,
+  // from which the next step is taken by the speed there).
   double at(double u, double xy[2], bool keep) {
-    if (!byArc) return reach(mt, I, x, y, Ld, u, xy);
+    if (!byArc) return reach(mt, I, x, y, Ld, u, xy, keep);
     pathxy(mt, u, I, xy);
     lastArc = arcAt + arcpiece(mt, I, uAt, u);
     if (keep) {
@@ -244,6 +250,21 @@ void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR
 double pursuitphi(int AGV, double x, double y, double th, const double goal[2], double Ld) {
   const double alpha = wrapangle(std::atan2(goal[1] - y, goal[0] - x) - th);
   const double kappaC = 2.0 * std::sin(alpha) / Ld;
+  return limitphi(AGV, std::atan(Lw * kappaC));
+}
+
+double pursuitphi(MemoTables& mt, int AGV, double x, double y, double th, const double goal[2], double Ld) {
+  // sin(alpha) = sin(bearing - th) from the goal's offset and the heading's
+  // sine and cosine, which the stage's reference point was measured with: no
+  // arc tangent of the bearing, no wrapping, no sine of the difference.
+  // A goal much closer than Ld is the path's end, which V may reach: its
+  // bearing is then ill-conditioned, and taken as the other form takes it.
+  const double gx = goal[0] - x, gy = goal[1] - y;
+  const double r = std::sqrt(gx * gx + gy * gy);
+  if (!(r >= 0.5 * Ld)) return pursuitphi(AGV, x, y, th, goal, Ld);  // also no goal
+  double sth, cth;
+  msincos(mt, th, sth, cth);
+  const double kappaC = 2.0 * ((gy * cth - gx * sth) / r) / Ld;
   return limitphi(AGV, std::atan(Lw * kappaC));
 }
 

@@ -32,6 +32,9 @@ void pursuitgoal(MemoTables& mt, int I, double x, double y, double uR, double sR
 // pure pursuit's desired steering angle [rad] for mechanism AGV at (x, y)
 // heading th, its goal point goal[2] and look-ahead Ld [m], within trackerphimax.
 double pursuitphi(int AGV, double x, double y, double th, const double goal[2], double Ld);
+// the same angle, to the last bits of the goal's bearing, from the heading's
+// sine and cosine remembered in mt.
+double pursuitphi(MemoTables& mt, int AGV, double x, double y, double th, const double goal[2], double Ld);
 // Stanley's desired steering angle [rad] for mechanism AGV heading th, from the
 // front point's offset eF [m] (signed as d), the path's tangent angle thF at its
 // root and the gain k [1/s], within trackerphimax.

@@ -422,6 +422,20 @@ void pathxyseen(MemoTables& mt, double u, int I, double xy[2]) {
   xy[1] = r.f * b.s;
 }
 
+void pathxyahead(MemoTables& mt, double u, int I, double xy[2]) {
+  if (iscartesian(I)) {
+    const Shape y = shapeat(mt, u, I, fF1, fresh);
+    xy[0] = cartesianx(u, I);
+    xy[1] = y.f;
+    return;
+  }
+  Trig b;
+  msincosnew(mt, u, b.s, b.c);
+  const Shape r = shapeat(mt, u, I, fF1, fresh, &b);
+  xy[0] = r.f * b.c;
+  xy[1] = r.f * b.s;
+}
+
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
     const Shape y = shapeat(mt, u, I, justF1, remembered);

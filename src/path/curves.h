@@ -23,6 +23,10 @@ double pathpoint(double u, int I, double pose[3]);
 // writes xy = (x, y) of path I at u: the first two entries of pathpoint's pose.
 void pathxy(MemoTables& mt, double u, int I, double xy[2]);
 void pathxy(double u, int I, double xy[2]);
+// the same, keeping in mt also the sines and cosines pathspeed reads at u:
+// for a search point whose speed is asked for next (one pair call where the
+// position and the speed read the sine and the cosine of one argument).
+void pathxyahead(MemoTables& mt, double u, int I, double xy[2]);
 // the same, the sines and cosines looked up in mt first: for a point that may
 // have been asked for before (pathxy takes every point as new).
 void pathxyseen(MemoTables& mt, double u, int I, double xy[2]);

@@ -52,6 +52,26 @@ TEST(Trigmemo, PathXyIsThePositionOfPathpointForEveryFamily) {
   }
 }
 
+// pathxyahead is pathxy's position, and the speed asked for next (from what
+// it kept) is the very double of fresh tables, for every family.
+TEST(Trigmemo, PathXyAheadIsPathxyAndKeepsWhatTheSpeedReads) {
+  static MemoTables kept, fresh;
+  for (const PathFamily& f : pathFamilies) {
+    const int I = f.I;
+    pathdefaults();
+    setpath(I);
+    for (int i = -20; i <= 700; ++i) {
+      const double u = 0.0137 * i;
+      double xy[2], xyAhead[2];
+      pathxy(u, I, xy);
+      pathxyahead(kept, u, I, xyAhead);
+      ASSERT_TRUE(same(xy[0], xyAhead[0]) && same(xy[1], xyAhead[1])) << "I=" << I << " u=" << u;
+      fresh = memofilled();
+      ASSERT_TRUE(same(pathspeed(kept, u, I), pathspeed(fresh, u, I))) << "I=" << I << " u=" << u;
+    }
+  }
+}
+
 TEST(Trigmemo, CurvatureDoesNotDependOnWhatWasAskedBefore) {
   pathdefaults();
   setpath(1);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "control/gains.h"
+#include "control/scenario.h"
 #include "path/curves.h"
 #include "path/pathsetup.h"
 #include "sim/caldd.h"
@@ -196,6 +197,51 @@ TEST_F(Caldd, ATrailTakesNoRootOfAnotherStartStageOrPath) {
     caldd(mainMemo, 1, x, y, th, u0, older, newer, got, 'K', reading);
     EXPECT_EQ(std::memcmp(&alone, &got, sizeof alone), 0) << c.what;
   }
+}
+
+// calfront measures F, Lw ahead on the heading, as caldd measures a vehicle
+// there, bit for bit: on the path, inside and outside a bend, heading across
+// it, and behind the start of a run set off beside it (the start tangent
+// continued); past the end it is on the end tangent at uf.
+TEST(CalFront, IsTheReferencePointOfThePointLwAheadOnThePath) {
+  struct Case {
+    int I;
+    double x, y, th, u0;
+    bool offset;  // a run set off beside the path: the start tangent goes on behind it
+    const char* what;
+  } cases[] = {
+      {1, 0.5, 0.2, 0.3, 0.5, false, "cosine, left of the path"},
+      {1, 1.7, 1.4, -0.2, 1.9, false, "cosine at the crest, heading down"},
+      {1, 2.9, -0.3, 1.2, 3.0, false, "cosine, heading across"},
+      {15, 0.9, 0.2, 1.9, 0.1, false, "arc, inside"},
+      {15, 1.3, 0.6, 2.1, 0.4, false, "arc, outside"},
+      {11, 1.9, -0.9, HALF_PI, 0.0, false, "ellipse, inside near its start"},
+      {1, -1.45, 0.05, 0.0, 0.0, true, "behind the start, beside it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pathdefaults();
+    pathParams.R15 = 1.0;
+    setpath(c.I);
+    scenario.offsetSet = c.offset;
+    ReferencePoint start{}, want{};
+    start.v[iU] = c.u0;
+    caldd(c.I, c.x + Lw * std::cos(c.th), c.y + Lw * std::sin(c.th), c.th, c.u0, start, start, want, 'K');
+    double eF = 0.0, thF = 0.0, uF = 0.0;
+    calfront(mainMemo, c.I, c.x, c.y, c.th, c.u0, eF, thF, uF);
+    scenario.offsetSet = false;
+    ASSERT_LT(want.v[iU], pathRecord[c.I].uf);
+    EXPECT_EQ(eF, want.v[iD]);
+    EXPECT_EQ(thF, want.v[iTH]);
+    EXPECT_EQ(uF, want.v[iU]);
+  }
+  pathdefaults();
+  setpath(1);
+  double eF = 0.0, thF = 0.0, uF = 0.0;
+  calfront(mainMemo, 1, 3.95, 0.02, 0.0, 3.9, eF, thF, uF);  // F beyond the end x = 4
+  EXPECT_EQ(uF, pathRecord[1].uf);
+  EXPECT_EQ(thF, pathRecord[1].the);
+  EXPECT_NEAR(eF, 0.02, 1e-12);  // the end tangent is the x axis: F's offset is its y
 }
 
 }  // namespace
