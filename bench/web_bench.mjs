@@ -1,27 +1,67 @@
-// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES.
+// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES [RUNS].
+// NATIVE_MS: the desktop program's batch on one thread (the median of its runs).
 import { chromium } from 'playwright-core';
 
-const [port, nativeMs, siteBytes] = process.argv.slice(2);
+const [port, nativeMs, siteBytes, runsArg] = process.argv.slice(2);
+const runs = Math.max(1, +(runsArg || 5));
 const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--no-first-run'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
-const page = await browser.newPage({ viewport: { width: 1500, height: 840 } });
 const line = (what, value, limit, ok) => console.log(`${what.padEnd(46)} ${value.padStart(12)}   limit ${limit}  ${ok ? 'ok' : 'OVER'}`);
+const median = (a) => { const s = [...a].sort((x, y) => x - y); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
 
-await page.goto(`http://127.0.0.1:${port}/`);
-await page.evaluate(() => window.agvsim.ready);
-const firstPrompt = await page.evaluate(() => performance.getEntriesByName('agvsim-ready')[0].startTime);
+// A fresh page up to the fn prompt of the cosine defaults, its first prompt's time.
+async function pageAtFn() {
+  const page = await browser.newPage({ viewport: { width: 1500, height: 840 } });
+  await page.goto(`http://127.0.0.1:${port}/`);
+  await page.evaluate(() => window.agvsim.ready);
+  const firstPrompt = await page.evaluate(() => performance.getEntriesByName('agvsim-ready')[0].startTime);
+  for (const ch of '1\r1 2 2\r') await page.keyboard.type(ch === '\r' ? '\n' : ch).catch(() => {});
+  // the program waits for an answer (this also loads the driver's helpers into the page before the timing)
+  await page.waitForFunction(() => window.agvsim.waiting());
+  await page.keyboard.type('1');
+  return { page, firstPrompt };
+}
+
+// The batch as the user waits for it, timed in the page: from the Enter that
+// ends the fn (its event's time) to the write that ends the key prompt after
+// the computation, so the driver's round trips and polling are not counted.
+async function batchOnce(page) {
+  await page.evaluate(() => {
+    window.benchBatch = new Promise((done) => {
+      let start = null;
+      document.addEventListener('keydown', (e) => { if (e.key === 'Enter' && start === null) start = e.timeStamp; }, true);
+      const p = Module.agvPage, write = p.write;
+      p.write = (bytes) => {
+        write(bytes);
+        if (start !== null && window.agvsim.consoleText().endsWith('       ')) {
+          p.write = write;
+          done(performance.now() - start);
+        }
+      };
+    });
+  });
+  await page.keyboard.press('Enter');
+  return page.evaluate(() => window.benchBatch);
+}
+
+const prompts = [], batches = [];
+let last = null;
+for (let i = 0; i < runs; i++) {
+  if (last) await last.close();
+  const { page, firstPrompt } = await pageAtFn();
+  prompts.push(firstPrompt);
+  batches.push(await batchOnce(page));
+  last = page;
+}
+const firstPrompt = median(prompts), webMs = median(batches);
 line('first prompt after the load [ms]', firstPrompt.toFixed(1), '1000', firstPrompt <= 1000);
-
-for (const ch of '1\r1 2 2\r') await page.keyboard.type(ch === '\r' ? '\n' : ch).catch(() => {});
-await page.keyboard.type('1');
-const t0 = Date.now();
-await page.keyboard.press('Enter');
-await page.waitForFunction(() => window.agvsim.consoleText().endsWith('       '), null, { timeout: 120000 });
-const webMs = Date.now() - t0;
-line('batch of the cosine defaults, page [ms]', String(webMs), `3 x ${nativeMs}`, webMs <= 3 * +nativeMs);
+line(`batch of the cosine defaults, page [ms]`, webMs.toFixed(1), `3 x ${nativeMs}`, webMs <= 3 * +nativeMs);
 line('  the desktop program, one thread [ms]', String(nativeMs), '', true);
+line('  page / desktop program', (webMs / +nativeMs).toFixed(2), '2', webMs <= 2 * +nativeMs);
+console.log(`  (medians of ${runs} fresh pages; the page's batches [ms]: ${batches.map((b) => b.toFixed(1)).join(' ')})`);
+const page = last;
 await page.keyboard.type('x');
 
 // a full trail: playback at 16 x to the end of the run, then the frame drawn again

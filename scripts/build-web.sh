@@ -45,9 +45,18 @@ printf '%s\n' "${kept[@]}" | xargs -P "${AGVSIM_WEB_JOBS:-6}" -I{} sh -c '
 
 # The waiting routines of web/library.js suspend the program (Asyncify); one
 # thread; memory grows with the store; nothing but the exported routines is called from the page.
+# Asyncify instruments every routine that might be on the stack when the
+# program suspends, and counts every call through a pointer (the laws, the
+# trackers) as one that might: the integration of a run (calrun, the
+# Runge-Kutta-Gill step and the derivatives it evaluates, some nine tenths of
+# a batch's time) would pay for that at every step. It never suspends: a run
+# computes into its own RunData and prints nothing (the commit that follows
+# it prints its messages, so runs can go on worker threads), and the page
+# suspends only at a console line or a read. So it stays as compiled.
 em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   --js-library web/library.js \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["agv_read_line","agv_read_key","agv_yield"]' \
+  -sASYNCIFY_REMOVE='["calrun*","rkg*","calderiv*"]' \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
   -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString"]' \

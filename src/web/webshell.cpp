@@ -88,13 +88,19 @@ class PageTarget : public RecordingTarget {
 // Set by Esc: the session is over and every later call of the page does nothing.
 bool ended = false;
 
-// The output: every write goes to the terminal at once. A write that ends a
-// line (the "computing" line, each progress line: the texts that a long
-// computation follows) gives the page a frame to paint it in first; the
-// dialogue's other texts begin with their line break and end open.
+// The output: every write goes to the terminal at once. A write of text that
+// ends its line (the "computing" line, each progress line: the texts that a
+// long computation follows) gives the page a frame to paint it in first; the
+// dialogue's other texts begin with their line break and end open. A bare
+// line break (the end of the settings' report, the blank line before the
+// "computing" line) is always followed at once by more text, which paints it:
+// a frame of its own would only cost the page a frame's wait and a redraw of
+// the terminal.
 ssize_t writeout(void*, const char* bytes, size_t n) {
   agv_write(bytes, static_cast<int>(n));
-  if (n > 0 && bytes[n - 1] == '\n') agv_yield();
+  size_t breaks = 0;  // the line breaks the write begins with
+  while (breaks < n && bytes[breaks] == '\n') ++breaks;
+  if (breaks < n && bytes[n - 1] == '\n') agv_yield();
   return static_cast<ssize_t>(n);
 }
 
