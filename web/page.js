@@ -83,6 +83,7 @@
   let lineWaiter = null;     // {size, done} while a line read waits
   let keyWaiter = null;      // done(key) while a key read waits
   let busy = false;          // a read waits, or the program has its turn to paint
+  let answeredSinceTurn = false;  // a line was given to the program since it last gave the page a turn
   let sessionEnded = false;
 
   function giveLine() {
@@ -431,7 +432,7 @@
       busy = true;
       term.focus();
       readyResolve();
-      lineWaiter = { size, done: (bytes) => { busy = false; done(bytes); } };
+      lineWaiter = { size, done: (bytes) => { busy = false; answeredSinceTurn = true; done(bytes); } };
       giveLine();
       if (lineWaiter) typeLine();
     },
@@ -454,7 +455,17 @@
     paintTurn(done) {
       const was = busy;
       busy = true;
-      requestAnimationFrame(() => setTimeout(() => { busy = was; done(); }, 0));
+      const resume = () => requestAnimationFrame(() => setTimeout(() => { busy = was; done(); }, 0));
+      // The terminal takes in what it was given in a task of its own. The
+      // first turn after an answer waits until it has, so that the report of
+      // what was asked and the "computing" line are on screen before the
+      // computation; a progress line shows at the frame after.
+      if (!answeredSinceTurn) {
+        resume();
+        return;
+      }
+      answeredSinceTurn = false;
+      term.write('', resume);
     },
     write(bytes) {
       const text = decoder.decode(bytes, { stream: true });
