@@ -7,6 +7,7 @@
 
 ResultStore store;
 DisplaySet disp;
+LimitBlame failedBlame = blameNone;  // no run fails here
 
 int calall(int) { return 0; }
 int calown(int) { return 0; }
