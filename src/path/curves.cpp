@@ -393,48 +393,32 @@ double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   return r.f;
 }
 
-void pathxy(MemoTables& mt, double u, int I, double xy[2]) {
+// The position of the point at u, computing the orders asked (what a later
+// query at u may find in the tables) with the lookup how; beta's sine and
+// cosine both from one lookup or pair call.
+AGVSIM_ALWAYS_INLINE void positionat(MemoTables& mt, double u, int I, Orders asked, Lookup how, double xy[2]) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, justF, fresh);
+    const Shape y = shapeat(mt, u, I, asked, how);
     xy[0] = cartesianx(u, I);
     xy[1] = y.f;
     return;
   }
-  // A search point: sin and cos of beta are surely new.
   Trig b;
-  msincosnew(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, justF, fresh, &b);
+  switch (how) {
+    case remembered: msincosboth(mt, u, b.s, b.c); break;
+    case fresh: msincosnew(mt, u, b.s, b.c); break;
+  }
+  const Shape r = shapeat(mt, u, I, asked, how, &b);
   xy[0] = r.f * b.c;
   xy[1] = r.f * b.s;
 }
 
-void pathxyseen(MemoTables& mt, double u, int I, double xy[2]) {
-  if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, justF, remembered);
-    xy[0] = cartesianx(u, I);
-    xy[1] = y.f;
-    return;
-  }
-  Trig b;
-  msincosboth(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, justF, remembered, &b);
-  xy[0] = r.f * b.c;
-  xy[1] = r.f * b.s;
-}
+// A search point: its values are surely new.
+void pathxy(MemoTables& mt, double u, int I, double xy[2]) { positionat(mt, u, I, justF, fresh, xy); }
 
-void pathxyahead(MemoTables& mt, double u, int I, double xy[2]) {
-  if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, fF1, fresh);
-    xy[0] = cartesianx(u, I);
-    xy[1] = y.f;
-    return;
-  }
-  Trig b;
-  msincosnew(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, fF1, fresh, &b);
-  xy[0] = r.f * b.c;
-  xy[1] = r.f * b.s;
-}
+void pathxyseen(MemoTables& mt, double u, int I, double xy[2]) { positionat(mt, u, I, justF, remembered, xy); }
+
+void pathxyahead(MemoTables& mt, double u, int I, double xy[2]) { positionat(mt, u, I, fF1, fresh, xy); }
 
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
