@@ -79,6 +79,65 @@ static int conget() {
   }
 }
 
+// Bytes read ahead and given back: the second and third byte of a character
+// that was no full-width form (conchar). They come before conIn's next byte.
+// Only the last of them can be a blank or a line break, and every read goes on
+// to one of those, so none is held between reads.
+static int heldBytes[2];
+static int heldCount = 0;
+
+// The next byte of the input: the bytes given back first, then conIn's.
+static int conbyte() {
+  if (heldCount > 0) return heldBytes[--heldCount];
+  return conget();
+}
+
+// Gives c back to be read again before anything else (EOF is not kept).
+static void conunget(int c) {
+  if (c != EOF && heldCount < 2) heldBytes[heldCount++] = c;
+}
+
+// Drops the bytes given back and conIn's buffered input: typed-ahead input is not the key.
+static void dropinput() {
+  heldCount = 0;
+  dropbuffered(conIn);
+}
+
+// A Japanese input method types an answer's characters in their full-width
+// forms, three bytes each in UTF-8: the digits U+FF10..FF19, the signs U+FF0B
+// and U+FF0D (and the minus sign U+2212 some give for the latter), the point
+// U+FF0E and the ideographic space U+3000. The ASCII each stands for, or 0.
+static int fullwidthascii(int b1, int b2, int b3) {
+  if (b1 == 0xEF && b2 == 0xBC) {
+    if (b3 >= 0x90 && b3 <= 0x99) return '0' + (b3 - 0x90);
+    if (b3 == 0x8B) return '+';
+    if (b3 == 0x8D) return '-';
+    if (b3 == 0x8E) return '.';
+  }
+  if (b1 == 0xE3 && b2 == 0x80 && b3 == 0x80) return ' ';
+  if (b1 == 0xE2 && b2 == 0x88 && b3 == 0x92) return '-';
+  return 0;
+}
+
+// The next character of an answer's line: a full-width digit, sign, point or
+// space as its ASCII byte (so the number grammar and the token's length see
+// one byte), any other byte as it is.
+static int conchar() {
+  const int c = conbyte();
+  if (c != 0xEF && c != 0xE3 && c != 0xE2) return c;
+  const int b2 = conbyte();
+  if (b2 != 0xBC && b2 != 0x80 && b2 != 0x88) {
+    conunget(b2);
+    return c;
+  }
+  const int b3 = conbyte();
+  const int ascii = fullwidthascii(c, b2, b3);
+  if (ascii != 0) return ascii;
+  conunget(b3);
+  conunget(b2);
+  return c;
+}
+
 static bool isblankchar(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -90,8 +149,8 @@ static bool isblankchar(int c) {
 static int readtoken(char buf[tokenMax + 1]) {
   std::fflush(conOut);
   lineEnded = 0;
-  int c = conget();
-  while (c != EOF && isblankchar(c)) c = conget();
+  int c = conchar();
+  while (c != EOF && isblankchar(c)) c = conchar();
   if (c == EOF) return -1;
   int n = 0;
   bool tooLong = false;
@@ -101,9 +160,9 @@ static int readtoken(char buf[tokenMax + 1]) {
     } else {
       tooLong = true;
     }
-    c = conget();
+    c = conchar();
   }
-  if (c != EOF) std::ungetc(c, conIn);
+  if (c != EOF) std::ungetc(c, conIn);  // no byte is held after a blank
   buf[n] = '\0';
   return tooLong ? tokenMax + 1 : n;
 }
@@ -165,13 +224,13 @@ ReadResult readlinedecimals(double* values, int most, int& count) {
   std::fflush(conOut);
   lineEnded = 0;
   count = 0;
-  int c = conget();
+  int c = conchar();
   if (c == EOF) return readEnd;
   bool numbers = true;
   char buf[tokenMax + 1];
   while (c != EOF && c != '\n') {
     if (c == ' ' || c == '\t') {
-      c = conget();
+      c = conchar();
       continue;
     }
     // one field, to the next blank or the line's end; a CR just before the
@@ -179,7 +238,7 @@ ReadResult readlinedecimals(double* values, int most, int& count) {
     int n = 0;
     bool kept = true;  // short enough to keep, no NUL byte in it
     while (c != EOF && c != '\n' && c != ' ' && c != '\t') {
-      const int next = c == '\r' ? conget() : 0;
+      const int next = c == '\r' ? conchar() : 0;
       if (c == '\r' && (next == '\n' || next == EOF)) {
         c = next;
         break;
@@ -188,7 +247,7 @@ ReadResult readlinedecimals(double* values, int most, int& count) {
         buf[n++] = static_cast<char>(c);
       else
         kept = false;
-      c = c == '\r' ? next : conget();
+      c = c == '\r' ? next : conchar();
     }
     buf[n] = '\0';
     if (n == 0 && kept) continue;  // only the CR of the line break was left
@@ -202,8 +261,8 @@ ReadResult readlinedecimals(double* values, int most, int& count) {
 }
 
 void discardline() {
-  int c = conget();
-  while (c != EOF && c != '\n') c = conget();
+  int c = conbyte();
+  while (c != EOF && c != '\n') c = conbyte();
 }
 
 // One key from a terminal: typed-ahead input is dropped (the line that ended
@@ -214,7 +273,7 @@ void discardline() {
 // the key is left for the next answer. The old mode is restored straight after.
 // Returns the first byte, or -1 if the terminal gave none.
 static int readterminalkey(int fd) {
-  dropbuffered(conIn);
+  dropinput();
   tcflush(fd, TCIFLUSH);
   if (tcgetattr(fd, &keySaved) != 0) return -1;
   keyRaw = keySaved;
@@ -258,7 +317,7 @@ int readkey() {
   const int fd = fileno(conIn);
   int key;
   if (keySource != nullptr) {
-    dropbuffered(conIn);  // typed-ahead input is not the key
+    dropinput();  // typed-ahead input is not the key
     key = keySource();
     if (key <= 0) return 0;
   } else if (fd >= 0 && isatty(fd)) {
@@ -267,7 +326,7 @@ int readkey() {
   } else {
     // the rest of the line of the last answer is not the key
     discardline();
-    key = conget();
+    key = conbyte();
     if (key == EOF) return 0;
     if (key != '\n') discardline();
   }

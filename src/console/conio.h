@@ -12,6 +12,10 @@
 
 extern FILE* conIn;
 
+// Every read of an answer takes the full-width digits, signs (U+FF0B, U+FF0D,
+// U+2212), point and ideographic space a Japanese input method types as the
+// ASCII they stand for, before the number grammar and the token's length.
+
 // Result of reading one field.
 enum ReadResult {
   readOk = 0,        // a whole token parsed as the requested number

@@ -182,6 +182,61 @@ TEST_F(Conio, TokensLeftOnALineServeTheNextReads) {
   EXPECT_EQ(readint(key), readEnd);
 }
 
+// A Japanese input method's full-width digits, signs, point and ideographic
+// space are the ASCII answer they stand for, in the token reads and the line
+// read alike; a full-width character counts one byte of a token's length; other
+// wide characters, and a full-width form's bytes cut short, are no number.
+TEST_F(Conio, FullWidthDigitsSignsPointAndSpaceAreTheirAsciiForms) {
+  const std::string wide = "\xef\xbc\x91\xef\xbc\x92\xef\xbc\x8e\xef\xbc\x95";  // １２．５
+  const std::string space = "\xe3\x80\x80", minus = "\xef\xbc\x8d", plus = "\xef\xbc\x8b";
+  const std::string minusSign = "\xe2\x88\x92";
+  struct Case {
+    std::string input;
+    ReadResult result;
+    double value;  // the first real read, when readOk
+    const char* follow;  // the integer the next read finds, "" for the end
+  } cases[] = {
+      {wide + "\n7", readOk, 12.5, "7"},
+      {space + minus + wide + space + "7", readOk, -12.5, "7"},
+      {plus + "1e" + minus + "1 7", readOk, 0.1, "7"},
+      {minusSign + "3" + space + "7", readOk, -3.0, "7"},
+      {"1\xe3\x81\x82 5\n7", readNotNumber, 0, "7"},   // 1あ
+      {"\xef\xbc\xa1 5\n7", readNotNumber, 0, "7"},    // Ａ: a full-width letter
+      {"\xef\xbc 5\n7", readNotNumber, 0, "7"},         // a full-width digit cut short
+      {"2\xe3\x80\n7", readNotNumber, 0, "7"},          // an ideographic space cut short at the line's end
+  };
+  for (const Case& c : cases) {
+    feed(c.input);
+    double v = -1;
+    EXPECT_EQ(readreal(v), c.result) << "'" << c.input << "'";
+    if (c.result == readOk) {
+      EXPECT_EQ(v, c.value) << "'" << c.input << "'";
+    }
+    int next = 0;
+    if (*c.follow) {
+      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
+      EXPECT_EQ(next, std::atoi(c.follow));
+    } else {
+      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
+  // the line read: "１　２　２" is three numbers; 200 full-width digits make a token of 200 bytes
+  std::string digits200;
+  for (int k = 0; k < 200; k++) digits200 += "\xef\xbc\x91";
+  feed("\xef\xbc\x91" + space + "\xef\xbc\x92" + space + "\xef\xbc\x92\n" + digits200 + "\n");
+  double v[3] = {0, 0, 0};
+  int n = 0;
+  ASSERT_EQ(readlinedecimals(v, 3, n), readOk);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[2], 2.0);
+  ASSERT_EQ(readlinedecimals(v, 3, n), readOk);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(v[0], 1.1111111111111111e199);
+}
+
 // The rest of the line of a refused token is gone; the next line is read.
 TEST_F(Conio, ANonNumberDiscardsTheRestOfItsLineOnly) {
   feed("abc 5 6\n  8\n");
