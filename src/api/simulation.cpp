@@ -220,6 +220,16 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
     addtext(out, "%s: the scheme own needs a law\n", s.program);
     return simRefused;
   }
+  if (s.lawPeriod != 0.0 && !ownperiodsteps(s.lawPeriod, dt / NSUB)) {
+    addtext(out, "%s: period %g s refused: a law's period must be a multiple of the 5 ms step from 0.005 to 1 s\n",
+            s.program, s.lawPeriod);
+    return simRefused;
+  }
+  if (s.lawPeriod != 0.0 && !s.law.f) {
+    addtext(out, "%s: period %g s refused: the period is the own law's, and no law is given\n", s.program,
+            s.lawPeriod);
+    return simRefused;
+  }
   if (!(std::isfinite(s.lookahead) && s.lookahead >= 0.0)) {
     addtext(out, "%s: the look-ahead needs a distance above 0 [m]\n", s.program);
     return simRefused;
@@ -655,6 +665,7 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
   StudyCall call{&s, values, take, context, false, failTooLong, 0.0, 0, false, runs, 0};
   ownLaw = s.law;
+  ownLaw.periodSteps = s.lawPeriod != 0.0 ? ownperiodsteps(s.lawPeriod, dt / NSUB) : 0;
   Catch c;
   catchbegin(c);
   if (studyrow(s.study).ownTuning) {

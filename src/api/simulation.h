@@ -84,6 +84,9 @@ struct SimSettings {
   OwnLaw law = {nullptr, nullptr};  // the own law of run mode 7 (control/ownlaw.h), needed when
                                     // schemes holds it; its runs are computed on the calling
                                     // thread, each value's after its other runs
+  double lawPeriod = 0.0;           // the own law's control period [s]: a multiple of the 5 ms
+                                    //   step, 0.005 .. 1 (its phi_des held in between); 0: the
+                                    //   law is called at every integrator stage
 };
 
 // What a call ended with.

@@ -31,13 +31,17 @@ struct FeedbackErrors {
   mutable ArcMemo goalArc[NRUN];
 };
 
+struct OwnHold;  // control/ownlaw.h
+
 // What a feedback law reads of its run as the sensor gives it: the vehicle's
 // pose (x, y and the heading; the steering angle is the law's own and never
 // read from here), the reference point (d, its angles, curvature and
 // parameter) and the error signals. A perfect sensor's view is the stage's
-// own state, reference point and errors.
+// own state, reference point and errors. The own law's run also hands its
+// hold (a law with a period: the angle it holds between calls).
 struct SensorView {
   const VehicleState* st;
   const ReferencePoint* ref;
   const FeedbackErrors* err;
+  OwnHold* hold;  // the own law's run: its hold; null for every other run
 };

@@ -13,6 +13,8 @@
 #include "control/gains.h"
 #include "control/laws.h"
 #include "control/ownlaw.h"
+#include "control/scenario.h"  // steerratelimit
+#include "control/sensor.h"    // sensordelayms
 #include "control/trackers.h"
 #include "path/pathquery.h"
 #include "path/trigmemo.h"
@@ -131,8 +133,10 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, doub
     case modeOwn: {
       const OwnObservation obs{t, AGV, x, y, thSeen, phi, st.v[iS], rf.v[iD], errors.eth[m], rf.v[iU], rf.v[iX],
                                rf.v[iY], rf.v[iTH], rf.v[iKAPPA], V2, Lw, h, tune.lookAhead, tune.stanleyGain,
-                               errors.eF[m], errors.thF[m], trackerphimax(AGV), I, &mt};
-      phiDes = ownphi(obs);
+                               errors.eF[m], errors.thF[m], trackerphimax(AGV),
+                               ownperiod(ownLaw.periodSteps, dt / NSUB),
+                               sensordelayms(tune.sensor) / 1000.0, steerratelimit(), rf.v[iS], I, &mt};
+      phiDes = view.hold ? ownphi(obs, *view.hold) : ownphi(obs);
       break;
     }
     case modeCPV1:
@@ -155,7 +159,7 @@ static void trackermotion(MemoTables& mt, const LoopTuning& tune, double t, doub
 void calderiv(MemoTables& mt, const LoopTuning& tune, double t, double h, int I, int AGV, int m,
               VehicleState states[NRUN], double derivs[NRUN][7], ReferencePoint refs[NRUN],
               const FeedbackErrors& errors) {
-  const SensorView own{&states[m], &refs[m], &errors};
+  const SensorView own{&states[m], &refs[m], &errors, nullptr};
   calderiv(mt, tune, t, h, I, AGV, m, states, derivs, refs, own);
 }
 

@@ -37,7 +37,33 @@ void needlive(const PyObservation& p) {
 struct PyLaw {
   py::object f;
   long calls;
+  py::object reset;  // the law's reset(obs), or None
 };
+
+// the exception's type and text, without the traceback, into why.
+void pyerror(py::error_already_set& e, char* why) {
+  const std::string type = py::str(e.type().attr("__name__")).cast<std::string>();
+  const std::string text = py::str(e.value()).cast<std::string>();
+  std::snprintf(why, ownWhyMax, "%s: %s", type.c_str(), text.c_str());
+}
+
+// the start hook: the law's reset(obs) before the run's first call.
+int pystart(const OwnObservation& obs, void* context, char* why) {
+  PyLaw& law = *static_cast<PyLaw*>(context);
+  py::gil_scoped_acquire gil;
+  auto holder = std::make_unique<PyObservation>(PyObservation{obs, true});
+  PyObservation* raw = holder.get();
+  try {
+    py::object arg = py::cast(std::move(holder));
+    law.reset(arg);
+    raw->live = false;
+    return 0;
+  } catch (py::error_already_set& e) {
+    raw->live = false;
+    pyerror(e, why);
+    return 1;
+  }
+}
 
 int pylaw(const OwnObservation& obs, void* context, double& phiDes, char* why) {
   PyLaw& law = *static_cast<PyLaw*>(context);
@@ -64,10 +90,7 @@ int pylaw(const OwnObservation& obs, void* context, double& phiDes, char* why) {
     return 0;
   } catch (py::error_already_set& e) {
     raw->live = false;
-    // the exception's type and text, without the traceback
-    const std::string type = py::str(e.type().attr("__name__")).cast<std::string>();
-    const std::string text = py::str(e.value()).cast<std::string>();
-    std::snprintf(why, ownWhyMax, "%s: %s", type.c_str(), text.c_str());
+    pyerror(e, why);
     return 1;
   }
 }
@@ -253,7 +276,7 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
                     py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
                     py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
                     py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
-                    const std::string& setting, const std::vector<double>& settingValues) {
+                    const std::string& setting, const std::vector<double>& settingValues, py::object period) {
   Call c;
   fill(c, path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, threads, lang, wheelbase, speeds,
        points, delay, noise, seed);
@@ -264,8 +287,21 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
     c.s.values = c.values.data();
     c.s.valueCount = static_cast<int>(c.values.size());
   }
-  PyLaw pl{law, 0};
-  if (!law.is_none()) c.s.law = {pylaw, &pl};
+  PyLaw pl{law, 0, py::none()};
+  if (!law.is_none()) {
+    c.s.law = {pylaw, &pl};
+    if (py::hasattr(law, "reset")) {
+      pl.reset = law.attr("reset");
+      c.s.law.start = pystart;
+    }
+  }
+  if (!period.is_none()) {
+    c.s.lawPeriod = period.cast<double>();
+    // 0 is the interface's "every stage"; asked for, it is a period like any other and refused
+    if (c.s.lawPeriod == 0.0)
+      throw py::value_error("agvsim: period 0 s refused: a law's period must be a multiple of the 5 ms step "
+                            "from 0.005 to 1 s");
+  }
   static std::vector<SimValue> values;  // owner: this call, under the package's lock
   const size_t n = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
   values.resize(n ? n : 1);
@@ -396,6 +432,16 @@ PYBIND11_MODULE(_agvsim, m) {
       .def_property_readonly("phi_max", [](const PyObservation& p) { return p.o.phiMax; },
                              "the largest |phi_des| followed [rad]")
       .def_property_readonly("uf", [](const PyObservation&) { return simpathrecord().uf; }, "the path's end parameter")
+      .def_property_readonly("period",
+                             [](const PyObservation& p) { return p.o.period > 0.0 ? py::object(py::float_(p.o.period))
+                                                                                 : py::object(py::none()); },
+                             "the law's control period [s], None when it is called at every stage")
+      .def_property_readonly("delay", [](const PyObservation& p) { return p.o.delay; },
+                             "the sensor's delay [s]: what the law sees is this old")
+      .def_property_readonly("phi_rate_max", [](const PyObservation& p) { return p.o.phiRateMax; },
+                             "the steering rate limit the steered wheels turn at [rad/s]")
+      .def_property_readonly("s_r", [](const PyObservation& p) { return p.o.sR; },
+                             "R's arc length from the path's start [m]")
       .def("point",
            [](const PyObservation& p, double u) {
              needlive(p);
@@ -415,7 +461,13 @@ PYBIND11_MODULE(_agvsim, m) {
              needlive(p);
              return ownarclength(p.o, u);
            },
-           "arc length from u = 0 to u [m]");
+           "arc length from u = 0 to u [m]")
+      .def("u_at",
+           [](const PyObservation& p, double s) {
+             needlive(p);
+             return ownuat(p.o, s);
+           },
+           "the path parameter at arc length s from the path's start [m] (0 before it, uf past its end)");
   m.def("simulate", &simulatepy);
   m.def("pathquery", &pathquerypy);
   m.def("simulate_hook", &simulatehook);

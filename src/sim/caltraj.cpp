@@ -208,6 +208,7 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
   rd.message[0] = '\0';
   ownFailure.failed = false;
   ownFailure.why[0] = '\0';
+  ownFailure.started = false;
   if (runmodeof(m) == modeStanley) {
     // sample 0's front offset, measured as the first step will measure it
     FeedbackErrors& e = rd.step.fbErrors;

@@ -150,6 +150,8 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     err.d[m] = ref[m].v[iD];
     err.eth[m] = headingerror(yy[m].v[iTH], ref[m].v[iTH]);
     older = &ref[m];
+    sd.ownHold.step = 0;
+    sd.ownHold.phiDes = 0.0;
   } else {
     older = &stageR[2][m];
   }
@@ -158,6 +160,9 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
   const bool sensed = sensoractive(sd.tune->sensor) && !iscprun(runmodeof(m));
   SensorStep ss;
   if (sensed) startsensor(sd, ss, n, AGV, m, yy[m], ref[m]);
+  // the own law's hold: a period starts at every k-th step of the run
+  OwnHold* hold = runmodeof(m) == modeOwn ? &sd.ownHold : nullptr;
+  const bool periodStarts = hold && ownLaw.periodSteps > 0 && sd.ownHold.step % ownLaw.periodSteps == 0;
 
   // the steering limit of a steered wheel in a feedback run, phiLimit otherwise
   const double angleMax = anglelimit(AGV, m);
@@ -172,12 +177,14 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
     ReferencePoint* Q = (j == 4) ? refn : stageR[j - 1];
     const double c = gillC[j - 1];
 
+    if (hold) hold->call = periodStarts && j == 1;
     if (!sensed) {
-      calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, err);
+      const SensorView view{&E[m], &F[m], &err, hold};
+      calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, view);
     } else {
       // a sensor that is not late reads every stage, with the step's draw
       if (!ss.late) viewof(ss, m, readsensor(sd, m, E[m], F[m], err, ss.nd, ss.npsi), err);
-      const SensorView view{&ss.st, &ss.ref, &ss.err};
+      const SensorView view{&ss.st, &ss.ref, &ss.err, hold};
       calderiv(sd.memo, *sd.tune, t + stageTime[j - 1] * h, h, I, AGV, m, E, deriv, F, view);
     }
 
@@ -208,6 +215,7 @@ void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, Vehicle
   }
   if (front) err.uF[m] = uFront;
   if (sensed) endsensor(sd, ss, h);
+  ++sd.ownHold.step;
 }
 
 void rkg(int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],

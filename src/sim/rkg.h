@@ -4,6 +4,7 @@
 
 #include "control/kinematics.h"
 #include "control/gains.h"  // phiLimit
+#include "control/ownlaw.h"  // OwnHold
 #include "sim/caldd.h"         // RootTrail
 
 // Gill coefficients, rounded exactly as the method has always been run here.
@@ -38,6 +39,8 @@ struct StepData {
   SensorReading readings[delayStepsMax + 1];  // the reading of step j at j % (delayStepsMax + 1)
   int sensorStep;                             // steps the run has taken
   double noiseIntD, noiseIntEth;              // time integrals of the noise read so far [m s], [rad s]
+  // the own law's zero-order hold, when it has a period (ownLaw.periodSteps)
+  OwnHold ownHold;
   // the logs of the reference-point searches the run writes and reads (none unless its caller sets them)
   RootTrail roots;
 };
@@ -68,7 +71,10 @@ double rkgstage(int j, double h, double c, double y, double f, double q, double&
 // step's stages; the vehicle moves on its true state and refn keeps the true
 // d. The CP runs read no sensor. The Stanley run also measures its front point
 // (calfront) after every stage, from its root after the previous step, and at
-// n = 0 from the start's reference parameter.
+// n = 0 from the start's reference parameter. The own law's run with a period
+// of k steps calls its law at the first stage of every k-th step it takes,
+// counted from n = 0 in sd.ownHold (the final step, which rkg is called for
+// with n = 1, counts on), and holds its phi_des in between.
 void rkg(StepData& sd, int n, double t, double h, int I, int AGV, int m, VehicleState yy[NRUN],
          VehicleState yyn[NRUN], ReferencePoint ref[NRUN], ReferencePoint refn[NRUN]);
 // the same with loneStep.

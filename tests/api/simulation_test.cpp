@@ -412,4 +412,142 @@ TEST(OwnLaw, AFailingLawEndsOnlyItsRun) {
   EXPECT_STREQ(said.text, "agvsim-export: the scheme own needs a law\n");
 }
 
+// What the law with a period below sees of its runs, one entry per mechanism.
+struct Periodic {
+  int calls[NAGV];
+  int starts[NAGV];
+  bool startedFirst[NAGV];  // the start hook came before the first call
+  double firstT[NAGV], lastT[NAGV];
+  bool onGrid;              // every call at t = i T, one period after the one before
+  double T;                 // the period asked [s]
+  double period, delay, rateMax;  // what the observation said
+  double uAtErr;            // the worst |arclength(u_at(s)) - s| [m]
+};
+
+int periodicstart(const OwnObservation& obs, void* context, char*) {
+  Periodic& p = *static_cast<Periodic*>(context);
+  p.starts[obs.AGV - 1]++;
+  p.startedFirst[obs.AGV - 1] = p.calls[obs.AGV - 1] == 0;
+  return 0;
+}
+
+int periodiclaw(const OwnObservation& obs, void* context, double& phiDes, char* why) {
+  Periodic& p = *static_cast<Periodic*>(context);
+  const int a = obs.AGV - 1;
+  const double expected = p.calls[a] == 0 ? 0.0 : p.lastT[a] + p.T;
+  if (std::fabs(obs.t - expected) > 1e-9) p.onGrid = false;
+  if (p.calls[a] == 0) p.firstT[a] = obs.t;
+  p.lastT[a] = obs.t;
+  p.calls[a]++;
+  p.period = obs.period;
+  p.delay = obs.delay;
+  p.rateMax = obs.phiRateMax;
+  // the path parameter at an arc length, from R and from 0.3 m ahead of it
+  for (const double ahead : {0.0, 0.3}) {
+    const double s = obs.sR + ahead;
+    if (s >= simpathrecord().sf) {
+      // past the end: the end
+      if (ownuat(obs, s) != simpathrecord().uf) p.uAtErr = INFINITY;
+      continue;
+    }
+    p.uAtErr = std::fmax(p.uAtErr, std::fabs(ownarclength(obs, ownuat(obs, s)) - s));
+  }
+  return ownstanley(obs, nullptr, phiDes, why);
+}
+
+// A law with a period T is called once at the start of every period of its
+// run (t = 0, T, 2T, ... through the final step), after its start hook, and
+// its angle is held in between: the caster turns at a constant yaw rate
+// through each period, so its heading is a straight line in t there.
+TEST(OwnLaw, WithAPeriodTheLawIsCalledOncePerPeriodAndItsAngleHeld) {
+  // a line 5 m long, started 4 cm beside it
+  const Case c{"", 3, {0, 5}, 1.0, 0, true, 0.04, 0, 0, 0, 0};
+  const struct {
+    double T;
+    double delayMs;
+  } cases[] = {{0.05, 0.0}, {0.1, 40.0}, {0.005, 0.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("period " + std::to_string(k.T));
+    const double fn[1] = {c.fn};
+    SimSettings s = settingsof(c, fn);
+    s.schemes = runsOwnLaw;
+    Periodic p{};
+    p.onGrid = true;
+    p.T = k.T;
+    s.law = {periodiclaw, &p};
+    s.law.start = periodicstart;
+    s.lawPeriod = k.T;
+    s.delayMs = k.delayMs;
+    SimMessages said;
+    ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk) << said.text;
+    EXPECT_TRUE(p.onGrid);
+    EXPECT_EQ(p.period, k.T);
+    EXPECT_EQ(p.delay, k.delayMs / 1000.0);
+    EXPECT_EQ(p.rateMax, dPhiMax);
+    EXPECT_LT(p.uAtErr, 1e-8);
+    for (int a = 0; a < NAGV; ++a) {
+      SCOPED_TRACE("AGV " + std::to_string(a + 1));
+      EXPECT_EQ(values[0].outcome[a][modeOwn], runReached);
+      EXPECT_EQ(p.starts[a], 1);
+      EXPECT_TRUE(p.startedFirst[a]);
+      EXPECT_EQ(p.firstT[a], 0.0);
+      // called through the whole run: the last period starts within one of the end
+      const double end = values[0].point.run[a][modeOwn].endTime;
+      EXPECT_GT(p.lastT[a], end - k.T - 1e-9);
+      EXPECT_LE(p.lastT[a], end);
+      EXPECT_EQ(p.calls[a], static_cast<int>(std::lround(p.lastT[a] / k.T)) + 1);
+    }
+    if (k.T < 2 * dt) continue;
+    // the caster's heading at the samples within one period lies on one line
+    const int per = static_cast<int>(std::lround(k.T / dt));
+    const int n = simsamplecount(1, modeOwn);
+    std::vector<double> th(n);
+    simcolumn(1, modeOwn, colTheta, th.data());
+    double worst = 0.0, turned = 0.0;
+    for (int j = 0; (j + 1) * per < n - 1; ++j) {
+      const int k0 = j * per;
+      for (int i = 1; i < per; ++i) worst = std::fmax(worst, std::fabs(th[k0 + i + 1] - 2 * th[k0 + i] + th[k0 + i - 1]));
+      turned = std::fmax(turned, std::fabs(th[k0 + per] - th[k0]));
+    }
+    EXPECT_GT(turned, 1e-3);
+    EXPECT_LT(worst, 1e-12);
+  }
+}
+
+// A law's period outside 5 ms .. 1 s, or not a whole number of 5 ms steps, is
+// refused naming it; so is a period without a law.
+TEST(OwnLaw, APeriodOffTheStepsIsRefusedNamingIt) {
+  const Case c{"", 1, {1, 2, 2}, 1.0, 0, false, 0, 0, 0, 0, 0};
+  const double fn[1] = {c.fn};
+  const char* const off = "a law's period must be a multiple of the 5 ms step from 0.005 to 1 s\n";
+  const struct {
+    double T;
+    bool law;
+    std::string message;  // "" accepted
+  } cases[] = {
+      {0.007, true, std::string("agvsim-export: period 0.007 s refused: ") + off},
+      {1.005, true, std::string("agvsim-export: period 1.005 s refused: ") + off},
+      {-0.05, true, std::string("agvsim-export: period -0.05 s refused: ") + off},
+      {NAN, true, std::string("agvsim-export: period nan s refused: ") + off},
+      {0.05, false, "agvsim-export: period 0.05 s refused: the period is the own law's, and no law is given\n"},
+      {0.005, true, ""},
+      {1.0, true, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.T);
+    SimSettings s = settingsof(c, fn);
+    s.schemes = 1u << modeKnown;
+    if (k.law) s.law = {ownstanley, nullptr};
+    s.lawPeriod = k.T;
+    SimMessages said;
+    const SimStatus st = simcheck(s, said);
+    if (k.message.empty()) {
+      EXPECT_EQ(st, simOk) << said.text;
+    } else {
+      EXPECT_EQ(st, simRefused);
+      EXPECT_EQ(std::string(said.text, said.length), k.message);
+    }
+  }
+}
+
 }  // namespace

@@ -251,3 +251,66 @@ def test_a_study_over_any_setting_is_each_value_run_alone(setting, values, kw):
         agvsim.study(setting="delay", values=(0, 7), **common)
     assert "--study delay=7 refused: the delay must be a multiple of the 5 ms step" in str(e.value)
 
+
+
+class Recording:
+    """a law that notes its calls and starts, per mechanism: d and the heading error fed back."""
+
+    def __init__(self):
+        self.times = {}
+        self.starts = []
+        self.seen = None
+
+    def reset(self, obs):
+        # a run starts: the state of the run before is gone
+        self.starts.append((obs.agv, obs.t, obs.agv in self.times))
+        self.times[obs.agv] = []
+        self.seen = (obs.period, obs.delay, obs.phi_rate_max)
+
+    def __call__(self, obs):
+        self.times[obs.agv].append(obs.t)
+        return -math.atan(2.0 * obs.d) - 0.5 * obs.heading_error
+
+
+@pytest.mark.parametrize("period,delay,steps", [(0.05, 0, 10), (0.1, 20, 20), (None, 0, None)])
+def test_a_law_with_a_period_is_called_once_per_period_after_reset(period, delay, steps):
+    law = Recording()
+    rs = agvsim.study(path=3, params=(0, 3), fn=1.0, schemes="P", law=law, period=period, delay=delay,
+                      steer_rate_max=30, offset=(0.02, 0), setting="delay", values=[delay])
+    r = rs[0]
+    assert [(a, t) for a, t, _ in law.starts] == [(1, 0.0), (2, 0.0), (3, 0.0)]
+    assert law.seen == (period, delay / 1000.0, pytest.approx(math.radians(30)))
+    calls = sum(len(ts) for ts in law.times.values())
+    assert r.law_calls == calls
+    for agv, ts in law.times.items():
+        end = r.row(agv, "own")["end_time"]
+        assert r.row(agv, "own")["outcome"] == "reached"
+        if steps is None:
+            # every stage: four calls a step
+            assert len(ts) >= 4 * int(end / 0.005)
+            continue
+        assert ts == pytest.approx([i * steps * 0.005 for i in range(len(ts))], abs=1e-9)
+        assert end - period - 1e-9 < ts[-1] <= end
+
+
+@pytest.mark.parametrize("kwargs,message", [
+    (dict(period=0.007), "agvsim: period 0.007 s refused: a law's period must be a multiple of the 5 ms step"),
+    (dict(period=1.5), "agvsim: period 1.5 s refused"),
+    (dict(period=0), "agvsim: period 0 s refused"),
+    (dict(period=0.05, law=None), "agvsim: period 0.05 s is the own law's control period, and no law is given"),
+])
+def test_a_period_off_the_steps_is_refused_naming_it(kwargs, message):
+    args = dict(law=lambda o: 0.0)
+    args.update(kwargs)
+    with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(".", r"\.")):
+        agvsim.run(**args)
+
+
+def test_to_pandas_gives_the_table():
+    pandas = pytest.importorskip("pandas")
+    r = agvsim.run(path=3, params=(0, 2), fn=1.0, schemes="P,pursuit")
+    df = r.to_pandas()
+    assert isinstance(df, pandas.DataFrame)
+    assert len(df) == len(r.table)
+    assert list(df["mode"]) == [row["mode"] for row in r.table]
+    assert df.loc[(df["agv"] == 2) & (df["mode"] == 5), "max_abs_d"].iloc[0] == r.row(2, "pursuit")["max_abs_d"]

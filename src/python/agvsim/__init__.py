@@ -18,7 +18,13 @@ more than the steering rate limit, within the trackers' steering limit.
 
 Calls, failures and threads:
 
-* The law is called once per integrator stage, four times per 5 ms step.
+* The law is called once per integrator stage, four times per 5 ms step; with
+  period=T [s] (a multiple of the 5 ms step, 0.005 to 1 s) once at the start of
+  every control period, its phi_des held until the next call (a zero-order
+  hold, as a digital controller's).
+* A law with a method reset(obs) is told of every run's start: reset is called
+  with the run's first observation before the law's first call, so a law that
+  keeps state (a filter, a warm start) starts each run afresh.
 * A law that raises, or returns something that is not a finite number, ends
   its own run there with the outcome "error" and the message in the row's
   "message"; every other run goes on.
@@ -224,7 +230,7 @@ SETTINGS = ("fn", "delay", "noise-d", "noise-psi", "lookahead", "stanley-gain", 
 
 def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
              threads, lang, wheelbase, speeds, points, delay=None, noise=None, seed=None, setting="fn",
-             values=()):
+             values=(), period=None):
     path, params = _arguments(path, params, fn, points, wheelbase, speeds)
     fns = [_number("fn", f, False) for f in fn]
     if law is not None and not callable(law):
@@ -238,6 +244,9 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     stanley_gain = _number("stanley_gain", stanley_gain)
     wheelbase = _number("wheelbase", wheelbase)
     delay = _number("delay", delay)
+    period = _number("period", period)
+    if period is not None and law is None:
+        raise ValueError("agvsim: period %g s is the own law's control period, and no law is given" % period)
     noise = _pair("noise", noise)
     if seed is not None and (isinstance(seed, bool) or not isinstance(seed, numbers.Integral)):
         raise TypeError("agvsim: seed needs a whole number, not %s" % type(seed).__name__)
@@ -255,7 +264,7 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     with _lock:
         out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
                                stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
-                               seed, setting, values)
+                               seed, setting, values, period)
     if out["warning"]:
         # fn values outside the range the loop is designed for are computed, as the exporter does
         warnings.warn(out["warning"], RuntimeWarning, stacklevel=3)
@@ -265,7 +274,7 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
 
 def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_max=None, steer_rate_max=None,
         lookahead=None, stanley_gain=None, law=None, threads=None, lang="en", wheelbase=None, speeds=None,
-        points=None, delay=None, noise=None, seed=None):
+        points=None, delay=None, noise=None, seed=None, period=None):
     """computes every run of one path at one fn [Hz] and returns a Result.
 
     path, params   the path number and its constants in the dialogue's order (path 5:
@@ -281,6 +290,8 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     delay          the sensor reports this late [ms], a multiple of 5 up to 1000
     noise          (sigma_d [m], sigma_psi [deg]): Gaussian noise on the measured d and heading
     seed           the noise's seed, a whole number >= 0 (the same draws on every build)
+    period         the law's control period [s], a multiple of 0.005 from 0.005 to 1: the law
+                   is called once a period and its phi_des held; None: at every stage
     """
     if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
         raise TypeError("agvsim: run takes one fn; agvsim.study takes a list")
@@ -289,12 +300,13 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     if path == 5 and points is not None and params == (1, 2, 2):
         params = ()
     return _compute(path, params, [fn], schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain,
-                    law, threads, lang, wheelbase, speeds, points, delay, noise, seed)[0]
+                    law, threads, lang, wheelbase, speeds, points, delay, noise, seed, period=period)[0]
 
 
 def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=None, steer_max=None,
           steer_rate_max=None, lookahead=None, stanley_gain=None, law=None, threads=None, lang="en",
-          wheelbase=None, speeds=None, points=None, delay=None, noise=None, seed=None, setting="fn", values=None):
+          wheelbase=None, speeds=None, points=None, delay=None, noise=None, seed=None, setting="fn", values=None,
+          period=None):
     """computes run(...) for every value of a study; returns one Result per value.
 
     setting "fn" (default): the values are the list fn [Hz], all on one pool.
@@ -321,7 +333,7 @@ def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=
     if path == 5 and points is not None and params == (1, 2, 2):
         params = ()
     return _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
-                    threads, lang, wheelbase, speeds, points, delay, noise, seed, setting, values)
+                    threads, lang, wheelbase, speeds, points, delay, noise, seed, setting, values, period)
 
 
 def _hook(name, path, params, fn, schemes, threads=0):
