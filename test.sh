@@ -4,6 +4,7 @@
 # (build-asan/), builds the web site, installs the optimised build with the site
 # into a temporary prefix and builds its Debian package; then the engine's and
 # the exporter's tests with ThreadSanitizer (build-tsan/) and the fuzzers of the dialogue and the points file;
+# the Python module's wheel installed into a fresh virtual environment, its tests run there;
 # last the web page, built to WebAssembly, in headless chromium against build/.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -43,6 +44,9 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 sweep_summary build
 random_summary build
+
+echo "== the Python module as pip installs it: its wheel in a fresh virtual environment =="
+./scripts/check-wheel.sh build
 
 echo "== the web site (WebAssembly), for the package =="
 ./scripts/install-deps.sh web

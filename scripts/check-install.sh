@@ -51,7 +51,7 @@ mkdir "$work"
 # The installed Python module imports from the prefix's Python path, away from the source tree.
 if [ -d "$prefix/lib/python3/dist-packages/agvsim" ]; then
   (cd "$work" && PYTHONPATH="$prefix/lib/python3/dist-packages" /usr/bin/python3 -c \
-    "import agvsim; print(agvsim.run(path=15, params=(2, 1), fn=1).table[0])" >py.out 2>&1) ||
+    "import agvsim, agvsim.laws; print(agvsim.run(path=15, params=(2, 1), fn=1).table[0])" >py.out 2>&1) ||
     fail "the installed module agvsim failed: $(tail -c 300 "$work/py.out")"
   grep -q "'outcome': 'reached'" "$work/py.out" || fail "the installed module agvsim gave no table"
 fi

@@ -15,6 +15,8 @@ desktop=(
   desktop-file-utils
   python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
   python3-nbconvert python3-ipykernel
+  python3-scipy python3-cvxopt python3-pandas
+  python3-venv python3-pip python3-setuptools python3-wheel
 )
 # the browser's compiler, the node that runs its optimiser and the page's npm
 # packages; the theory page's markdown, the favicon's rasteriser, the zip

@@ -244,6 +244,9 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     stanley_gain = _number("stanley_gain", stanley_gain)
     wheelbase = _number("wheelbase", wheelbase)
     delay = _number("delay", delay)
+    if period is None and law is not None:
+        # a ready law (agvsim.laws) is designed for its own period, which the run then takes
+        period = getattr(law, "period", None)
     period = _number("period", period)
     if period is not None and law is None:
         raise ValueError("agvsim: period %g s is the own law's control period, and no law is given" % period)
