@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "base/mechanisms.h"
 #include "base/model.h"  // conOut
 #include "control/scenario.h"
 #include "path/curves.h"
@@ -457,6 +459,7 @@ const StudyRow studyRows[simStudyCount] = {
      {"steering rate limit [deg/s]", "\u03c6\u0307max", "deg/s", "steer-rate-max", 0.0}, false},
     {simStudyWheelbase, "wheelbase", {"wheel base Lw [m]", "Lw", "m", "wheelbase", 0.0}, false},
     {simStudySpeed, "speed", {"speed V1 [m/s] (V2 at the same ratio)", "V1", "m/s", "speed", 0.0}, false},
+    {simStudySeed, "seed", {"seed of the noise", "seed", "", "seed", 0.0}, true},
 };
 
 const StudyRow& studyrow(SimStudy st) { return studyRows[st]; }
@@ -476,9 +479,22 @@ int simstudyof(const char* name, SimStudy& st) {
 
 StudyAxis simstudyaxis(SimStudy st) { return studyrow(st).axis; }
 
-int simvaluecount(const SimSettings& s) { return s.study == simStudyFn ? s.fnCount : s.valueCount; }
+int simstudyown(SimStudy st) { return studyrow(st).ownTuning ? 1 : 0; }
 
-double simvalue(const SimSettings& s, int v) { return s.study == simStudyFn ? s.fn[v] : s.values[v]; }
+static bool isgrid(const SimSettings& s) { return s.study2 != simStudyFn; }
+
+int simsecondcount(const SimSettings& s) { return isgrid(s) ? s.valueCount2 : 1; }
+
+static int firstcount(const SimSettings& s) { return s.study == simStudyFn ? s.fnCount : s.valueCount; }
+
+int simvaluecount(const SimSettings& s) { return firstcount(s) * simsecondcount(s); }
+
+double simvalue(const SimSettings& s, int v) {
+  const int i = v / simsecondcount(s);
+  return s.study == simStudyFn ? s.fn[i] : s.values[i];
+}
+
+double simvalue2(const SimSettings& s, int v) { return isgrid(s) ? s.values2[v % s.valueCount2] : 0.0; }
 
 // the sensor of the settings.
 static SensorModel settingssensor(const SimSettings& s) {
@@ -488,19 +504,19 @@ static SensorModel settingssensor(const SimSettings& s) {
   return m;
 }
 
-// checks value x of the study's setting on the path and with the settings s;
-// 1, or 0 with the message.
-static int studyvalueok(const SimSettings& s, double x, SimMessages& out) {
+// checks value x of the study's setting st on the path and with the settings
+// s; 1, or 0 with the message.
+static int studyvalueok(const SimSettings& s, SimStudy st, double x, SimMessages& out) {
   const char* why = nullptr;
   char buf[160];
-  switch (s.study) {
+  switch (st) {
     case simStudyFn: return 1;  // simcheck checked every fn
     case simStudyDelay:
     case simStudyNoiseD:
     case simStudyNoisePsi: {
-      const SensorVerdict sv = sensorverdict(s.study == simStudyDelay ? x : s.delayMs,
-                                             s.study == simStudyNoiseD ? x : s.sigmaD,
-                                             s.study == simStudyNoisePsi ? x : s.sigmaPsiDeg);
+      const SensorVerdict sv = sensorverdict(st == simStudyDelay ? x : s.delayMs,
+                                             st == simStudyNoiseD ? x : s.sigmaD,
+                                             st == simStudyNoisePsi ? x : s.sigmaPsiDeg);
       if (sv != sensorOk) why = sensorverdicttext(sv);
       break;
     }
@@ -510,8 +526,8 @@ static int studyvalueok(const SimSettings& s, double x, SimMessages& out) {
       break;
     case simStudyOffsetD:
     case simStudyOffsetPsi: {
-      const OffsetVerdict ov = offsetverdict(s.I, s.study == simStudyOffsetD ? x : (s.offsetSet ? s.d0 : 0.0),
-                                             s.study == simStudyOffsetPsi ? x : (s.offsetSet ? s.psi0Deg : 0.0));
+      const OffsetVerdict ov = offsetverdict(s.I, st == simStudyOffsetD ? x : (s.offsetSet ? s.d0 : 0.0),
+                                             st == simStudyOffsetPsi ? x : (s.offsetSet ? s.psi0Deg : 0.0));
       if (ov != offsetOk) why = offsetverdicttext(ov);
       break;
     }
@@ -530,20 +546,23 @@ static int studyvalueok(const SimSettings& s, double x, SimMessages& out) {
     case simStudyWheelbase:
     case simStudySpeed: {
       const Vehicle& v = s.vehicle;
-      const VehicleVerdict vv = s.study == simStudyWheelbase ? vehicleverdict(x, v.V1, v.V2)
-                                                            : vehicleverdict(v.Lw, x, x * (v.V2 / v.V1));
+      const VehicleVerdict vv = st == simStudyWheelbase ? vehicleverdict(x, v.V1, v.V2)
+                                                       : vehicleverdict(v.Lw, x, x * (v.V2 / v.V1));
       if (vv != vehicleOk) {
         why = vehicleverdicttext(vv);
-      } else if (s.study == simStudySpeed && !(pathRecord[s.I].sf <= x * MAX * dt)) {
+      } else if (st == simStudySpeed && !(pathRecord[s.I].sf <= x * MAX * dt)) {
         std::snprintf(buf, sizeof buf, "path %d is longer than the %g m a run at V1 = %g m/s can store", s.I,
                       x * MAX * dt, x);
         why = buf;
       }
       break;
     }
+    case simStudySeed:
+      if (!(x >= 0.0 && x <= simSeedMax && x == std::floor(x))) why = "a seed is a whole number from 0 to 2^53";
+      break;
   }
   if (!why) return 1;
-  addtext(out, "%s: --study %s=%g refused: %s\n", s.program, simstudyname(s.study), x, why);
+  addtext(out, "%s: --study %s=%g refused: %s\n", s.program, simstudyname(st), x, why);
   return 0;
 }
 
@@ -556,6 +575,7 @@ static void studytuning(SimStudy st, double x, LoopTuning& tune) {
     case simStudyNoisePsi: setsensor(m, sensordelayms(m), m.sigmaD, x); return;
     case simStudyLookahead: tune.lookAhead = x; return;
     case simStudyStanley: tune.stanleyGain = x; return;
+    case simStudySeed: m.seed = static_cast<std::uint64_t>(x); return;
     case simStudyFn:
     case simStudyOffsetD:
     case simStudyOffsetPsi:
@@ -566,39 +586,62 @@ static void studytuning(SimStudy st, double x, LoopTuning& tune) {
   }
 }
 
-// sets value x of a global setting from the settings s: the scenario, or the
-// vehicle with the path set up again for it. 1, or 0 when the path is then
-// refused by its length (the message printed on conOut).
-static int studyglobal(const SimSettings& s, double x) {
-  switch (s.study) {
-    case simStudyOffsetD: setoffset(x, s.offsetSet ? s.psi0Deg : 0.0); return 1;
-    case simStudyOffsetPsi: setoffset(s.offsetSet ? s.d0 : 0.0, x); return 1;
-    case simStudySteerMax: setsteermax(x); return 1;
-    case simStudySteerRate: setsteerrate(x); return 1;
-    case simStudyWheelbase:
-    case simStudySpeed:
-      vehicle = s.vehicle;
-      if (s.study == simStudyWheelbase) {
-        vehicle.Lw = x;
-      } else {
-        vehicle.V1 = x;
-        vehicle.V2 = x * (s.vehicle.V2 / s.vehicle.V1);
-      }
-      smax = V1 * MAX * dt;
-      setpath(s.I, lengthQuiet);
-      return checklength(s.I);
-    case simStudyFn:
-    case simStudyDelay:
-    case simStudyNoiseD:
-    case simStudyNoisePsi:
-    case simStudyLookahead:
-    case simStudyStanley: return 1;
+// the tuning of value v of the study: the gains of its fn with the trackers'
+// tuning of the settings, then the studied settings of a run's own.
+static LoopTuning tunevalue(const SimSettings& s, int v) {
+  setloop(s.study == simStudyFn ? simvalue(s, v) : s.fn[0]);
+  if (s.lookahead > 0.0) lookAhead = s.lookahead;
+  if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
+  LoopTuning tune = loopTuning;
+  studytuning(s.study, simvalue(s, v), tune);
+  if (isgrid(s)) studytuning(s.study2, simvalue2(s, v), tune);
+  return tune;
+}
+
+// sets the global settings of value v of the study (the scenario, or the
+// vehicle with the path set up again for it), those not studied from the
+// settings s. 1, or 0 when the path is then refused by its length (the
+// message printed on conOut).
+static int studyglobals(const SimSettings& s, int v) {
+  double d0 = s.offsetSet ? s.d0 : 0.0, psi0 = s.offsetSet ? s.psi0Deg : 0.0;
+  bool offset = false, moved = false;
+  Vehicle veh = s.vehicle;
+  const SimStudy st[2] = {s.study, s.study2};
+  const double x[2] = {simvalue(s, v), simvalue2(s, v)};
+  for (int k = 0; k < (isgrid(s) ? 2 : 1); ++k) {
+    switch (st[k]) {
+      case simStudyOffsetD: d0 = x[k]; offset = true; break;
+      case simStudyOffsetPsi: psi0 = x[k]; offset = true; break;
+      case simStudySteerMax: setsteermax(x[k]); break;
+      case simStudySteerRate: setsteerrate(x[k]); break;
+      case simStudyWheelbase: veh.Lw = x[k]; moved = true; break;
+      case simStudySpeed:
+        veh.V1 = x[k];
+        veh.V2 = x[k] * (s.vehicle.V2 / s.vehicle.V1);
+        moved = true;
+        break;
+      case simStudyFn:
+      case simStudyDelay:
+      case simStudyNoiseD:
+      case simStudyNoisePsi:
+      case simStudyLookahead:
+      case simStudyStanley:
+      case simStudySeed: break;
+    }
   }
+  if (moved) {
+    vehicle = veh;
+    smax = V1 * MAX * dt;
+    setpath(s.I, lengthQuiet);
+    if (!checklength(s.I)) return 0;
+  }
+  if (offset) setoffset(d0, psi0);
   return 1;
 }
 
-// The tunings of one study's values (owner: simrun, for the length of its call).
-static LoopTuning studyTunes[simValuesMax];
+// The tunings of one study's values (owner: simrun, for the length of its
+// call: allocated there for the values of that call).
+static std::unique_ptr<LoopTuning[]> studyTunes;
 // The own law's run being computed (owner: simrun's commit of a value).
 static RunData ownRun;
 
@@ -611,24 +654,94 @@ struct StudyCall {
   bool failed;
   Failure why;
   double whyFn;
-  int whyValue;  // the value that failed
   bool stopped;
   RunSet runs;  // the runs computed
-  int first;    // the study's index of the value the batch calls 0 (a global setting's values one by one)
+  int first;    // the study's index of the value the batch calls 0 (values of a global setting apart)
+  bool goOn;    // a value that fails is kept and the study goes on (a study of several values)
+  Catch* capture;     // the engine's text, caught value by value when goOn
+  SimMessages* out;   // where a kept value's text and a failed value's warning go
 };
+
+// How the warnings name a run mode.
+static const char* const modeNames[NRUN] = {"CP at V1", "CP at V2", "P", "d", "D", "pursuit", "stanley", "own"};
+
+// adds setting st's value x to a warning: "delay=800 ms".
+static void addvaluetext(SimMessages& out, SimStudy st, double x) {
+  const char* unit = studyrow(st).axis.unit;
+  addtext(out, "%s=%.10g%s%s", simstudyname(st), x, *unit ? " " : "", unit);
+}
+
+// the warning of value v of a study that failed: the value, its first failed
+// run in the order of the commit and why.
+static void warnfailed(const StudyCall& c, int v, SimMessages& out) {
+  const SimSettings& s = *c.s;
+  addtext(out, "%s: warning: ", s.program);
+  addvaluetext(out, s.study, simvalue(s, v));
+  if (isgrid(s)) {
+    addtext(out, ", ");
+    addvaluetext(out, s.study2, simvalue2(s, v));
+  } else if (s.study != simStudyFn) {
+    addtext(out, " (fn=%.10g Hz)", s.fn[0]);
+  }
+  addtext(out, " could not be computed: ");
+  for (int a = 0; a < NAGV; ++a)
+    for (int m = 0; m < NMODE; ++m) {
+      const RunOutcome o = runOutcome[a][m];
+      if (!((c.runs >> m) & 1u) || runended(o) || o == runError) continue;
+      addtext(out, "run %d (%s) of the %s ", m, modeNames[m], mechanismrow(a + 1).name);
+      switch (o) {
+        case runOverflow:
+          if (fitsfarwithin(s.I))
+            addtext(out, "did not reach the end within %d samples (%g s)", MAX, MAX * dt);
+          else
+            addtext(out, "needs more than %d samples (%g s) for the %.3g m path at %g m/s", MAX, MAX * dt,
+                    pathRecord[s.I].sf, m == modeCPV1 || m == modeKnown || m == modeEstimated ? V1 : V2);
+          break;
+        case runNotNumber: addtext(out, "stopped being a finite number"); break;
+        case runTooSharp: addtext(out, "could not follow the path with the 5 ms step"); break;
+        case runReached:
+        case runLost:
+        case runError: break;
+      }
+      if (failedBlame != blameNone) addtext(out, " (a set steering limit held it back)");
+      addtext(out, "; its rows have the outcome %s\n", simoutcomeword(o));
+      return;
+    }
+  addtext(out, "a run failed\n");
+}
+
+// ends the catch of the engine's text of the value just committed: kept in
+// the call's messages, or dropped for a value that failed (its warning says
+// why instead); then catches the next value's.
+static void nextcapture(StudyCall& c, bool failedValue) {
+  if (failedValue) {
+    SimMessages dropped;
+    dropped.length = 0;
+    catchend(*c.capture, dropped);
+  } else if (c.s->I == pointsFamilyI) {
+    catchendlines(*c.capture, *c.out);
+  } else {
+    catchend(*c.capture, *c.out);
+  }
+  catchbegin(*c.capture);
+}
 
 static int commitvalue(int batchValue, int result, void* context) {
   StudyCall& c = *static_cast<StudyCall*>(context);
   const int v = c.first + batchValue;
-  if (result >= MAX) {
+  SimValue& sv = c.values[v];
+  const bool failedValue = result >= MAX;
+  if (failedValue && !c.goOn) {
     std::fputc('\n', conOut);  // ends the batch's last message
     c.failed = true;
     c.why = (result == resultNotFinite) ? failNotFinite : (result == resultTooSharp) ? failTooSharp : failOverflow;
-    c.whyFn = c.s->study == simStudyFn ? c.s->fn[v] : c.s->fn[0];
-    c.whyValue = v;
+    c.whyFn = c.s->study == simStudyFn ? simvalue(*c.s, v) : c.s->fn[0];
     return 0;
   }
-  SimValue& sv = c.values[v];
+  // the warning of a value that failed, from its runs' outcomes as the batch left them
+  SimMessages warning;
+  cleartext(warning);
+  if (failedValue) warnfailed(c, v, warning);
   for (int a = 0; a < NAGV; ++a) sv.lawMessage[a][0] = '\0';
   if (c.runs & runsOwnLaw) {
     // the own law's runs of this value, on this thread, after the others
@@ -639,6 +752,12 @@ static int commitvalue(int batchValue, int result, void* context) {
     }
   }
   keepvalue(sv, simvalue(*c.s, v), studyTunes[v], c.runs);
+  sv.second = simvalue2(*c.s, v);
+  sv.failed = failedValue;
+  if (c.goOn) {
+    nextcapture(c, failedValue);
+    addtext(*c.out, "%s", warning.text);
+  }
   if (c.take && !c.take(v, c.context)) {
     c.stopped = true;
     return 0;
@@ -646,64 +765,80 @@ static int commitvalue(int batchValue, int result, void* context) {
   return 1;
 }
 
+// checks the study's own rules: a grid's two settings and their counts, the
+// seeds' noise, every value. 1, or 0 with the message.
+static int studyok(const SimSettings& s, SimMessages& out) {
+  if (isgrid(s)) {
+    if (s.study2 == s.study || !s.values2 || s.valueCount2 < 1 || s.valueCount2 > simValuesMax) {
+      addtext(out, "%s: a grid has two different settings, each of 1 to %d values\n", s.program, simValuesMax);
+      return 0;
+    }
+    if (static_cast<double>(firstcount(s)) * s.valueCount2 > simGridMax) {
+      addtext(out, "%s: a grid of %d x %d values is more than the %d it may have\n", s.program, firstcount(s),
+              s.valueCount2, simGridMax);
+      return 0;
+    }
+  }
+  if ((s.study == simStudySeed || s.study2 == simStudySeed) && s.sigmaD == 0.0 && s.sigmaPsiDeg == 0.0) {
+    addtext(out, "%s: --study seed= refused: without --noise every seed gives the same runs\n", s.program);
+    return 0;
+  }
+  const int n1 = firstcount(s), n2 = simsecondcount(s);
+  for (int i = 0; i < n1; ++i)
+    if (!studyvalueok(s, s.study, simvalue(s, i * n2), out)) return 0;
+  for (int j = 0; j < n2 && isgrid(s); ++j)
+    if (!studyvalueok(s, s.study2, s.values2[j], out)) return 0;
+  return 1;
+}
+
 SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out) {
   cleartext(out);
-  const int n = simvaluecount(s);
-  for (int v = 0; v < n; ++v)
-    if (!studyvalueok(s, simvalue(s, v), out)) return simRefused;
+  if (!studyok(s, out)) return simRefused;
+  const int n = simvaluecount(s), n2 = simsecondcount(s);
   // The sensor of the settings is the loop's: the reports and titles name it.
   loopTuning.sensor = settingssensor(s);
-  for (int v = 0; v < n; ++v) {
-    setloop(s.study == simStudyFn ? s.fn[v] : s.fn[0]);
-    if (s.lookahead > 0.0) lookAhead = s.lookahead;
-    if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
-    studyTunes[v] = loopTuning;
-    studytuning(s.study, simvalue(s, v), studyTunes[v]);
-  }
+  studyTunes.reset(new LoopTuning[n]);
   const int threads = s.threads > 0 ? (s.threads > threadsMax ? threadsMax : s.threads)
                       : batchThreads > 0 ? batchThreads : defaultthreads();
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
-  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, 0, false, runs, 0};
+  Catch c;
+  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs, 0, n > 1, &c, &out};
   ownLaw = s.law;
   ownLaw.periodSteps = s.lawPeriod != 0.0 ? ownperiodsteps(s.lawPeriod, dt / NSUB) : 0;
-  Catch c;
+  // The values that share the pool: all of them when both settings are a
+  // run's own; each first value's row of seconds when only the second is;
+  // one at a time when the second is global (each pair sets it anew).
+  const bool own1 = simstudyown(s.study), own2 = !isgrid(s) || simstudyown(s.study2);
+  const int group = own1 && own2 ? n : own2 ? n2 : 1;
+  const FailureCommit rule = call.goOn ? commitGoesOn : commitStops;
   catchbegin(c);
-  if (studyrow(s.study).ownTuning) {
-    // The runs of every value on one pool, each value's taken in the order of
-    // the values as the store receives it.
-    calstudy(s.I, studyTunes, n, threads, commitvalue, &call, runs & ~runsOwnLaw);
-  } else {
-    // A global setting holds one value at a time: the values' batches one
-    // after another, each on the pool; then the settings' own again.
-    bool refusedPath = false;
-    for (int v = 0; v < n && !call.failed && !call.stopped; ++v) {
-      if (!studyglobal(s, simvalue(s, v))) {
-        std::fputc('\n', conOut);
-        refusedPath = true;
-        break;
-      }
-      if (s.study == simStudyWheelbase || s.study == simStudySpeed) {
-        // the gains follow the vehicle
-        setloop(s.fn[0]);
-        if (s.lookahead > 0.0) lookAhead = s.lookahead;
-        if (s.stanleyGain > 0.0) stanleyGain = s.stanleyGain;
-        studyTunes[v] = loopTuning;
-      }
-      call.first = v;
-      calstudy(s.I, &studyTunes[v], 1, threads, commitvalue, &call, runs & ~runsOwnLaw);
+  bool refusedPath = false;
+  for (int first = 0; first < n && !call.failed && !call.stopped; first += group) {
+    if (!studyglobals(s, first)) {
+      std::fputc('\n', conOut);
+      refusedPath = true;
+      break;
     }
+    // the gains follow the vehicle of the global settings just set
+    for (int v = first; v < first + group; ++v) studyTunes[v] = tunevalue(s, v);
+    call.first = first;
+    calstudy(s.I, &studyTunes[first], group, threads, commitvalue, &call, runs & ~runsOwnLaw, rule);
+  }
+  if (!(own1 && own2)) {
+    // the settings' own global settings again
     vehicle = s.vehicle;
-    if (s.study == simStudyWheelbase || s.study == simStudySpeed) {
+    if (s.study == simStudyWheelbase || s.study == simStudySpeed || s.study2 == simStudyWheelbase ||
+        s.study2 == simStudySpeed) {
       smax = V1 * MAX * dt;
       setpath(s.I, lengthQuiet);
     }
     SimMessages ignored;
     simscenario(s, ignored);
-    if (refusedPath) {
-      catchend(c, out);  // the length message
-      explain(out, s.program, failTooLong, s.I, s.fn[0]);
-      return simFailed;
-    }
+  }
+  if (refusedPath) {
+    catchend(c, out);  // the length message
+    explain(out, s.program, failTooLong, s.I, s.fn[0]);
+    return simFailed;
   }
   if (s.I == pointsFamilyI)
     catchendlines(c, out);
@@ -719,13 +854,6 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
       explainpoints(out, s.program, call.why);
     else
       explain(out, s.program, call.why, s.I, call.whyFn);
-    // which value of a study failed: those before it were computed
-    if (s.study == simStudyFn && s.fnCount > 1)
-      addtext(out, "%s: the study stopped at fn=%.10g Hz, value %d of %d\n", s.program, call.whyFn,
-              call.whyValue + 1, s.fnCount);
-    else if (s.study != simStudyFn && s.valueCount > 1)
-      addtext(out, "%s: the study stopped at %s=%.10g %s, value %d of %d\n", s.program, simstudyname(s.study),
-              s.values[call.whyValue], studyrow(s.study).axis.unit, call.whyValue + 1, s.valueCount);
     return simFailed;
   }
   return call.stopped ? simStopped : simOk;

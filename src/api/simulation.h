@@ -23,9 +23,16 @@
 #include "report/plot.h"     // RunSummary, StudyPoint, plotOwnSchemes
 #include "sim/caltraj.h"     // RunOutcome
 
-// Most fn values of one study: each costs a whole batch (up to a few tenths of
-// a second), so a longer list is almost surely a mistyped range step.
+// Most fn values of one study, and of each setting of a grid: each costs a
+// whole batch (up to a few tenths of a second), so a longer list is almost
+// surely a mistyped range step.
 constexpr int simValuesMax = 1000;
+// Most values of a grid of two settings in all: 100 000 batches are some
+// hours of one machine, a study for a cluster; the results of each value are
+// held until the table is written.
+constexpr int simGridMax = 100000;
+// Largest seed of the noise: every whole number up to it is a double exactly.
+constexpr double simSeedMax = 9007199254740992.0;  // 2^53
 
 // Room for the messages of one call, the engine's and the explanation after them [bytes].
 constexpr int simTextMax = 4096;
@@ -45,8 +52,9 @@ enum SimStudy {
   simStudySteerRate,    // the steering rate limit [deg/s]
   simStudyWheelbase,    // the wheel base Lw [m]
   simStudySpeed,        // V1 [m/s], V2 kept at its ratio to V1
+  simStudySeed,         // the noise's seed (a whole number 0 .. 2^53; the noise must be set)
 };
-constexpr int simStudyCount = simStudySpeed + 1;
+constexpr int simStudyCount = simStudySeed + 1;
 
 // The settings of one computation. A new setting is one more field with its
 // default, the value that leaves every run as it is without it.
@@ -80,6 +88,10 @@ struct SimSettings {
   SimStudy study = simStudyFn;     // the setting the values vary; another than fn takes
   const double* values = nullptr;  //   its values here, fnCount = 1 (the one fn)
   int valueCount = 0;              //   and their number, 1 .. simValuesMax
+  SimStudy study2 = simStudyFn;    // a grid's second setting (fn: no grid), another than
+  const double* values2 = nullptr; //   the first; the runs of every pair of values, the
+  int valueCount2 = 0;             //   first setting's outermost; 1 .. simValuesMax of
+                                   //   them, at most simGridMax pairs
   int threads = 0;                 // workers (1 .. threadsMax); 0: batchThreads, else the hardware's
   OwnLaw law = {nullptr, nullptr};  // the own law of run mode 7 (control/ownlaw.h), needed when
                                     // schemes holds it; its runs are computed on the calling
@@ -94,7 +106,10 @@ enum SimStatus {
   simOk = 0,       // done; text holds what the engine printed, usually nothing
   simRefused = 1,  // a setting is refused: text says which and why
   simFailed = 2,   // the path cannot be computed (too long, a run lost it, overflowed,
-                   // stopped being a number, a path too sharp): text says why
+                   // stopped being a number, a path too sharp): text says why. In a
+                   // study of several values a value that fails so is kept with its
+                   // runs' outcomes (SimValue::failed) and the study goes on: simOk,
+                   // with a warning in text naming the value and why
   simStopped = 3,  // the caller's taker ended the study: text holds nothing of it
 };
 
@@ -113,10 +128,19 @@ const char* simstudyname(SimStudy st);
 int simstudyof(const char* name, SimStudy& st);
 // how a figure names the setting (its axis, symbol, unit); fn left 0.
 StudyAxis simstudyaxis(SimStudy st);
-// the number of values of the settings' study: fnCount for fn, else valueCount.
+// the number of values of the settings' study: fnCount for fn, else valueCount;
+// a grid's pairs (that times valueCount2).
 int simvaluecount(const SimSettings& s);
-// value v of the settings' study: fn[v], or values[v].
+// the number of values of a grid's second setting, 1 without a grid.
+int simsecondcount(const SimSettings& s);
+// the first setting's value of value v of the settings' study: fn[v], or
+// values[v]; in a grid, that of pair v (v / simsecondcount).
 double simvalue(const SimSettings& s, int v);
+// the second setting's value of pair v of a grid (values2[v % valueCount2]); 0 without one.
+double simvalue2(const SimSettings& s, int v);
+// 1 when the setting is a run's own (fn, the sensor, the trackers' tuning):
+// its values share the pool; 0 for a global one (the scenario, the vehicle).
+int simstudyown(SimStudy st);
 
 // One value of a study: its fn and summaries, the tuning it was computed with,
 // and every run's outcome. Only the runs computed are summed up (the CP runs,
@@ -124,6 +148,10 @@ double simvalue(const SimSettings& s, int v);
 // outcome runReached, and their samples in the store not to be read.
 struct SimValue {
   StudyPoint point;                 // the value (fn [Hz], or the studied setting's) and the summary of every run [a][m]
+  double second;                    // a grid's second setting's value (0 without a grid)
+  bool failed;                      // a run of the program's own schemes overflowed, stopped being a
+                                    //   number or was too sharp: outcome says which, each such run
+                                    //   summed up to its last sample (a study of several values only)
   LoopTuning tune;                  // the gains and trackers' tuning of this fn
   RunOutcome outcome[NAGV][NRUN];   // [a][m]
   char lawMessage[NAGV][runMessageMax];  // why the own law's run of mechanism a + 1 failed, or ""

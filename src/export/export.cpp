@@ -198,10 +198,12 @@ static int isfamily(int I) { return pathfamily(I) != nullptr; }
 // The feedback runs the outputs show (bits 1 << m) and the columns they add.
 static unsigned shownSchemes = plotOwnSchemes;
 static bool extendedMetrics = false;  // --metrics extended
+static bool failedValues = false;     // a value of the study could not be computed (SimValue::failed)
 // a classic tracker is shown
 static bool trackersshown() { return (shownSchemes & ~plotOwnSchemes) != 0; }
-// the table gets the outcome column: a classic tracker is shown, or the extended metrics
-static bool outcomeshown() { return trackersshown() || extendedMetrics; }
+// the table gets the outcome column: a classic tracker is shown, the extended
+// metrics, or a value of the study failed (its rows say how)
+static bool outcomeshown() { return trackersshown() || extendedMetrics || failedValues; }
 
 // parses --schemes: P, d, D, pursuit, stanley comma-separated, or all; 0 if any is none of them.
 static unsigned parseschemes(const char* s) {
@@ -311,6 +313,7 @@ static void endprogress() {
   if (!progressShown) return;
   std::fprintf(stderr, "\r%*s\r", progressWidth, "");
   std::fflush(stderr);
+  progressShown = false;  // once
 }
 
 
@@ -358,7 +361,7 @@ static void printtable(int n, bool column) {
         if (!simshown(shownSchemes, m)) continue;
         const RunSummary& rs = p.run[a][m];
         if (column) std::printf("%.10g,", p.fn);
-        if (!extendedMetrics && !trackersshown()) {
+        if (!extendedMetrics && !outcomeshown()) {
           std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
           continue;
         }
@@ -705,8 +708,11 @@ int main(int argc, char** argv) {
   showprogress(values[0], 0, nvalues);
   sim.alsoRuns = runsneeded(nvalues, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
   const SimStatus runStatus = simrun(sim, studyValues, takevalue, &study, said);
+  // a study's warnings of the values it could not compute stand below the wiped progress line
+  if (runStatus == simOk) endprogress();
   saymessages(said);
   if (runStatus == simFailed || runStatus == simRefused) return abandon(outs);
+  for (int v = 0; v < nvalues; ++v) failedValues = failedValues || studyValues[v].failed;
   if (study.writeFailed) {
     outfinish(outs[outSamples]);  // says why
     return abandon(outs);

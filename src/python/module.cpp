@@ -210,6 +210,22 @@ std::string stripped(const SimMessages& m) {
   return t;
 }
 
+// the warnings of a study's values that could not be computed, one text each,
+// from the call's messages.
+py::list failedwarnings(const SimMessages& m) {
+  py::list warned;
+  const std::string t(m.text, m.length);
+  for (size_t at = 0; at < t.size();) {
+    size_t end = t.find('\n', at);
+    if (end == std::string::npos) end = t.size();
+    const std::string line = t.substr(at, end - at);
+    if (line.find(": warning: ") != std::string::npos && line.find(" could not be computed: ") != std::string::npos)
+      warned.append(line);
+    at = end + 1;
+  }
+  return warned;
+}
+
 py::dict pathrecorddict(int I) {
   const PathRecord& pr = simpathrecord();
   py::dict d;
@@ -327,6 +343,7 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
   SimMessages warned{};
   simfnwarning(c.s, warned);
   out["warning"] = stripped(warned);
+  out["failed"] = failedwarnings(said);
   return out;
 }
 

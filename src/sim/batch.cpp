@@ -84,7 +84,7 @@ int parsethreads(const char* text) {
 // one of the program's own that failed, in the order of the commit, is not
 // needed and is not started; a classic tracker's failure is its own outcome and
 // stops nothing.
-static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune) {
+static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune, FailureCommit rule = commitStops) {
   std::atomic<int> next{0};
   std::atomic<int> firstFailed{runCount};
   auto work = [&]() {
@@ -93,7 +93,7 @@ static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune)
       if (i >= runCount) return;
       const int run = takeOrder.run[i];
       if (!((runs >> (run % NRUN)) & 1u)) continue;
-      if (run > firstFailed.load(std::memory_order_relaxed)) continue;
+      if (rule == commitStops && run > firstFailed.load(std::memory_order_relaxed)) continue;
       RunData& rd = runData[run / NRUN][run % NRUN];
       calrun(I, run / NRUN, run % NRUN, tune, rd);
       if (runended(rd.outcome) || isclassicrun(runmodeof(run % NRUN))) continue;
@@ -118,23 +118,28 @@ static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune)
 
 // Writes the runs of every mechanism into the store in the order of the runs,
 // from data when they are computed already, else computing each just before
-// (caltraj); stops at the first mechanism that failed, after its messages.
-static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs) {
-  int r = 0;
+// (caltraj); stops at the first mechanism that failed, after its messages,
+// unless the rule is commitGoesOn: then every mechanism's runs are written and
+// the first failure's result is returned.
+static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs,
+                       FailureCommit rule = commitStops) {
+  int r = 0, failed = 0;
   failedBlame = blameNone;
   for (int a = 0; a < NAGV; ++a) {
-    r = data ? caltrajstore(a, I, data[a], runs) : caltraj(a, I, runs);
+    r = caltrajruns(a, I, data ? data[a] : nullptr, runs, rule);
     if (r >= MAX) {
       // an overflow names the path's length; a run that stopped being a number
       // or could not follow the path has said why
-      if (r == MAX)
+      if (r == MAX && !failed)
         say(conOut, !fitsfarwithin(I) ? txBatchTooLong : failedBlame != blameNone ? txBatchLimited : txBatchNotReached,
             pathRecord[I].sf);
-      return r;
+      if (rule == commitStops) return r;
+      if (!failed) failed = r;
+      continue;
     }
     if (a < NAGV - 1 && talk == batchProgress) say(conOut, txProgress, a + 1, a + 2);
   }
-  return r;
+  return failed ? failed : r;
 }
 
 int calall(int I, int threads) { return calall(I, threads, batchProgress); }
@@ -149,13 +154,18 @@ static struct {
 
 int calall(int I, int threads, BatchTalk talk) { return calruns(I, threads, talk, runsAll); }
 
-int calruns(int I, int threads, BatchTalk talk, RunSet runs) {
+// calruns with the rule of what a failed run ends.
+static int calrunsrule(int I, int threads, BatchTalk talk, RunSet runs, FailureCommit rule) {
   lateTrackers.pending = false;
   runs |= runsCP;
   if (threads > threadsMax) threads = threadsMax;
   const bool parallel = threads > 1;
-  if (parallel) computeruns(I, threads, runs, loopTuning);
-  return commitbatch(I, parallel ? runData : nullptr, talk, runs);
+  if (parallel) computeruns(I, threads, runs, loopTuning, rule);
+  return commitbatch(I, parallel ? runData : nullptr, talk, runs, rule);
+}
+
+int calruns(int I, int threads, BatchTalk talk, RunSet runs) {
+  return calrunsrule(I, threads, talk, runs, commitStops);
 }
 
 static int workers() { return batchThreads > 0 ? batchThreads : defaultthreads(); }
@@ -190,10 +200,10 @@ struct StudySlot {
 
 // the values one after another, each through calall with its tuning.
 static int studyinturn(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context,
-                       RunSet runs) {
+                       RunSet runs, FailureCommit rule) {
   for (int v = 0; v < n; ++v) {
     loopTuning = tunes[v];
-    const int r = calruns(I, threads, batchQuiet, runs);
+    const int r = calrunsrule(I, threads, batchQuiet, runs, rule);
     if (!commit(v, r, context)) return v + 1;
   }
   return n;
@@ -204,9 +214,14 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
 }
 
 int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs) {
+  return calstudy(I, tunes, n, threads, commit, context, runs, commitStops);
+}
+
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs,
+             FailureCommit rule) {
   runs |= runsCP;
   if (threads > threadsMax) threads = threadsMax;
-  if (threads <= 1 || n <= 1) return studyinturn(I, tunes, n, threads, commit, context, runs);
+  if (threads <= 1 || n <= 1) return studyinturn(I, tunes, n, threads, commit, context, runs, rule);
   // The runs of the set, in the batch's order.
   RunOrder order{};
   int perValue = 0;
@@ -254,14 +269,14 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
       break;
     }
   }
-  if (started == 0) return studyinturn(I, tunes, n, 1, commit, context, runs);
+  if (started == 0) return studyinturn(I, tunes, n, 1, commit, context, runs, rule);
   int v = 0;
   for (; v < n; ++v) {
     {
       std::unique_lock<std::mutex> held(lock);
       changed.wait(held, [&] { return finished[v % slots] == perValue; });
     }
-    const int r = commitbatch(I, slot[v % slots].data, batchQuiet, runs);
+    const int r = commitbatch(I, slot[v % slots].data, batchQuiet, runs, rule);
     const int more = commit(v, r, context);
     {
       std::lock_guard<std::mutex> held(lock);

@@ -77,3 +77,8 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
 // calstudy computing only the runs of the set runs (and the two CP runs) of
 // each value, as calruns(I, threads, batchQuiet, runs) would.
 int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs);
+// the same with the rule of a failed run (caltraj.h): with commitGoesOn every
+// mechanism's runs of a value that failed are written too, each failed run's
+// message printed, and commit gets the first failure's result.
+int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context, RunSet runs,
+             FailureCommit rule);

@@ -436,7 +436,8 @@ static void calruninturn(int I, int a, int m, RunData& rd) {
 // alone, from data; computeEach, when given (data itself), is where every run
 // is computed just before it is written. Returns the result of the last of
 // runs 0..4 written.
-static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN], RunSet runs) {
+static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN], RunSet runs,
+                     FailureCommit rule = commitStops) {
   runs |= runsCP;
   // The first mechanism's runs start the twins' logs of the current path.
   if (computeEach && a == 0)
@@ -448,13 +449,17 @@ static int storeruns(int a, int I, RunData* computeEach, const RunData data[NRUN
     runstart(mainMemo, I, a + 1, m, yy, ref);
     savetraj(a, 0, m, yy, ref);
   }
-  int r = 0;
+  int r = 0, failed = 0;
   for (int m = 0; m < NMODE; ++m) {
     if (!((runs >> m) & 1u)) continue;
     if (computeEach) calruninturn(I, a, m, computeEach[m]);
     r = commitrun(a, I, m, data[m]);
-    if (r >= MAX) return r;
+    if (r < MAX) continue;
+    if (rule == commitStops) return r;
+    if (!failed) failed = r;
+    committracker(a, I, m, data[m]);
   }
+  if (failed) r = failed;
   for (int m = NMODE; m < NRUN; ++m) {
     if (!((runs >> m) & 1u)) continue;
     if (computeEach) calrun(I, a, m, computeEach[m]);
@@ -472,6 +477,10 @@ int caltrajstore(int a, int I) { return storeruns(a, I, nullptr, runData[a], run
 int caltrajstore(int a, int I, const RunData data[NRUN]) { return storeruns(a, I, nullptr, data, runsAll); }
 
 int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs) { return storeruns(a, I, nullptr, data, runs); }
+
+int caltrajruns(int a, int I, const RunData* data, RunSet runs, FailureCommit rule) {
+  return data ? storeruns(a, I, nullptr, data, runs, rule) : storeruns(a, I, runData[a], runData[a], runs, rule);
+}
 
 void caltrajone(int a, int I, int m, const RunData& rd) {
   VehicleState yy;

@@ -158,6 +158,15 @@ int caltrajstore(int a, int I);
 int caltrajstore(int a, int I, const RunData data[NRUN]);
 // the same for the runs of the set runs only (the CP runs always).
 int caltrajstore(int a, int I, const RunData data[NRUN], RunSet runs);
+// What a commit does at the first of runs 0..4 that failed.
+enum FailureCommit {
+  commitStops = 0,     // it stops there: the later runs are not written (caltraj's rule)
+  commitGoesOn = 1,    // it writes every run of the set, a failed one as a classic tracker's
+                       // (its samples up to the failure, the last as its end) after its
+                       // message, and returns the first failure's result
+};
+// caltraj(a, I, runs) or, with data, caltrajstore(a, I, data, runs), with the given rule.
+int caltrajruns(int a, int I, const RunData* data, RunSet runs, FailureCommit rule);
 // writes the two classic trackers' runs 5, 6 of mechanism a from data[5],
 // data[6] into the store as caltrajstore writes them after runs 0..4 ended
 // (sample 0 included), silently.

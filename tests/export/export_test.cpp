@@ -593,14 +593,16 @@ TEST(Export, ProgressAtATerminalIsOneLineRewrittenInPlace) {
   const size_t wipe = r.err.rfind('\r', r.err.size() - 2);
   EXPECT_EQ(r.err.find_first_not_of(' ', wipe + 1), r.err.size() - 1) << ::testing::PrintToString(r.err);
 
-  // a value that fails: its line stays above the message that names it
+  // a value that fails: the study goes on, and the warning that names it
+  // stands after its line, wiped first
   const Result late = runatterminal({"--path", "14", "--params", "1,3", "--fn", "1,50"});
-  EXPECT_EQ(late.status, 2);
-  EXPECT_EQ(late.out, "");
+  EXPECT_EQ(late.status, 0) << late.err;
+  EXPECT_EQ(late.out, runexport("--path 14 --params 1,3 --fn 1,50").out);
   const size_t second = late.err.find("\rfn 50.00 Hz: 2 of 2");
   ASSERT_NE(second, std::string::npos) << ::testing::PrintToString(late.err);
-  EXPECT_NE(late.err.find("caltraj() I=14 AGV=1 computed values are not numbers", second), std::string::npos)
-      << ::testing::PrintToString(late.err);
+  const size_t named = late.err.find("\ragvsim-export: warning: fn=50 Hz could not be computed", second);
+  EXPECT_NE(named, std::string::npos) << ::testing::PrintToString(late.err);
+  EXPECT_EQ(late.err.find("caltraj()"), std::string::npos) << ::testing::PrintToString(late.err);
 }
 
 // A full standard error fails a call only when it has something to say there.
@@ -718,8 +720,8 @@ TEST(Export, ThePointsOptionIsRefusedWhereItDoesNotBelong) {
 }
 
 // A points path that cannot be run gets a points file's advice, on lines of
-// their own (no empty line first), in either language; a study names the value
-// it stopped at.
+// their own (no empty line first), in either language; a study of several
+// values goes on past each and warns of it (ExportFailure).
 TEST(Export, APointsPathThatCannotBeRunIsToldWhatToChangeInTheFile) {
   const std::string base = testing::TempDir() + "export_points_advice_" + std::to_string(getpid());
   std::string wide = "x,y\n", sharp = "x,y\n";
@@ -737,8 +739,6 @@ TEST(Export, APointsPathThatCannotBeRunIsToldWhatToChangeInTheFile) {
       {"--points " + base + "_sharp.csv --fn 1",
        {"caltraj() I=5 AGV=1 the path is too sharp", "bends too sharply for the 5 ms step: give fewer or gentler "
         "points, or a longer spacing."}},
-      {"--points " + base + "_sharp.csv --fn 1,2",
-       {"too sharp", "a longer spacing.", "agvsim-export: the study stopped at fn=1 Hz, value 1 of 2\n"}},
   };
   for (const Case& c : cases) {
     const Result r = runexport("--path 5 " + c.args);
@@ -937,19 +937,48 @@ TEST(ExportFailure, EnglishLineFollowsTheMessage) {
 }
 
 // A later value of a study that cannot be computed leaves no table and no files.
-TEST(ExportFailure, StudyThatFailsLateWritesNothing) {
+// A study exists to find where runs fail: a value whose runs cannot be
+// computed becomes rows with their outcome, the others are computed, a
+// warning names each failed value and why, and the call succeeds with every
+// file. One value that fails is a failure, as it always was.
+TEST(ExportFailure, StudyGoesOnPastAValueThatFails) {
   const std::string samples = tempname("late") + ".csv", plot = tempname("late") + ".svg";
-  const Result r =
-      runexport("--path 14 --params 1,3 --fn 1,50 --samples " + samples + " --plot " + plot);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
-  // the warning of fn = 50, then the failure: no line of the first value's computation between
-  const std::string warning = "agvsim-export: warning: 1 of the 2 fn values (the first fn=50 Hz) are outside "
-                              "0.2-4 Hz, the range the loop is designed for\n";
-  EXPECT_EQ(r.err.rfind(warning + "\ncaltraj() I=14 AGV=1 computed values are not numbers", 0), 0u) << r.err;
-  EXPECT_EQ(r.err.find("finished"), std::string::npos) << r.err;
+  struct Case {
+    std::string args;
+    std::string warning;  // on standard error, whole
+    std::string failedRow;  // the start of a failed run's row of the failed value
+    std::string outcome;    // that row's outcome
+  } cases[] = {
+      {"--path 14 --params 1,3 --fn 1,50",
+       "agvsim-export: warning: fn=50 Hz could not be computed: run 2 (P) of the 2DW1C stopped being a finite "
+       "number; its rows have the outcome not_a_number\n",
+       "\n50,1,2,", "not_a_number"},
+      {"--path 1 --fn 1 --study delay=800,0 --threads 1",
+       "agvsim-export: warning: delay=800 ms (fn=1 Hz) could not be computed: run 2 (P) of the 1FDW1FS did not "
+       "reach the end within 3000 samples (150 s); its rows have the outcome overflow\n",
+       "\n800,2,2,2999,149.95,", "overflow"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(c.args + " --samples " + samples + " --plot " + plot);
+    EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("caltraj()"), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_NE(r.out.find(",agv,mode,count,end_time,end_dist,max_abs_d,rms_d,outcome\n"), std::string::npos) << r.out;
+    const size_t row = r.out.find(c.failedRow);
+    ASSERT_NE(row, std::string::npos) << c.args << ": " << r.out;
+    const std::string line = r.out.substr(row + 1, r.out.find('\n', row + 1) - row - 1);
+    EXPECT_EQ(line.substr(line.rfind(',') + 1), c.outcome) << c.args << ": " << r.out;
+    EXPECT_TRUE(std::ifstream(samples).good()) << c.args;
+    EXPECT_TRUE(std::ifstream(plot).good()) << c.args;
+    std::remove(samples.c_str());
+    std::remove(plot.c_str());
+  }
+  // one value that fails stays a failure
+  const Result one = runexport("--path 1 --fn 1 --delay 800 --samples " + samples);
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(one.out, "");
+  EXPECT_NE(one.err.find("caltraj() I=1 AGV=2"), std::string::npos) << one.err;
   EXPECT_FALSE(std::ifstream(samples).good());
-  EXPECT_FALSE(std::ifstream(plot).good());
 }
 
 extern char** environ;

@@ -318,9 +318,10 @@ TEST(PlotFigure, FailuresLeaveNothingBehind) {
 
   const std::string old = dir + "/fig.svg";
   std::ofstream(old) << "an earlier figure\n";
-  // too long, overflowing, and a study whose second value fails
+  // too long, overflowing, and one value that stops being a number (a study
+  // of several goes on past it: ExportFailure)
   const char* failing[] = {"--path 15 --params 20,1.2 --fn 1", "--path 15 --params 12,1.1 --fn 1",
-                           "--path 14 --params 1,3 --fn 1,50"};
+                           "--path 14 --params 1,3 --fn 50"};
   for (const char* args : failing) {
     EXPECT_EQ(runexport(std::string(args) + " --plot " + old + " --samples " + dir + "/s.csv"), 2) << args;
     EXPECT_EQ(direntries(dir), std::vector<std::string>{"fig.svg"}) << args;

@@ -271,6 +271,9 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     if out["warning"]:
         # fn values outside the range the loop is designed for are computed, as the exporter does
         warnings.warn(out["warning"], RuntimeWarning, stacklevel=3)
+    for text in out["failed"]:
+        # a value of a study whose runs could not be computed: its rows carry the outcome
+        warnings.warn(text, RuntimeWarning, stacklevel=3)
     queries = PathQueries(path, params, points, wheelbase, speeds)
     return [Result(v, out["path_record"], queries, out["law_calls"], out["messages"]) for v in out["values"]]
 
