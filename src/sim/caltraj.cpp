@@ -242,7 +242,9 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
   bool refJumped = false;    // a feedback run's reference point jumped (refjumped)
   rd.jumpSample = -1;
   bool lastAtLimit = false;  // the latest step ended with the angle at its limit
-  // A CP run's reference point arc at the latest crawlSamples + 1 samples, by index modulo.
+  int heldSince = -1;         // the step at which the end tests first held the final step back
+  bool crawledAtEnd = false;  // a feedback run that crawled at the end (endCrawlSteps)
+  // The reference point's arc at the latest crawlSamples + 1 samples, by index modulo.
   double sampleS[crawlSamples + 1];
   sampleS[0] = ref[m].v[iS];
   for (;;) {
@@ -264,7 +266,7 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
       runsample(rd, I, m, k, yyn[m], refn[m]);
       if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
       const double sk = refn[m].v[iS];
-      crawling = cp && k >= crawlSamples && sk - sampleS[(k - crawlSamples) % (crawlSamples + 1)] < crawlArc;
+      crawling = k >= crawlSamples && sk - sampleS[(k - crawlSamples) % (crawlSamples + 1)] < crawlArc;
       sampleS[k % (crawlSamples + 1)] = sk;
     }
     yy[m] = yyn[m];
@@ -272,12 +274,19 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
     const double u = refn[m].v[iU], s = refn[m].v[iS];
     // The shortened final step is extrapolated from the latest one: where the
     // reference point crawls it would be long, and the run would end far from
-    // where the step lands, so the run steps on until that step is within one
-    // sampling interval.
-    const bool nearEnd = u >= pr.uf || (pr.sf - margin < s && s < pr.sf);
-    if (nearEnd && !(uNew != uOld && std::fabs(finalsteplength(h, uOld, uNew, pr.uf)) > dt)) {
-      finalStep = true;
-      break;
+    // where the step lands, so the run steps on until that step is within
+    // finalStepMax. A feedback run that crawls there ends lost.
+    if (u >= pr.uf || (pr.sf - margin < s && s < pr.sf)) {
+      if (!(uNew != uOld && std::fabs(finalsteplength(h, uOld, uNew, pr.uf)) > finalStepMax)) {
+        finalStep = true;
+        break;
+      }
+      if (heldSince < 0) heldSince = n;
+      if (!cp && crawling && n - heldSince >= endCrawlSteps) {
+        crawledAtEnd = true;
+        finalStep = false;
+        break;
+      }
     }
     if (u < 0) {
       // a CP run that falls back before the start never reaches the end
@@ -287,7 +296,7 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
       break;
     }
     // a CP run stands on its reference point: one that stalls cannot follow the path
-    if (crawling) return toosharp(rd, I, a, n * h);
+    if (cp && crawling) return toosharp(rd, I, a, n * h);
     uOld = uNew;
   }
   if (finalStep && uNew == uOld) finalStep = false;
@@ -316,7 +325,7 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
   if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
   const double ex = yyn[m].v[iX] - pr.xe, ey = yyn[m].v[iY] - pr.ye;
   rd.endDist = std::sqrt(ex * ex + ey * ey);
-  if (beforeStart || refJumped || rd.endDist > lostPathDist) rd.outcome = runLost;
+  if (beforeStart || crawledAtEnd || refJumped || rd.endDist > lostPathDist) rd.outcome = runLost;
 }
 
 // The last sample of rd whose metrics count, of its last sample `last`: the

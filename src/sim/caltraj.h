@@ -60,9 +60,30 @@ inline bool runended(RunOutcome o) { return o == runReached || o == runLost; }
 // speed, covers metres of arc a second; one whose reference point advances
 // less than crawlArc [m] over crawlSamples samples (1 s) could not follow the
 // path (runTooSharp). A feedback run that crawls (a vehicle that stopped, or
-// one that lost the path) ends by the path's own rules, or overflows.
+// one that lost the path) ends by the path's own rules, or overflows; only at
+// the very end does it stop sooner (endCrawlSteps).
 constexpr int crawlSamples = 20;
 constexpr double crawlArc = 1e-3;
+
+// Longest final step a run takes [s]: five sampling intervals. The final step
+// is extrapolated linearly from the latest step, and carries the reference
+// parameter onto uf; where the reference point crawls towards the end it
+// would last seconds and land the run far from where that step aims. The
+// steps of sound runs stay within it (a tenth of a second on the cosine's and
+// the cardioid's CP runs at V2), so they end as the linear rule ends them; a
+// run whose step is longer takes ordinary steps until it is within the bound.
+constexpr double finalStepMax = 5 * dt;
+
+// A feedback run whose end tests have held its final step back as too long
+// for this many integration steps (1 s), and whose reference point advanced
+// less than crawlArc over the latest crawlSamples samples, crawls at the end:
+// a vehicle that will not reach the end however long it runs (it would
+// overflow the store, or the linear step would leap seconds ahead). It ends
+// there as lost, without a final step. A slow vehicle that still moves on
+// (round the tight end of a tiny path) steps on. Only the end tests start the
+// count, so a run that stalls beside the path elsewhere is left to the path's
+// own rules.
+constexpr int endCrawlSteps = crawlSamples * NSUB;
 
 // Room for the message of a failed run (UTF-8; the longest, an overflow with
 // the line naming a set steering limit, is about 250 bytes).

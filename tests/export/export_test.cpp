@@ -41,10 +41,9 @@ bool near(double got, double want) {
   return std::fabs(got - want) <= 1e-9 * std::fabs(want) + 1e-15;
 }
 
-// The fifteen runs of the cosine path with its defaults at fn = 1. Row 2,1 is
-// the one that ended with a final step longer than one sampling interval
-// (count 650, end 32.56918869 s, 9.2 um from the end); bounded, it takes one
-// ordinary step more.
+// The fifteen runs of the cosine path with its defaults at fn = 1. Row 2,1
+// ends with a final step of 0.099 s, longer than one sampling interval and
+// well within finalStepMax: it lands as the linear rule lands it.
 const char* const cosineTable[] = {
     "1,0,185,9.219603091,1.01117636e-05,0,0",
     "1,1,369,18.43919524,6.0867942e-06,0,0",
@@ -52,7 +51,7 @@ const char* const cosineTable[] = {
     "1,3,378,18.88815532,0.02581463881,0.04412870732,0.01945524777",
     "1,4,192,9.556164101,0.03988059672,0.05960732243,0.02495881246",
     "2,0,327,16.38828372,9.156043483e-06,0,0",
-    "2,1,651,32.5693452,1.213774297e-06,0,0",
+    "2,1,650,32.56918869,9.215980927e-06,0,0",
     "2,2,329,16.46083851,0.003458308015,0.005139609526,0.003074175409",
     "2,3,214,10.745,3.904495988,0.7149429934,0.3369374249",
     "2,4,327,16.39085508,9.226150169e-05,0.0002186892675,0.000105939631",
@@ -476,6 +475,25 @@ TEST(Export, ARunThatNeverReachesTheEndOfAShortPathSaysSo) {
                        "the vehicle lost the path, or fn=1000 Hz is far outside 0.2-4 Hz.\n"),
             std::string::npos)
       << r.err;
+}
+
+// The small cardioids: the 1FDW1FS under 'D' crawls at the end of the path
+// (the linear final step would last 11 s, and 614 s), where it once ran into
+// the store's end. It is lost where it stands, and the call succeeds.
+TEST(Export, AFeedbackRunThatCrawlsAtTheEndIsLostAndTheCallSucceeds) {
+  for (const char* params : {"0.19", "0.3"}) {
+    const Result r = runexport(std::string("--path 13 --params ") + params + " --fn 1 --schemes D --metrics extended");
+    ASSERT_EQ(r.status, 0) << params << ": " << r.err;
+    EXPECT_EQ(r.err, "") << params;
+    bool saw = false;
+    for (const std::string& row : lines(r.out)) {
+      if (row.rfind("2,4,", 0) != 0) continue;
+      saw = true;
+      EXPECT_EQ(fields(row).back(), "lost") << params << ": " << row;
+      EXPECT_LT(std::stod(fields(row)[4]), 0.01) << params << ": " << row;  // close to the end
+    }
+    EXPECT_TRUE(saw) << params << ": " << r.out;
+  }
 }
 
 TEST(Export, UnknownLanguageExitsWithStatusTwo) {

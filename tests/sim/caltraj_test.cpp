@@ -177,18 +177,61 @@ void usepath(int I, std::initializer_list<double> constants, const char* points 
   setgains(1.0);
 }
 
-// A run's final step lasts at most one sampling interval, whatever the path:
-// where the reference point crawls towards the end, the step extrapolated from
-// the latest one would be far longer, so the run steps on until it is within
-// one interval. Its last sample then comes less than two intervals after the
-// one before it. Each case had a last step longer than that:
-// the cosine's 1FDW1FS CP run at V2 by 0.07 s, the small limacon's by 0.57 s.
-TEST(Caltraj, FinalStepLastsAtMostOneSamplingInterval) {
+// The final step as the linear rule takes it wherever it lasts at most
+// finalStepMax, and bounded where it would be longer. Rows: the cosine's and
+// the cardioid's CP runs, whose steps of 0.06 to 0.13 s land where the rule
+// lands them; the small cardioid's CP runs, whose 0.57 s step would land them
+// a millimetre off; and the 'D' run of the 1FDW1FS on the small cardioids,
+// which crawls at the end (the linear step would take 11 s and 614 s), lost
+// where it stands, 4 to 6 mm short, with no final step.
+TEST(Caltraj, FinalStepIsTheLinearOneUpToItsBoundAndACrawlAtTheEndIsLost) {
+  const struct {
+    const char* what;
+    int I;
+    std::initializer_list<double> constants;
+    double fn;
+    int a, m;
+    RunOutcome outcome;
+    int count;
+    double endTime;  // [s]
+    double endDist;  // [m]; 0: below lostPathDist only
+  } rows[] = {
+      {"cosine, 1FDW1FS, CP at V2", 1, {1, 2, 2}, 1, 1, modeCPV2, runReached, 650, 32.56918869, 9.215980927e-06},
+      {"cardioid 1.5, 1FDW1FS, CP at V1", 13, {1.5}, 2.5, 1, modeCPV1, runReached, 359, 17.99944699,
+       3.916367809e-05},
+      {"cardioid 1.5, 1FDW1FS, CP at V2", 13, {1.5}, 2.5, 1, modeCPV2, runReached, 679, 34.07655032,
+       3.935793419e-05},
+      {"cardioid 1.5, 1FDW1FS, P", 13, {1.5}, 2.5, 1, modeKnown, runReached, 359, 18.00951551, 0.000383764327},
+      {"cardioid 0.19, 1FDW1FS, CP at V1", 13, {0.19}, 1, 1, modeCPV1, runReached, 226, 11.52790065,
+       0.0004444105651},
+      {"cardioid 0.19, 1FDW1FS, CP at V2", 13, {0.19}, 1, 1, modeCPV2, runReached, 401, 20.27764043,
+       3.357447582e-05},
+      {"cardioid 0.19, 1FDW1FS, D", 13, {0.19}, 1, 1, modeEstimated, runLost, 422, 21.1, 0},
+      {"cardioid 0.3, 1FDW1FS, D", 13, {0.3}, 1, 1, modeEstimated, runLost, 1616, 80.8, 0},
+  };
+  for (const auto& r : rows) {
+    usepath(r.I, r.constants);
+    setgains(r.fn);
+    RunData& rd = runData[r.a][r.m];
+    calrun(r.I, r.a, r.m, rd);
+    EXPECT_EQ(rd.outcome, r.outcome) << r.what;
+    EXPECT_EQ(rd.count, r.count) << r.what;
+    EXPECT_NEAR(rd.endTime, r.endTime, 1e-8 * r.endTime) << r.what;
+    if (r.endDist > 0) {
+      EXPECT_NEAR(rd.endDist, r.endDist, 1e-9 * r.endDist) << r.what;
+    } else {
+      // a crawl ends at a sample, where the run stands, close to the end
+      EXPECT_DOUBLE_EQ(rd.endTime, rd.count * dt) << r.what;
+      EXPECT_LT(rd.endDist, 0.01) << r.what;
+    }
+  }
+  // Whatever the path, the last sample comes at most finalStepMax after the
+  // step before it, and only a feedback run ends lost by a crawl.
   const struct {
     int I;
     std::initializer_list<double> constants;
-  } rows[] = {{1, {1, 2, 2}}, {13, {0.19}}, {12, {1, 2}}, {15, {10, 1.1}}, {16, {0.2, 4}}};
-  for (const auto& r : rows) {
+  } paths[] = {{1, {1, 2, 2}}, {13, {0.19}}, {12, {1, 2}}, {15, {10, 1.1}}, {16, {0.2, 4}}};
+  for (const auto& r : paths) {
     usepath(r.I, r.constants);
     for (int a = 0; a < NAGV; ++a) {
       for (int m = 0; m < NRUN; ++m) {
@@ -196,17 +239,10 @@ TEST(Caltraj, FinalStepLastsAtMostOneSamplingInterval) {
         calrun(r.I, a, m, rd);
         if (!runended(rd.outcome) || rd.count == 0) continue;
         const std::string label = "I=" + std::to_string(r.I) + " a=" + std::to_string(a) + " m=" + std::to_string(m);
-        // the final step starts before the next sample's time and lasts at most one interval
-        EXPECT_LT(rd.endTime - (rd.count - 1) * dt, 2 * dt) << label;
+        EXPECT_LE(rd.endTime - (rd.count - 1) * dt, dt + finalStepMax + 1e-12) << label;
       }
     }
   }
-  // the cosine's 1FDW1FS CP run at V2 now takes one more sample and lands closer
-  usepath(1, {1, 2, 2});
-  calrun(1, 1, 1, runData[1][1]);
-  EXPECT_EQ(runData[1][1].outcome, runReached);
-  EXPECT_EQ(runData[1][1].count, 651);
-  EXPECT_LT(runData[1][1].endDist, 2e-6);
 }
 
 // The four points of a path 4.3 mm long: its reference points crawl.

@@ -166,28 +166,25 @@ struct Golden {
 };
 
 // Recorded with the program as it was before the classic trackers came, built
-// and run the same way (the batch of its fifteen runs, from a zeroed store);
-// those of the cosine and the cardioid since a run's final step lasts at most
-// one sampling interval (the 1FDW1FS's CP run at V2 on the cosine, the
-// cardioid's ended with longer ones).
+// and run the same way (the batch of its fifteen runs, from a zeroed store).
 const Golden goldens[] = {
-    {"cosine", 1, 0, {0, 0}, 1, 208, 0xf0ffe1add0654762ull},
+    {"cosine", 1, 0, {0, 0}, 1, 208, 0x8566e45fc11fdf16ull},
     {"cycloid", 2, 0, {0, 0}, 1, 74, 0x9cf9b92ba2415f7dull},
     {"quadratic", 3, 0, {0, 0}, 1, 30, 0xd092ea83ec29b936ull},
     {"cubic", 4, 0, {0, 0}, 1, 48, 0xc5f165c795e7459dull},
     {"ellipse", 11, 0, {0, 0}, 1, 194, 0x0f4475e2cbd6e08bull},
     {"spiral", 12, 0, {0, 0}, 1, 258, 0x75e46f89c2655775ull},
-    {"cardioid", 13, 0, {0, 0}, 1, 222, 0xf1b7cf0cd8b2ee31ull},
+    {"cardioid", 13, 0, {0, 0}, 1, 222, 0xeb8e6767bded5fccull},
     {"rose", 14, 0, {0, 0}, 1, 134, 0x2180505b54ae9c1cull},
     {"circle", 15, 0, {0, 0}, 1, 126, 0xe50277dd48075632ull},
     {"wavy_circle", 16, 0, {0, 0}, 1, 262, 0x713165aef14667e7ull},
-    {"cosine_fast_loop", 1, 0, {0, 0}, 4, 208, 0xed1cb38fd81dbf87ull},
+    {"cosine_fast_loop", 1, 0, {0, 0}, 4, 208, 0xba2c9b366267ce23ull},
     {"ellipse_slow_loop", 11, 0, {0, 0}, 0.5, 194, 0xd911873238798e17ull},
     {"circle_overflows_first_mechanism", 15, 2, {12, 1.1}, 1, 3000, 0xd9cb529a49ff7a47ull},
-    {"cosine_overflows_second_mechanism", 1, 0, {0, 0}, 120, 3000, 0xf774e894a381774bull},
+    {"cosine_overflows_second_mechanism", 1, 0, {0, 0}, 120, 3000, 0x3772169508f3ad4full},
     {"rose_not_a_number", 14, 2, {1, 3}, 50, 3001, 0x8c3ca44178f34f41ull},
     // the 1FDW1FS's pure pursuit run overflows the store here
-    {"cosine_pursuit_overflows", 1, 0, {0, 0}, 2, 208, 0x6e7d076522928496ull},
+    {"cosine_pursuit_overflows", 1, 0, {0, 0}, 2, 208, 0x22520645ece3b042ull},
 };
 
 void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
