@@ -70,6 +70,23 @@ static double endmargin(RunMode m, double h) {
   return V1 * h;
 }
 
+// true for the runs whose sample 0 stands however soon they end: the classic
+// trackers' and the own law's. The program's own runs overwrite it with the
+// final state when they end without a final step in their first interval.
+static bool keepsstart(RunMode m) {
+  switch (m) {
+    case modePursuit:
+    case modeStanley:
+    case modeOwn: return true;
+    case modeCPV1:
+    case modeCPV2:
+    case modeKnown:
+    case modeUnknown:
+    case modeEstimated: return false;
+  }
+  return false;
+}
+
 // records the point a classic tracker steers by at sample k on path I: the
 // goal pure pursuit's law takes from this state and reference point (as the
 // next step's first stage finds it), or Stanley's front point with the foot
@@ -318,6 +335,10 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
     if (rd.limitTime > rd.endTime) rd.limitTime = rd.endTime;
   } else {
     rd.endTime = n * h;
+    // A tracker's or the own law's run that ended within its first sampling
+    // interval keeps its start as sample 0 (its law's first view of the path
+    // and what its metrics start from); the end is sample 1.
+    if (k == 0 && keepsstart(runmodeof(m))) k = 1;
   }
   rd.count = k;
   // the last sample holds the final state, written after any jump

@@ -9,6 +9,7 @@
 #include <iomanip>
 
 #include "control/gains.h"
+#include "control/ownlaw.h"
 #include "control/scenario.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
@@ -153,6 +154,48 @@ TEST(RunReference, StanleyPastTheEndAndTheCasterUnderASteeringLimitAgreeWithAnIn
           << c.what << ": " << std::setprecision(13) << maxabsd(run, run.count);
     }
   }
+}
+
+// A run that ends within its first sampling interval without a final step:
+// the classic trackers and the own law keep their start as sample 0 and the
+// end as sample 1; the program's own runs keep the linear rule's count 0, the
+// final state over sample 0.
+TEST(RunOutcome, ATrackerThatEndsInItsFirstIntervalKeepsItsStart) {
+  const struct {
+    const char* what;
+    int I;
+    int nconst;
+    double constants[3];
+    double fn;
+    int a, m;
+    int count;
+  } cases[] = {
+      // Stanley's 2DW1C turns away at once on a steep quadratic and on the cosine
+      {"quadratic 2,1 at 4 Hz, 2DW1C, Stanley", 3, 2, {2, 1}, 4.0, 0, modeStanley, 1},
+      {"cosine, 2DW1C, Stanley", 1, 3, {1, 2, 2}, 1.0, 0, modeStanley, 1},
+      {"quadratic 2,1 at 4 Hz, 2DW1C, own law (Stanley's)", 3, 2, {2, 1}, 4.0, 0, modeOwn, 1},
+      // on a 1 cm ellipse the 1RDW1FS under 'P' ends after 45 ms
+      {"ellipse 0.01,0.01 at 2 Hz, 1RDW1FS, P", 11, 2, {0.01, 0.01}, 2.0, 2, modeKnown, 0},
+  };
+  const OwnLaw savedLaw = ownLaw;
+  ownLaw = OwnLaw{ownstanley, nullptr};
+  for (const auto& c : cases) {
+    choosepath(c.I, c.nconst, c.constants);
+    setloop(c.fn);
+    calrun(c.I, c.a, c.m, run);
+    ASSERT_TRUE(runended(run.outcome)) << c.what;
+    ASSERT_EQ(run.count, c.count) << c.what;
+    EXPECT_GT(run.endTime, 0.0) << c.what;
+    EXPECT_LT(run.endTime, dt) << c.what;
+    const PathRecord& pr = pathRecord[c.I];
+    const TrajectorySample& first = run.traj[0];
+    const TrajectorySample& last = run.traj[run.count];
+    const double ex = last.v[iX] - pr.xe, ey = last.v[iY] - pr.ye;
+    EXPECT_DOUBLE_EQ(run.endDist, std::sqrt(ex * ex + ey * ey)) << c.what;  // the last sample is the end
+    const bool start = first.v[iX] == pr.x0 && first.v[iY] == pr.y0 && first.v[iTH] == pr.th0;
+    EXPECT_EQ(start, c.count == 1) << c.what;  // sample 0 is the start, or the end over it
+  }
+  ownLaw = savedLaw;
 }
 
 TEST(RunOutcome, ARunReachesTheEndOrLosesThePath) {
