@@ -185,6 +185,9 @@ class LQR(_Designed):
     acts on what it knows is late. From scipy.linalg.solve_discrete_are.
     """
 
+    #: the curvatures [1/m] the gain is designed for: a run meets a few hundred of them at most
+    curvature_step = 0.01
+
     def __init__(self, q_d, q_psi, r, period=0.05):
         super().__init__(q_d, q_psi, r, period)
 
@@ -221,22 +224,32 @@ class LQR(_Designed):
         return 1.0, p[1] / (W * W), r0 * math.exp(p[0])
 
     def reset(self, obs):
-        from scipy.linalg import solve_discrete_are
         self._start(obs)
+        self.gains = {}
+        self.K = self._gain(0.0)
+        # the commands in flight (their departures from the feed-forward), oldest first
+        self.flight = [0.0] * self.n_in
+
+    def _gain(self, kappa):
+        """the gain of the model about curvature kappa [1/m], designed once per curvature
+        (to curvatureStep) a run meets: on a curve the steering's yaw gain grows by
+        1/cos^2 of the feed-forward angle, which a gain of the straight line would not know."""
+        from scipy.linalg import solve_discrete_are
+        key = round(kappa / self.curvature_step)
+        K = self.gains.get(key)
+        if K is not None:
+            return K
         q_d, q_psi, r = self.weights
-        A, B = _model(self.agv, self.V, self.Lw, 0.0, self.tau)
+        A, B = _model(self.agv, self.V, self.Lw, key * self.curvature_step, self.tau)
         Phi, Gam = _hold(A, B, self.T)
         F, G, self.n_in = _augmented(Phi, Gam, A, B, self.T, self.delay)
-        n = A.shape[0]
         Q = numpy.zeros(F.shape)
         Q[0, 0], Q[1, 1] = q_d, q_psi
         R = numpy.array([[r]])
         P = solve_discrete_are(F, G, Q, R)
-        K = numpy.linalg.solve(R + G.T @ P @ G, G.T @ P @ F)
-        self.K = [float(k) for k in K[0]]
-        self.n = n
-        # the commands in flight (their departures from the feed-forward), oldest first
-        self.flight = [0.0] * self.n_in
+        K = [float(k) for k in numpy.linalg.solve(R + G.T @ P @ G, G.T @ P @ F)[0]]
+        self.gains[key] = K
+        return K
 
     def __call__(self, obs):
         Lw = self.Lw
@@ -245,7 +258,8 @@ class LQR(_Designed):
         if self.steered:
             x.append(self._steering_seen(obs) - ff)
         x.extend(self.flight)
-        u = -sum(k * v for k, v in zip(self.K, x))
+        K = self.K if obs.kappa_r == 0.0 else self._gain(obs.kappa_r)
+        u = -sum(k * v for k, v in zip(K, x))
         if self.n_in:
             self.flight = self.flight[1:] + [u]
         phi_des = ff + u
