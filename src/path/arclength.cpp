@@ -32,7 +32,9 @@ void divstep(double delta, double h0, double& h, int& n) {
   }
 }
 
-double arclength(MemoTables& mt, double u0, double u1, int I) {
+// Simpson's rule from u0 to u1 over the speed |dP/du| that speed(u) gives.
+template <typename Speed>
+static double simpson(double u0, double u1, Speed speed) {
   if (std::fabs(u1 - u0) < equalLimits) return 0.0;
   double h;
   int n;
@@ -47,14 +49,22 @@ double arclength(MemoTables& mt, double u0, double u1, int I) {
   // evaluated once and used for both.
   double sum = 0.0;
   double u = u0;
-  double f0 = pathspeed(mt, u, I);
+  double f0 = speed(u);
   for (int i = 0; i < n; i++) {
-    const double f2 = pathspeed(mt, u + h + h, I);
-    sum += f0 + 4.0 * pathspeed(mt, u + h, I) + f2;
+    const double f2 = speed(u + h + h);
+    sum += f0 + 4.0 * speed(u + h) + f2;
     u = u + h + h;
     f0 = f2;
   }
   return sum * h / 3.0;
+}
+
+double arclength(MemoTables& mt, double u0, double u1, int I) {
+  return simpson(u0, u1, [&mt, I](double u) { return pathspeed(mt, u, I); });
+}
+
+double arclength(const PathCopy& c, MemoTables& mt, double u0, double u1) {
+  return simpson(u0, u1, [&c, &mt](double u) { return pathspeed(c, mt, u); });
 }
 
 double arclength(double u0, double u1, int I) { return arclength(mainMemo, u0, u1, I); }

@@ -11,3 +11,5 @@ void divstep(double delta, double h0, double& h, int& n);
 // form without mt uses the main thread's tables.
 double arclength(MemoTables& mt, double u0, double u1, int I);
 double arclength(double u0, double u1, int I);
+// the same on the copy c of a path (curves.h).
+double arclength(const PathCopy& c, MemoTables& mt, double u0, double u1);

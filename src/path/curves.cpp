@@ -36,7 +36,7 @@ bool iscartesian(int I) { return I <= 10; }
 
 // x of a Cartesian path at u: u itself, but x1 + u on the points family, which
 // starts at its first point.
-double cartesianx(double u, int I) { return I == 5 ? pathPoints.x[0] + u : u; }
+double cartesianx(const PathPoints& s, double u, int I) { return I == 5 ? s.x[0] + u : u; }
 
 // A family's function and its first two derivatives in its own parameter:
 // y, dy/dx, d2y/dx2 of y = f(x), or r, dr/dbeta, d2r/dbeta2 of r = f(beta).
@@ -202,9 +202,8 @@ AGVSIM_ALWAYS_INLINE Trig lookup(MemoTables& mt, double x, Orders asked, Orders 
 // of u when the caller has them already (a polar position needs them), for
 // the families whose argument is beta itself. Inlined into each query, so a
 // constant `asked` leaves only the work asked for.
-AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked, Lookup how,
-                                   const Trig* atU = nullptr) {
-  const P& p = pathParams;
+AGVSIM_ALWAYS_INLINE Shape shapeat(const P& p, const PathPoints& s, MemoTables& mt, double u, int I,
+                                   Orders asked, Lookup how, const Trig* atU = nullptr) {
   switch (I) {
     // each family: its shape of (the sine and cosine of) its argument, and the
     // orders that read the argument's sine, then those that read its cosine
@@ -212,7 +211,7 @@ AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked
     case 2: return cycloid(p, u, lookup(mt, p.k2 * u, asked, fF2, justF1, how));
     case 3: return quadratic(p, u);
     case 4: return cubic(p, u);
-    case 5: return spline(pathPoints, u);
+    case 5: return spline(s, u);
     case 11: return ellipse(p, atU ? *atU : lookup(mt, u, asked, allOrders, allOrders, how));
     case 12: return spiral(p, u);
     case 13: return cardioid(p, atU ? *atU : lookup(mt, u, asked, justF1, fF2, how));
@@ -226,8 +225,7 @@ AGVSIM_ALWAYS_INLINE Shape shapeat(MemoTables& mt, double u, int I, Orders asked
 // Rose branch count k at beta: where r = A14 sin(n14 beta) changes sign,
 // atan2 jumps by 2 pi; adding 2 pi k keeps the tangent angle continuous.
 // eps keeps a parameter a little short of the odd multiple on the old branch.
-int rosebranch(double beta, double eps, OddMultipleCount rule) {
-  const P& p = pathParams;
+int rosebranch(const P& p, double beta, double eps, OddMultipleCount rule) {
   int k = 0;
   if (p.n14 >= roseWholeFrom) k = oddmultiples(p.N14 * beta - eps, p.N14, rule);
   if (p.n14 < 1.0 && beta - eps > PI / p.n14) k = 1;
@@ -236,10 +234,10 @@ int rosebranch(double beta, double eps, OddMultipleCount rule) {
 
 // Tangent angle of polar path I at beta from r and r': the radial direction
 // beta turned by psi = atan2(r, r').
-double polartheta(double beta, int I, double r, double r1) {
+double polartheta(const P& p, double beta, int I, double r, double r1) {
   if (I == 15) return beta + HALF_PI;
   const double psi = std::atan2(r, r1);
-  const int k = I == 14 ? rosebranch(beta, roseEps, oddReached) : 0;
+  const int k = I == 14 ? rosebranch(p, beta, roseEps, oddReached) : 0;
   return beta + psi + TWO_PI * k;
 }
 
@@ -284,7 +282,7 @@ PathEnds roseends() {
   }
   const double r = p.A14 * std::sin(p.n14 * uf);
   const double r1 = p.A14 * p.n14 * std::cos(p.n14 * uf);
-  const int k = rosebranch(uf, roseEndEps, oddPassed);
+  const int k = rosebranch(p, uf, roseEndEps, oddPassed);
   return fromorigin(0.0, 0.0, std::atan2(r, r1) + uf + TWO_PI * k, uf);
 }
 
@@ -375,10 +373,13 @@ void familyends(int I, PathEnds& e) {
 
 // --- the queries --------------------------------------------------------------------
 
-double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
+// Each query is written once, on the constants p and s it is given: the path
+// set up (pathParams, pathPoints) or a copy of one (PathCopy).
+AGVSIM_ALWAYS_INLINE double pointof(const P& p, const PathPoints& s, MemoTables& mt, double u, int I,
+                                    double pose[3]) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, fF1, remembered);
-    pose[0] = cartesianx(u, I);
+    const Shape y = shapeat(p, s, mt, u, I, fF1, remembered);
+    pose[0] = cartesianx(s, u, I);
     pose[1] = y.f;
     pose[2] = std::atan(y.f1);
     return y.f;
@@ -386,11 +387,15 @@ double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
   // sin and cos of beta place the point; the family may use them too.
   Trig b;
   msincosboth(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, (I == 15) ? justF : fF1, remembered, &b);
+  const Shape r = shapeat(p, s, mt, u, I, (I == 15) ? justF : fF1, remembered, &b);
   pose[0] = r.f * b.c;
   pose[1] = r.f * b.s;
-  pose[2] = polartheta(u, I, r.f, r.f1);
+  pose[2] = polartheta(p, u, I, r.f, r.f1);
   return r.f;
+}
+
+double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
+  return pointof(pathParams, pathPoints, mt, u, I, pose);
 }
 
 // The position of the point at u, computing the orders asked (what a later
@@ -398,8 +403,8 @@ double pathpoint(MemoTables& mt, double u, int I, double pose[3]) {
 // cosine both from one lookup or pair call.
 AGVSIM_ALWAYS_INLINE void positionat(MemoTables& mt, double u, int I, Orders asked, Lookup how, double xy[2]) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, asked, how);
-    xy[0] = cartesianx(u, I);
+    const Shape y = shapeat(pathParams, pathPoints, mt, u, I, asked, how);
+    xy[0] = cartesianx(pathPoints, u, I);
     xy[1] = y.f;
     return;
   }
@@ -408,7 +413,7 @@ AGVSIM_ALWAYS_INLINE void positionat(MemoTables& mt, double u, int I, Orders ask
     case remembered: msincosboth(mt, u, b.s, b.c); break;
     case fresh: msincosnew(mt, u, b.s, b.c); break;
   }
-  const Shape r = shapeat(mt, u, I, asked, how, &b);
+  const Shape r = shapeat(pathParams, pathPoints, mt, u, I, asked, how, &b);
   xy[0] = r.f * b.c;
   xy[1] = r.f * b.s;
 }
@@ -422,7 +427,7 @@ void pathxyahead(MemoTables& mt, double u, int I, double xy[2]) { positionat(mt,
 
 double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, justF1, remembered);
+    const Shape y = shapeat(pathParams, pathPoints, mt, u, I, justF1, remembered);
     d1[0] = 1.0;
     d1[1] = y.f1;
     d1[2] = std::atan2(y.f1, 1.0);
@@ -430,55 +435,71 @@ double pathderiv1(MemoTables& mt, double u, int I, double d1[3]) {
   }
   Trig b;
   msincosboth(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, fF1, remembered, &b);
+  const Shape r = shapeat(pathParams, pathPoints, mt, u, I, fF1, remembered, &b);
   d1[0] = r.f1 * b.c - r.f * b.s;
   d1[1] = r.f1 * b.s + r.f * b.c;
-  d1[2] = polartheta(u, I, r.f, r.f1);
+  d1[2] = polartheta(pathParams, u, I, r.f, r.f1);
   return r.f1;
 }
 
 double pathderiv2(MemoTables& mt, double u, int I, double d2[2]) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, justF2, remembered);
+    const Shape y = shapeat(pathParams, pathPoints, mt, u, I, justF2, remembered);
     d2[0] = 0.0;
     d2[1] = y.f2;
     return y.f2;
   }
   Trig b;
   msincosboth(mt, u, b.s, b.c);
-  const Shape r = shapeat(mt, u, I, allOrders, remembered, &b);
+  const Shape r = shapeat(pathParams, pathPoints, mt, u, I, allOrders, remembered, &b);
   d2[0] = (r.f2 - r.f) * b.c - 2.0 * r.f1 * b.s;
   d2[1] = (r.f2 - r.f) * b.s + 2.0 * r.f1 * b.c;
   return r.f2;
 }
 
 // |dP/du| from y' (or r, r') alone, without the pose's trigonometry.
-double pathspeed(MemoTables& mt, double u, int I) {
+AGVSIM_ALWAYS_INLINE double speedof(const P& p, const PathPoints& s, MemoTables& mt, double u, int I) {
   if (iscartesian(I)) {  // ds/dx = sqrt(1 + y'^2)
-    const double y1 = shapeat(mt, u, I, justF1, remembered).f1;
+    const double y1 = shapeat(p, s, mt, u, I, justF1, remembered).f1;
     return std::sqrt(1.0 + y1 * y1);
   }
   // ds/dbeta = sqrt(r^2 + r'^2)
-  const Shape r = shapeat(mt, u, I, fF1, remembered);
+  const Shape r = shapeat(p, s, mt, u, I, fF1, remembered);
   return std::sqrt(r.f * r.f + r.f1 * r.f1);
 }
 
+double pathspeed(MemoTables& mt, double u, int I) { return speedof(pathParams, pathPoints, mt, u, I); }
+
 // Curvature from y', y'' (or r, r', r''): the values pathpoint, pathderiv1 and
 // pathderiv2 return at u, taken straight from the family.
-double pathcurv(MemoTables& mt, double u, int I) {
+AGVSIM_ALWAYS_INLINE double curvof(const P& p, const PathPoints& s, MemoTables& mt, double u, int I) {
   if (iscartesian(I)) {
-    const Shape y = shapeat(mt, u, I, f1F2, remembered);
+    const Shape y = shapeat(p, s, mt, u, I, f1F2, remembered);
     return y.f2 / mpow15(mt, 1.0 + y.f1 * y.f1);
   }
-  PolarCurvature k = polarcurvature(shapeat(mt, u, I, allOrders, remembered));
+  PolarCurvature k = polarcurvature(shapeat(p, s, mt, u, I, allOrders, remembered));
   if (std::fabs(k.Q) > polarQmin) return k.P / mpow15(mt, k.Q);
 
   // At the origin with zero speed: the curvature just beyond, capped.
-  k = polarcurvature(shapeat(mt, u + polarStep, I, allOrders, remembered));
+  k = polarcurvature(shapeat(p, s, mt, u + polarStep, I, allOrders, remembered));
   double kappa = k.P / mpow15(mt, k.Q);
   if (kappa > polarKappaMax) kappa = polarKappaMax * k.P / std::fabs(k.P);
   return kappa;
 }
+
+double pathcurv(MemoTables& mt, double u, int I) { return curvof(pathParams, pathPoints, mt, u, I); }
+
+void copypath(PathCopy& c) {
+  c.I = pathParams.I;
+  c.params = pathParams;
+  c.points = pathPoints;
+}
+
+double pathpoint(const PathCopy& c, MemoTables& mt, double u, double pose[3]) {
+  return pointof(c.params, c.points, mt, u, c.I, pose);
+}
+double pathcurv(const PathCopy& c, MemoTables& mt, double u) { return curvof(c.params, c.points, mt, u, c.I); }
+double pathspeed(const PathCopy& c, MemoTables& mt, double u) { return speedof(c.params, c.points, mt, u, c.I); }
 
 // The same queries on the main thread's tables.
 double pathpoint(double u, int I, double pose[3]) { return pathpoint(mainMemo, u, I, pose); }

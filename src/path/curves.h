@@ -11,6 +11,8 @@
 #pragma once
 
 #include "base/model.h"  // PI, TWO_PI, HALF_PI, DEG_PER_RAD
+#include "path/pathparams.h"
+#include "path/pathpoints.h"
 #include "path/trigmemo.h"
 
 // Each query has two forms: one with the remembered-value tables mt of the
@@ -50,6 +52,22 @@ int oddmultiples(double t, int N, OddMultipleCount rule);
 // |dP/du| of path I at u [m per unit parameter], the integrand of the arc length.
 double pathspeed(MemoTables& mt, double u, int I);
 double pathspeed(double u, int I);
+
+// A path as the queries read it: its number and constants, and the points of
+// the points family with their spline. A copy answers the queries of a path
+// after another has been set up (a result kept by the caller), on any thread.
+struct PathCopy {
+  int I;
+  PathParameters params;
+  PathPoints points;
+};
+// copies the path set up now (pathParams, pathPoints) into c.
+void copypath(PathCopy& c);
+// pathpoint, pathcurv and pathspeed of the copy c at u, with the tables mt:
+// the very doubles the path gave when it was set up.
+double pathpoint(const PathCopy& c, MemoTables& mt, double u, double pose[3]);
+double pathcurv(const PathCopy& c, MemoTables& mt, double u);
+double pathspeed(const PathCopy& c, MemoTables& mt, double u);
 
 // Where a family's path starts and ends, and its end parameter.
 struct PathEnds {
