@@ -177,6 +177,7 @@ const char* simoutcomeword(RunOutcome o) {
     case runNotNumber: return "not_a_number";
     case runTooSharp: return "too_sharp";  // a CP run's outcome only
     case runError: return "error";         // an own law's outcome only
+    case runStopped: return "stopped";     // a run its caller stopped (simstop)
   }
   return "";
 }
@@ -701,7 +702,8 @@ static void warnfailed(const StudyCall& c, int v, SimMessages& out) {
         case runTooSharp: addtext(out, "could not follow the path with the 5 ms step"); break;
         case runReached:
         case runLost:
-        case runError: break;
+        case runError:
+        case runStopped: break;
       }
       if (failedBlame != blameNone) addtext(out, " (a set steering limit held it back)");
       addtext(out, "; its rows have the outcome %s\n", simoutcomeword(o));
@@ -726,9 +728,22 @@ static void nextcapture(StudyCall& c, bool failedValue) {
   catchbegin(*c.capture);
 }
 
+// keeps a run's message as a line of its own: the console's texts open with an
+// empty line and end with a line break, which a message alone does without.
+static void keepmessage(char (&kept)[runMessageMax], const char* message) {
+  while (*message == '\n') ++message;
+  copytext(kept, sizeof kept, message);
+  size_t n = std::strlen(kept);
+  while (n > 0 && kept[n - 1] == '\n') kept[--n] = '\0';
+}
+
 static int commitvalue(int batchValue, int result, void* context) {
   StudyCall& c = *static_cast<StudyCall*>(context);
   const int v = c.first + batchValue;
+  if (stopRuns.load()) {
+    c.stopped = true;
+    return 0;
+  }
   SimValue& sv = c.values[v];
   const bool failedValue = result >= MAX;
   if (failedValue && !c.goOn) {
@@ -748,7 +763,11 @@ static int commitvalue(int batchValue, int result, void* context) {
     for (int a = 0; a < NAGV; ++a) {
       calrun(c.s->I, a, modeOwn, studyTunes[v], ownRun);
       caltrajone(a, c.s->I, modeOwn, ownRun);
-      std::snprintf(sv.lawMessage[a], sizeof sv.lawMessage[a], "%s", ownRun.message);
+      keepmessage(sv.lawMessage[a], ownRun.message);
+    }
+    if (stopRuns.load()) {
+      c.stopped = true;
+      return 0;
     }
   }
   keepvalue(sv, simvalue(*c.s, v), studyTunes[v], c.runs);
@@ -844,6 +863,10 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
     catchendlines(c, out);
   else
     catchend(c, out);
+  if (stopRuns.load()) {
+    cleartext(out);
+    return simStopped;
+  }
   if (call.failed) {
     const bool limited = failedBlame != blameNone && (call.why == failOverflow || call.why == failTooSharp);
     if (limited) {
@@ -867,6 +890,12 @@ SimStatus simulate(const SimSettings& s, SimValue values[], SimTake take, void* 
   if (st == simOk) st = simrun(s, values, take, context, out);
   return st;
 }
+
+void simstop() { stopRuns.store(true); }
+
+void simclearstop() { stopRuns.store(false); }
+
+int simstopping() { return stopRuns.load() ? 1 : 0; }
 
 const char* simcolumnname(SimColumn c) {
   switch (c) {

@@ -110,7 +110,8 @@ enum SimStatus {
                    // study of several values a value that fails so is kept with its
                    // runs' outcomes (SimValue::failed) and the study goes on: simOk,
                    // with a warning in text naming the value and why
-  simStopped = 3,  // the caller's taker ended the study: text holds nothing of it
+  simStopped = 3,  // the caller's taker ended the study, or simstop stopped it: text
+                   // holds nothing of it
 };
 
 // The messages of a call: the engine's, then an explanation of a failure,
@@ -187,6 +188,16 @@ SimStatus simscenario(const SimSettings& s, SimMessages& out);
 SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out);
 // all of the above in order: simloadpoints, simcheck, simsetpath, simscenario, simrun.
 SimStatus simulate(const SimSettings& s, SimValue values[], SimTake take, void* context, SimMessages& out);
+
+// asks the computation in progress on another thread to end soon (a user's
+// interrupt): every run ends within a sample, no more values are taken, and
+// simrun returns simStopped with no text; the store then holds nothing to be
+// read. It holds for every computation until simclearstop.
+void simstop();
+// lets computations run again after simstop.
+void simclearstop();
+// 1 while simstop holds: a caller's callback (a law) may return at once.
+int simstopping();
 
 // the computation's progress and warnings the exporter prints: a warning when fn
 // values lie outside the range the loop is designed for, into out (appended;

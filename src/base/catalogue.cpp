@@ -260,6 +260,20 @@ const char* textin(TextId id, Language lang) {
 
 const char* text(TextId id) { return textin(id, language); }
 
+char* copytext(char* out, size_t room, const char* text) {
+  size_t n = std::strlen(text);
+  if (n >= room) {
+    n = room - 1;
+    // back over the continuation bytes 10xxxxxx to the start of the character cut
+    size_t start = n;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    n = start;
+  }
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+  return out;
+}
+
 const char* pick(const Bilingual& b) { return language == langEn ? b.en : b.ja; }
 
 int parselanguage(const char* name, Language& lang) {

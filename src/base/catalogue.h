@@ -197,6 +197,11 @@ int chooselanguage(const char* option, const char* variable, Language fallback, 
 // and when none is set.
 Language localelanguage(const char* lcAll, const char* lcMessages, const char* lang);
 
+// copies text into out, which has room bytes (1 or more): all of it when it
+// fits, else as much as fits cut after its last whole UTF-8 character, so that
+// a cut text is still valid UTF-8. Returns out.
+char* copytext(char* out, size_t room, const char* text);
+
 // 1 if the printf conversions of a and b (each "%..." up to its conversion
 // letter, "%%" excepted) are the same, in the same order.
 constexpr bool sameconversions(const char* a, const char* b);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/catalogue.h"  // copytext
 #include "control/trackers.h"
 #include "path/arclength.h"
 #include "path/curves.h"
@@ -15,7 +16,7 @@ thread_local OwnFailure ownFailure = {false, false, {0}};
 static void failed(int code, char why[ownWhyMax]) {
   why[ownWhyMax - 1] = '\0';
   ownFailure.failed = true;
-  if (why[0]) std::snprintf(ownFailure.why, sizeof ownFailure.why, "%s", why);
+  if (why[0]) copytext(ownFailure.why, ownWhyMax, why);
   else std::snprintf(ownFailure.why, sizeof ownFailure.why, "the own law failed with code %d", code);
 }
 

@@ -51,11 +51,12 @@ struct OwnObservation {
   MemoTables* memo;            // the run's remembered values, for the queries below
 };
 
-// Room for the message of a failed law [bytes].
-constexpr int ownWhyMax = 200;
+// Room for the message of a failed law: 1000 bytes of UTF-8 and its end, enough
+// for an exception's text in a sentence or two of any language [bytes].
+constexpr int ownWhyMax = 1001;
 
 // The law: writes phiDes [rad] and returns 0, or returns a nonzero code after
-// writing why it failed into why (ownWhyMax bytes, "" allowed).
+// writing why it failed into why (ownWhyMax bytes of UTF-8, ended by a zero; "" allowed).
 using OwnLawFunction = int (*)(const OwnObservation& obs, void* context, double& phiDes, char* why);
 
 // The start hook: told of a run's start with its first observation; returns

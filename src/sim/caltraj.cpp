@@ -23,6 +23,7 @@
 RunData runData[NAGV][NRUN];
 RunOutcome runOutcome[NAGV][NRUN];
 LimitBlame failedBlame = blameNone;
+std::atomic<bool> stopRuns{false};
 
 // An angle within this of the steering limit stands at it [rad].
 static constexpr double limitTolerance = 1e-9;
@@ -190,7 +191,14 @@ static void notnumber(RunData& rd, int I, int a) {
   std::snprintf(rd.message, sizeof rd.message, text(txRunNotNumber), I, a + 1);
 }
 
+// ends a run its computation's caller stopped (stopRuns).
+static void stopped(RunData& rd) {
+  rd.outcome = runStopped;
+  rd.message[0] = '\0';
+}
+
 // ends an own-law run whose law failed, with the law's message.
+static_assert(sizeof ownFailure.why <= sizeof RunData::message, "a law's message must fit a run's whole");
 static void lawfailed(RunData& rd) {
   rd.outcome = runError;
   std::snprintf(rd.message, sizeof rd.message, "%s", ownFailure.why);
@@ -280,6 +288,7 @@ static void calrun(int I, int a, int m, const LoopTuning& tune, RunData& rd, con
     if (n % NSUB == 0) {
       ++k;
       if (k >= MAX) return overflow(rd, I, a, k, n * h);
+      if (stopRuns.load(std::memory_order_relaxed)) return stopped(rd);
       runsample(rd, I, m, k, yyn[m], refn[m]);
       if (refJumped && rd.jumpSample < 0) rd.jumpSample = k;
       const double sk = refn[m].v[iS];
@@ -408,6 +417,7 @@ static int commitrun(int a, int I, int m, const RunData& rd) {
       failedBlame = rd.blame;
       return resultTooSharp;
     case runError: return rd.saved;  // an own law's outcome only (committracker above)
+    case runStopped: return resultStopped;
   }
   return MAX;
 }

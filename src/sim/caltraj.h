@@ -3,6 +3,8 @@
 // computed into a RunData of its own, then committed to the store in run order.
 #pragma once
 
+#include <atomic>
+
 #include "control/kinematics.h"
 #include "sim/rkg.h"
 #include "sim/store.h"
@@ -34,7 +36,16 @@ enum RunOutcome {
   runTooSharp,   // a CP run's reference point jumped along the path, or the run fell back
                  // before the path's start: the path is too sharp or too short for the step
   runError,      // the own law failed (control/ownlaw.h): message holds why
+  runStopped,    // the computation's caller asked the runs to stop (stopRuns): the run
+                 // is not to be kept
 };
+
+// A request to end the computation in progress soon, made by its caller from
+// another thread (a user's interrupt): every run reads it once per sample and
+// ends with runStopped, and the commit of a stopped run gives resultStopped.
+// Owner: the caller of a computation (the simulation interface's simstop),
+// cleared before the next computation starts; the runs only read it.
+extern std::atomic<bool> stopRuns;
 
 // Most a CP run's reference point may move along the path in one integration
 // step, in steps of travel at V1 (V1 h = 5 mm). The vehicle stands on its
@@ -85,9 +96,10 @@ constexpr double finalStepMax = 5 * dt;
 // own rules.
 constexpr int endCrawlSteps = crawlSamples * NSUB;
 
-// Room for the message of a failed run (UTF-8; the longest, an overflow with
-// the line naming a set steering limit, is about 250 bytes).
-constexpr int runMessageMax = 512;
+// Room for the message of a failed run (UTF-8; the longest of the engine's, an
+// overflow with the line naming a set steering limit, is about 250 bytes; an
+// own law's is its own, up to 1000 bytes, control/ownlaw.h).
+constexpr int runMessageMax = 1088;
 
 // A set steering limit the vehicle stood at for more than this share of a
 // failed run's time is named as what held it back, not the path or fn.
@@ -147,6 +159,8 @@ extern LimitBlame failedBlame;
 constexpr int resultNotFinite = MAX + 1;
 // caltraj's and calall's result when a CP run could not follow the path (runTooSharp).
 constexpr int resultTooSharp = MAX + 2;
+// caltraj's and calall's result when a run was stopped (stopRuns); nothing is printed.
+constexpr int resultStopped = MAX + 3;
 
 // 1 when path I's length could be run in far fewer than MAX samples, even at
 // the slower drive speed V2 (in at most half of them): a run of it that needs

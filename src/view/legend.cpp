@@ -52,6 +52,7 @@ const char* outcomeText(int a, int m) {
     case runNotNumber: return "Run Stopped: Not a Number";
     case runTooSharp: return "Run Stopped: Path Too Sharp";  // a CP run's outcome only
     case runError: return "Run Stopped: Own Law Failed";     // an own law's outcome only
+    case runStopped: return "Run Stopped: Interrupted";      // a caller's stop only
   }
   return "";
 }
