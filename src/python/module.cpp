@@ -1,31 +1,165 @@
 // The Python module's engine, _agvsim: the simulation interface (api/simulation.h)
 // called with Python's values, its results copied into numpy arrays that the
-// results own. The package agvsim (agvsim/__init__.py) builds on it and holds
-// the lock that keeps one simulation at a time.
+// results own. The package agvsim (agvsim/__init__.py) builds on it.
+//
+// One computation at a time (the engine's state is global), never from inside
+// a law, on a thread of its own while the caller's thread watches Python's
+// signals, so that Ctrl-C ends it promptly.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/simulation.h"
+#include "base/catalogue.h"  // copytext
 #include "base/mechanisms.h"
 #include "control/ownlaw.h"
-#include "sim/batch.h"  // threadsMax
+#include "path/arclength.h"
+#include "path/curves.h"  // PathCopy
+#include "sim/batch.h"    // threadsMax
 
 namespace py = pybind11;
 
 namespace {
 
-// An observation as Python sees it: a copy of the stage's, with the path's
-// queries while the law's call lasts (the run's tables live only that long).
+// --- one computation at a time, never from inside a law ---------------------------
+
+// Held for the whole of a computation (owner: this module's entries).
+std::mutex engineLock;
+// This thread is inside a callback of a computation: a law's call, or the taker
+// of a value's samples. The engine is busy with that computation there.
+thread_local bool insideEngine = false;
+
+// marks this thread inside a callback for as long as it lives.
+struct InsideEngine {
+  InsideEngine() { insideEngine = true; }
+  ~InsideEngine() { insideEngine = false; }
+  InsideEngine(const InsideEngine&) = delete;
+  InsideEngine& operator=(const InsideEngine&) = delete;
+};
+
+// refuses an entry called from inside a law (the computation it would
+// overwrite is the one calling the law), then waits for any other thread's
+// computation to end, the GIL released meanwhile.
+std::unique_lock<std::mutex> enterengine(const char* who) {
+  if (insideEngine) throw std::runtime_error(std::string(who) + " cannot be called from inside a law");
+  std::unique_lock<std::mutex> held(engineLock, std::try_to_lock);
+  if (!held) {
+    py::gil_scoped_release free;
+    held.lock();
+  }
+  return held;
+}
+
+// a C++ text as a Python str, a stray byte that is no UTF-8 shown as U+FFFD.
+py::str textpy(const std::string& t) {
+  PyObject* o = PyUnicode_DecodeUTF8(t.data(), static_cast<Py_ssize_t>(t.size()), "replace");
+  if (!o) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+// --- the watched computation ------------------------------------------------------
+
+// How often the caller's thread looks for a signal while the engine computes:
+// Ctrl-C ends a call within this, the GIL's switch interval and one sample.
+constexpr auto signalWatch = std::chrono::milliseconds(50);
+
+// A Python exception of a callback that ends the whole call (a law's
+// KeyboardInterrupt or SystemExit, a failure of the taker), raised by the
+// caller's thread once the computation has ended. Touched under the GIL.
+struct Raised {
+  std::optional<py::error_already_set> e;
+};
+
+// keeps the Python exception being handled (the GIL held) to end the call, and
+// stops the runs.
+void raiselater(Raised& r, py::error_already_set& e) {
+  if (!r.e) r.e = std::move(e);
+  simstop();
+}
+
+// runs compute() on a thread of its own, the GIL released, while this thread
+// (the caller's) checks Python's signals: an interrupt stops the runs
+// (simstop) and is raised here once the computation's thread has ended, so
+// that nothing of the call goes on after it. Then raises what a callback kept
+// in raised, or what compute threw.
+void watched(const std::function<void()>& compute, Raised& raised) {
+  simclearstop();
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::exception_ptr failure;
+  std::thread engine([&] {
+    // the thread's Python state, kept for the law's and the taker's calls
+    const PyGILState_STATE g = PyGILState_Ensure();
+    PyThreadState* state = PyEval_SaveThread();
+    try {
+      compute();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    PyEval_RestoreThread(state);
+    PyGILState_Release(g);
+    {
+      std::lock_guard<std::mutex> held(m);
+      done = true;
+    }
+    cv.notify_all();
+  });
+  bool interrupted = false;
+  PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+  {
+    py::gil_scoped_release free;
+    std::unique_lock<std::mutex> held(m);
+    while (!cv.wait_for(held, signalWatch, [&] { return done; })) {
+      if (interrupted) continue;
+      held.unlock();
+      {
+        py::gil_scoped_acquire gil;
+        if (PyErr_CheckSignals() != 0) {
+          PyErr_Fetch(&type, &value, &trace);
+          interrupted = true;
+          simstop();
+        }
+      }
+      held.lock();
+    }
+  }
+  engine.join();
+  simclearstop();
+  if (interrupted) {
+    PyErr_Restore(type, value, trace);
+    throw py::error_already_set();
+  }
+  if (raised.e) {
+    py::error_already_set e = std::move(*raised.e);
+    raised.e.reset();
+    throw e;
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// --- the own law ------------------------------------------------------------------
+
+// An observation as Python sees it: a copy of the stage's, every field frozen
+// as it was at the call; the path's queries only while the law's call lasts
+// (they read the run's tables, which live only that long).
 struct PyObservation {
   OwnObservation o;
+  double uf;  // the path's end parameter
   bool live;
 };
 
@@ -33,66 +167,140 @@ void needlive(const PyObservation& p) {
   if (!p.live) throw py::value_error("the path queries of an observation hold only during the law's call");
 }
 
-// What the law's calls need: the callable, and the error of the first failure.
+// What the law's calls need: the callable, their count, and an exception that
+// ends the whole call.
 struct PyLaw {
   py::object f;
   long calls;
+  Raised* raised;
   py::object reset;  // the law's reset(obs), or None
 };
 
-// the exception's type and text, without the traceback, into why.
-void pyerror(py::error_already_set& e, char* why) {
+// "a str", "an int": how a message names a value's type.
+std::string typenamed(py::handle v) {
+  if (v.is_none()) return "None";
+  const std::string name = py::str(py::type::handle_of(v).attr("__name__")).cast<std::string>();
+  const bool vowel = !name.empty() && std::strchr("aeiouAEIOU", name[0]) != nullptr;
+  return (vowel ? "an " : "a ") + name;
+}
+
+// phi_des from what a law returned: an int, a float, or a numpy scalar or
+// 0-d array of a real type (an integer or a floating-point one). A bool, a
+// text, any other object is no angle. 1 with phi, or 0 with why.
+int lawvalue(py::handle r, double& phi, std::string& why) {
+  PyObject* o = r.ptr();
+  if (PyBool_Check(o)) {
+    why = "the law returned a bool, not a number";
+    return 0;
+  }
+  if (PyFloat_Check(o)) {  // numpy's float64 too
+    phi = PyFloat_AsDouble(o);
+    return 1;
+  }
+  if (PyLong_Check(o)) {
+    phi = PyLong_AsDouble(o);
+    if (phi == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      why = "the law returned an int beyond the range of a double";
+      return 0;
+    }
+    return 1;
+  }
+  // numpy's scalars and arrays (numpy is loaded: the module's arrays are its)
+  static PyObject* const generic = py::object(py::module_::import("numpy").attr("generic")).release().ptr();
+  const bool scalar = PyObject_IsInstance(o, generic) == 1;
+  const bool array = !scalar && py::isinstance<py::array>(r);
+  if (scalar || (array && py::reinterpret_borrow<py::array>(r).ndim() == 0)) {
+    const char kind = r.attr("dtype").attr("kind").cast<std::string>()[0];
+    if (kind == 'i' || kind == 'u' || kind == 'f') {
+      phi = py::float_(py::reinterpret_borrow<py::object>(r)).cast<double>();
+      return 1;
+    }
+    why = "the law returned a numpy " + py::str(r.attr("dtype")).cast<std::string>() + ", not a number";
+    return 0;
+  }
+  if (array) {
+    why = "the law returned an array of shape " +
+          py::str(r.attr("shape")).cast<std::string>() + ", not a number";
+    return 0;
+  }
+  why = "the law returned " + typenamed(r) + ", not a number";
+  return 0;
+}
+
+// "Type: text" of the exception being handled, without the traceback; a text
+// that cannot be had (its __str__ raises) is said so.
+std::string exceptiontext(py::error_already_set& e) {
   const std::string type = py::str(e.type().attr("__name__")).cast<std::string>();
-  const std::string text = py::str(e.value()).cast<std::string>();
-  std::snprintf(why, ownWhyMax, "%s: %s", type.c_str(), text.c_str());
+  try {
+    return type + ": " + py::str(e.value()).cast<std::string>();
+  } catch (py::error_already_set& inner) {
+    const std::string why = py::str(inner.type().attr("__name__")).cast<std::string>();
+    return type + " (its text cannot be shown: str() raised " + why + ")";
+  } catch (py::cast_error&) {
+    return type + " (its text cannot be shown)";
+  }
 }
 
 // the start hook: the law's reset(obs) before the run's first call.
 int pystart(const OwnObservation& obs, void* context, char* why) {
+  if (simstopping()) {
+    copytext(why, ownWhyMax, "stopped");
+    return 1;
+  }
   PyLaw& law = *static_cast<PyLaw*>(context);
   py::gil_scoped_acquire gil;
-  auto holder = std::make_unique<PyObservation>(PyObservation{obs, true});
+  auto holder = std::make_unique<PyObservation>(PyObservation{obs, pathRecord[obs.I].uf, true});
   PyObservation* raw = holder.get();
+  std::string failed;
   try {
     py::object arg = py::cast(std::move(holder));
-    law.reset(arg);
+    {
+      InsideEngine inside;
+      law.reset(arg);
+    }
     raw->live = false;
     return 0;
   } catch (py::error_already_set& e) {
     raw->live = false;
-    pyerror(e, why);
-    return 1;
+    failed = exceptiontext(e);
+    if (e.matches(PyExc_KeyboardInterrupt) || e.matches(PyExc_SystemExit)) raiselater(*law.raised, e);
   }
+  copytext(why, ownWhyMax, failed.c_str());
+  return 1;
 }
 
 int pylaw(const OwnObservation& obs, void* context, double& phiDes, char* why) {
+  if (simstopping()) {
+    copytext(why, ownWhyMax, "stopped");
+    return 1;
+  }
   PyLaw& law = *static_cast<PyLaw*>(context);
   py::gil_scoped_acquire gil;
   ++law.calls;
-  auto holder = std::make_unique<PyObservation>(PyObservation{obs, true});
+  auto holder = std::make_unique<PyObservation>(PyObservation{obs, pathRecord[obs.I].uf, true});
   PyObservation* raw = holder.get();
+  std::string failed;
   try {
     py::object arg = py::cast(std::move(holder));
-    py::object r = law.f(arg);
-    raw->live = false;
-    if (!PyFloat_Check(r.ptr()) && !PyLong_Check(r.ptr()) && !py::isinstance<py::float_>(r)) {
-      // numpy scalars and other numbers convert through float()
-      try {
-        phiDes = py::float_(r).cast<double>();
-        return 0;
-      } catch (py::error_already_set& e) {
-        std::snprintf(why, ownWhyMax, "the law returned %s, not a number",
-                      py::str(py::type::of(r).attr("__name__")).cast<std::string>().c_str());
-        return 1;
-      }
+    py::object r;
+    {
+      InsideEngine inside;
+      r = law.f(arg);
     }
-    phiDes = r.cast<double>();
-    return 0;
+    raw->live = false;
+    if (lawvalue(r, phiDes, failed)) return 0;
   } catch (py::error_already_set& e) {
     raw->live = false;
-    pyerror(e, why);
-    return 1;
+    failed = exceptiontext(e);
+    // an interrupt or an exit ends the whole call, not only the law's run
+    if (e.matches(PyExc_KeyboardInterrupt) || e.matches(PyExc_SystemExit)) raiselater(*law.raised, e);
+  } catch (py::cast_error& e) {
+    raw->live = false;
+    failed = std::string("the law's value cannot be read: ") + e.what();
   }
+  copytext(why, ownWhyMax, failed.c_str());
+  return 1;
 }
 
 SimColumn columnsOrder[colCount] = {colT,  colS,     colTheta, colX,  colY,  colPhi, colKappa, colU, colDs,
@@ -102,27 +310,34 @@ SimColumn columnsOrder[colCount] = {colT,  colS,     colTheta, colX,  colY,  col
 struct Taken {
   unsigned schemes;
   py::list values;  // filled by the taker: one dict of samples per value, keyed (agv, mode)
+  Raised* raised;   // what failed in the taker, ending the call
 };
 
 int takesamples(int /*v*/, void* context) {
   Taken& t = *static_cast<Taken*>(context);
   py::gil_scoped_acquire gil;
-  py::dict samples;
-  for (int agv = 1; agv <= NAGV; ++agv)
-    for (int m = 0; m < NRUN; ++m) {
-      if (!simshown(t.schemes, m)) continue;
-      const int n = simsamplecount(agv, m);
-      py::dict cols;
-      for (const SimColumn c : columnsOrder) {
-        if (!simhascolumn(m, c)) continue;
-        py::array_t<double> a(n);
-        simcolumn(agv, m, c, a.mutable_data());
-        cols[simcolumnname(c)] = a;
+  InsideEngine inside;  // the arrays' memory may run a collector's finalizers
+  try {
+    py::dict samples;
+    for (int agv = 1; agv <= NAGV; ++agv)
+      for (int m = 0; m < NRUN; ++m) {
+        if (!simshown(t.schemes, m)) continue;
+        const int n = simsamplecount(agv, m);
+        py::dict cols;
+        for (const SimColumn c : columnsOrder) {
+          if (!simhascolumn(m, c)) continue;
+          py::array_t<double> a(n);
+          simcolumn(agv, m, c, a.mutable_data());
+          cols[simcolumnname(c)] = a;
+        }
+        samples[py::make_tuple(agv, m)] = cols;
       }
-      samples[py::make_tuple(agv, m)] = cols;
-    }
-  t.values.append(samples);
-  return 1;
+    t.values.append(samples);
+    return 1;
+  } catch (py::error_already_set& e) {
+    raiselater(*t.raised, e);  // a MemoryError: the call ends with it
+    return 0;
+  }
 }
 
 py::object orNone(bool has, double v) { return has ? py::object(py::float_(v)) : py::object(py::none()); }
@@ -220,10 +435,16 @@ py::list failedwarnings(const SimMessages& m) {
     if (end == std::string::npos) end = t.size();
     const std::string line = t.substr(at, end - at);
     if (line.find(": warning: ") != std::string::npos && line.find(" could not be computed: ") != std::string::npos)
-      warned.append(line);
+      warned.append(textpy(line));
     at = end + 1;
   }
   return warned;
+}
+
+// raises ValueError with the engine's message.
+[[noreturn]] void refuse(const SimMessages& said) {
+  PyErr_SetObject(PyExc_ValueError, textpy(stripped(said)).ptr());
+  throw py::error_already_set();
 }
 
 py::dict pathrecorddict(int I) {
@@ -274,7 +495,7 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
       row["limit_time"] = orNone(mechanismrow(a + 1).steered, r.limitTime);
       row["settle_time"] = orNone(r.settleTime >= 0.0, r.settleTime);
       row["outcome"] = simoutcomeword(v.outcome[a][m]);
-      row["message"] = (m == modeOwn) ? std::string(v.lawMessage[a]) : std::string();
+      row["message"] = textpy((m == modeOwn) ? std::string(v.lawMessage[a]) : std::string());
       table.append(row);
     }
   py::dict d;
@@ -286,92 +507,32 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
   return d;
 }
 
-// One computation: a dict with the path record and one dict per value (its
-// gains, table and samples). Refusals and failures raise ValueError.
-py::dict simulatepy(int path, const std::vector<double>& params, const std::vector<double>& fn, unsigned schemes,
-                    py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
-                    py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
-                    py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
-                    const std::string& setting, const std::vector<double>& settingValues, py::object period) {
-  Call c;
-  fill(c, path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, threads, lang, wheelbase, speeds,
-       points, delay, noise, seed);
-  if (setting != "fn") {
-    if (!simstudyof(setting.c_str(), c.s.study))
-      throw py::value_error("agvsim: no setting '" + setting + "' to study");
-    c.values = settingValues;
-    c.s.values = c.values.data();
-    c.s.valueCount = static_cast<int>(c.values.size());
-  }
-  PyLaw pl{law, 0, py::none()};
-  if (!law.is_none()) {
-    c.s.law = {pylaw, &pl};
-    if (py::hasattr(law, "reset")) {
-      pl.reset = law.attr("reset");
-      c.s.law.start = pystart;
-    }
-  }
-  if (!period.is_none()) {
-    c.s.lawPeriod = period.cast<double>();
-    // 0 is the interface's "every stage"; asked for, it is a period like any other and refused
-    if (c.s.lawPeriod == 0.0)
-      throw py::value_error("agvsim: period 0 s refused: a law's period must be a multiple of the 5 ms step "
-                            "from 0.005 to 1 s");
-  }
-  static std::vector<SimValue> values;  // owner: this call, under the package's lock
-  const size_t n = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
-  values.resize(n ? n : 1);
-  Taken taken{c.s.schemes, py::list()};
-  SimMessages said;
-  SimStatus st;
-  {
-    py::gil_scoped_release free;
-    st = simulate(c.s, values.data(), takesamples, &taken, said);
-  }
-  if (st != simOk) throw py::value_error(stripped(said));
-  py::dict out;
-  out["path_record"] = pathrecorddict(path);
-  py::list vals;
-  for (size_t v = 0; v < n; ++v) {
-    py::dict d = valuedict(values[v], c.s);
-    d["samples"] = taken.values[v];
-    vals.append(d);
-  }
-  out["values"] = vals;
-  out["law_calls"] = pl.calls;
-  out["messages"] = std::string(said.text, said.length);
-  SimMessages warned{};
-  simfnwarning(c.s, warned);
-  out["warning"] = stripped(warned);
-  out["failed"] = failedwarnings(said);
-  return out;
-}
+// A result's own copy of its path, for its queries: they read nothing of the
+// engine, so they answer inside a law and after any later computation.
+struct PyPath {
+  PathCopy path;
+};
 
-// The path's queries at every u of an array: x, y, theta, kappa and s, each an
-// array of u's shape; the path set up from its settings first.
-py::dict pathquerypy(int path, const std::vector<double>& params, py::object points, py::object wheelbase,
-                     py::object speeds, py::array_t<double, py::array::c_style | py::array::forcecast> u) {
-  Call c;
-  fill(c, path, params, {1.0}, plotOwnSchemes, py::none(), py::none(), py::none(), py::none(), py::none(), 0, "en",
-       wheelbase, speeds, points);
-  SimMessages said;
-  SimStatus st = simloadpoints(c.s, said);
-  if (st == simOk) st = simcheck(c.s, said);
-  if (st == simOk) st = simsetpath(c.s, said);
-  if (st != simOk) throw py::value_error(stripped(said));
+// x, y, theta, kappa and s at every u of an array, each an array of u's shape.
+py::dict pathquerypy(const PyPath& p, py::array_t<double, py::array::c_style | py::array::forcecast> u) {
   std::vector<py::ssize_t> shape(u.shape(), u.shape() + u.ndim());
   py::array_t<double> x(shape), y(shape), th(shape), k(shape), s(shape);
   const double* in = u.data();
   double *px = x.mutable_data(), *py_ = y.mutable_data(), *pt = th.mutable_data(), *pk = k.mutable_data(),
          *ps = s.mutable_data();
-  for (py::ssize_t i = 0; i < u.size(); ++i) {
-    SimPathQuery q;
-    simpathat(in[i], q);
-    px[i] = q.x;
-    py_[i] = q.y;
-    pt[i] = q.theta;
-    pk[i] = q.kappa;
-    ps[i] = q.s;
+  {
+    py::gil_scoped_release free;
+    static constexpr MemoTables fresh = memofilled();
+    auto memo = std::make_unique<MemoTables>(fresh);
+    for (py::ssize_t i = 0; i < u.size(); ++i) {
+      double pose[3];
+      pathpoint(p.path, *memo, in[i], pose);
+      px[i] = pose[0];
+      py_[i] = pose[1];
+      pt[i] = pose[2];
+      pk[i] = pathcurv(p.path, *memo, in[i]);
+      ps[i] = arclength(p.path, *memo, 0.0, in[i]);
+    }
   }
   py::dict d;
   d["x"] = x;
@@ -382,35 +543,102 @@ py::dict pathquerypy(int path, const std::vector<double>& params, py::object poi
   return d;
 }
 
-// The C++ hook the tests may use: the classic trackers' own phi_des through
-// the own-law slot, by name ("stanley", "pursuit").
-py::dict simulatehook(const std::string& name, int path, const std::vector<double>& params,
-                      const std::vector<double>& fn, unsigned schemes, int threads) {
-  Call c;
-  fill(c, path, params, fn, schemes, py::none(), py::none(), py::none(), py::none(), py::none(), threads, "en",
-       py::none(), py::none(), py::none());
-  if (name == "stanley") c.s.law = {ownstanley, nullptr};
-  else if (name == "pursuit") c.s.law = {ownpursuit, nullptr};
-  else throw py::value_error("agvsim: no built-in law named " + name);
-  static std::vector<SimValue> values;
-  values.resize(c.fn.size());
-  Taken taken{c.s.schemes, py::list()};
-  SimMessages said;
-  SimStatus st;
-  {
-    py::gil_scoped_release free;
-    st = simulate(c.s, values.data(), takesamples, &taken, said);
+// The values of one computation (owner: the computation, under engineLock).
+std::vector<SimValue> callValues;
+
+// computes the settings of c with the law (none: no own law in Python; then
+// builtin, when it has one) and returns a
+// dict of the path record, the path's copy, one dict per value (its gains,
+// table and samples), the law's calls and the messages. Refusals and failures
+// raise ValueError; Ctrl-C during it raises KeyboardInterrupt.
+py::dict computepy(Call& c, py::object law, OwnLaw builtin, const char* who, py::object period = py::none()) {
+  std::unique_lock<std::mutex> held = enterengine(who);
+  const size_t n = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
+  if (n > static_cast<size_t>(simValuesMax)) {
+    // refused before anything is sized by it
+    SimMessages said{};
+    said.length = std::snprintf(said.text, sizeof said.text, "%s: a study has 1 to %d %s values, not %zu",
+                                c.s.program, simValuesMax, simstudyname(c.s.study), n);
+    refuse(said);
   }
-  if (st != simOk) throw py::value_error(stripped(said));
+  Raised raised;
+  PyLaw pl{law, 0, &raised, py::none()};
+  if (!law.is_none()) {
+    c.s.law = {pylaw, &pl};
+    if (py::hasattr(law, "reset")) {
+      pl.reset = law.attr("reset");
+      c.s.law.start = pystart;
+    }
+  } else if (builtin.f) {
+    c.s.law = builtin;
+  }
+  if (!period.is_none()) {
+    c.s.lawPeriod = period.cast<double>();
+    // 0 is the interface's "every stage"; asked for, it is a period like any other and refused
+    if (c.s.lawPeriod == 0.0)
+      throw py::value_error("agvsim: period 0 s refused: a law's period must be a multiple of the 5 ms step "
+                            "from 0.005 to 1 s");
+  }
+  callValues.assign(n ? n : 1, SimValue{});
+  Taken taken{c.s.schemes, py::list(), &raised};
+  SimMessages said;
+  SimStatus st = simOk;
+  watched([&] { st = simulate(c.s, callValues.data(), takesamples, &taken, said); }, raised);
+  if (st != simOk) refuse(said);
   py::dict out;
+  out["path_record"] = pathrecorddict(c.s.I);
+  auto path = std::make_unique<PyPath>();
+  copypath(path->path);
+  out["path"] = py::cast(std::move(path));
   py::list vals;
-  for (size_t v = 0; v < c.fn.size(); ++v) {
-    py::dict d = valuedict(values[v], c.s);
+  for (size_t v = 0; v < n; ++v) {
+    py::dict d = valuedict(callValues[v], c.s);
     d["samples"] = taken.values[v];
     vals.append(d);
   }
   out["values"] = vals;
+  out["law_calls"] = pl.calls;
+  out["messages"] = textpy(std::string(said.text, said.length));
+  SimMessages warned{};
+  simfnwarning(c.s, warned);
+  out["warning"] = textpy(stripped(warned));
+  out["failed"] = failedwarnings(said);
   return out;
+}
+
+// One computation from the package's keyword values.
+py::dict simulatepy(int path, const std::vector<double>& params, const std::vector<double>& fn, unsigned schemes,
+                    py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
+                    py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
+                    py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
+                    const std::string& setting, const std::vector<double>& settingValues, py::object period) {
+  if (insideEngine) throw std::runtime_error("_agvsim.simulate cannot be called from inside a law");
+  Call c;
+  fill(c, path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, threads, lang, wheelbase, speeds,
+       points, delay, noise, seed);
+  if (setting != "fn") {
+    if (!simstudyof(setting.c_str(), c.s.study))
+      throw py::value_error("agvsim: no setting '" + setting + "' to study");
+    c.values = settingValues;
+    c.s.values = c.values.data();
+    c.s.valueCount = static_cast<int>(c.values.size());
+  }
+  return computepy(c, law, OwnLaw{nullptr, nullptr}, "_agvsim.simulate", period);
+}
+
+// The C++ hook the tests may use: the classic trackers' own phi_des through
+// the own-law slot, by name ("stanley", "pursuit").
+py::dict simulatehook(const std::string& name, int path, const std::vector<double>& params,
+                      const std::vector<double>& fn, unsigned schemes, int threads) {
+  if (insideEngine) throw std::runtime_error("_agvsim.simulate_hook cannot be called from inside a law");
+  Call c;
+  fill(c, path, params, fn, schemes, py::none(), py::none(), py::none(), py::none(), py::none(), threads, "en",
+       py::none(), py::none(), py::none());
+  OwnLaw builtin;
+  if (name == "stanley") builtin = {ownstanley, nullptr};
+  else if (name == "pursuit") builtin = {ownpursuit, nullptr};
+  else throw py::value_error("agvsim: no built-in law named " + name);
+  return computepy(c, py::none(), builtin, "_agvsim.simulate_hook");
 }
 
 }  // namespace
@@ -418,7 +646,9 @@ py::dict simulatehook(const std::string& name, int path, const std::vector<doubl
 PYBIND11_MODULE(_agvsim, m) {
   m.doc() = "agvsim's engine for the package agvsim; call agvsim.run and agvsim.study instead.";
   py::class_<PyObservation>(m, "Observation",
-                            "What an own law sees at one integrator stage: lengths in m, angles in rad, time in s.")
+                            "What an own law sees at one integrator stage: lengths in m, angles in rad, time in s.\n"
+                            "Its fields are a copy, frozen as they were at the call: an observation kept after\n"
+                            "the call still reads them. Its path queries hold only during the call.")
       .def_property_readonly("t", [](const PyObservation& p) { return p.o.t; }, "time since the run's start [s]")
       .def_property_readonly("agv", [](const PyObservation& p) { return p.o.AGV; }, "mechanism 1..3")
       .def_property_readonly("x", [](const PyObservation& p) { return p.o.x; }, "the vehicle's reference point [m]")
@@ -448,7 +678,7 @@ PYBIND11_MODULE(_agvsim, m) {
                              "the path's tangent angle at the front point's root [rad]")
       .def_property_readonly("phi_max", [](const PyObservation& p) { return p.o.phiMax; },
                              "the largest |phi_des| followed [rad]")
-      .def_property_readonly("uf", [](const PyObservation&) { return simpathrecord().uf; }, "the path's end parameter")
+      .def_property_readonly("uf", [](const PyObservation& p) { return p.uf; }, "the path's end parameter")
       .def_property_readonly("period",
                              [](const PyObservation& p) { return p.o.period > 0.0 ? py::object(py::float_(p.o.period))
                                                                                  : py::object(py::none()); },
@@ -485,9 +715,11 @@ PYBIND11_MODULE(_agvsim, m) {
              return ownuat(p.o, s);
            },
            "the path parameter at arc length s from the path's start [m] (0 before it, uf past its end)");
+  py::class_<PyPath>(m, "Path", "A result's own copy of its path, for its queries.")
+      .def("query", &pathquerypy, "x, y, theta [m, m, rad], kappa [1/m] and s [m] at an array of u");
   m.def("simulate", &simulatepy);
-  m.def("pathquery", &pathquerypy);
   m.def("simulate_hook", &simulatehook);
+  m.def("inside_law", [] { return insideEngine; }, "True on the thread of a law's call");
   m.attr("mode_own") = static_cast<int>(modeOwn);
   m.attr("threads_max") = threadsMax;
 }

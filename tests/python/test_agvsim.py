@@ -151,7 +151,7 @@ def failing(agv_failing, how):
 @pytest.mark.parametrize("how,message", [
     ("raise", "RuntimeError: too far from the path"),
     ("nan", "the own law returned nan, not a finite number"),
-    ("text", "the law returned str, not a number"),
+    ("text", "the law returned a str, not a number"),
 ])
 def test_a_failing_own_law_ends_only_its_run(how, message):
     sound = agvsim.run(schemes="all", law=failing(0, how))

@@ -66,6 +66,12 @@ COLOURS = {2: "#0072B2", 3: "#D55E00", 4: "#009E73", 5: "#CC79A7", 6: "#E69F00",
 _MECHANISMS = {1: "2DW1C", 2: "1FDW1FS", 3: "1RDW1FS"}
 
 
+def _outside_law(who):
+    # the engine is computing the very call that runs the law: another would overwrite it
+    if _agvsim.inside_law():
+        raise RuntimeError("%s cannot be called from inside a law" % who)
+
+
 def _number(name, v, allow_none=True):
     if v is None and allow_none:
         return None
@@ -119,18 +125,21 @@ def _arguments(path, params, fn, points, wheelbase, speeds):
 class PathQueries:
     """The path's queries, vectorised over numpy arrays of the parameter u.
 
-    point(u) -> (x, y, theta); curvature(u) -> kappa [1/m]; arclength(u) -> s [m];
-    query(u) -> a dict of all five (x, y, theta, kappa, s), each of u's shape.
+    point(u) -> (x [m], y [m], theta [rad]); curvature(u) -> kappa [1/m];
+    arclength(u) -> s [m] from u = 0; query(u) -> a dict of all five
+    (x, y, theta, kappa, s), each of u's shape.
+
+    They read the result's own copy of its path, never the engine: they answer
+    inside a law and after any later call, and a points path never reads its
+    file again.
     """
 
-    def __init__(self, path, params, points, wheelbase, speeds):
-        self._args = (path, list(params), points, wheelbase, speeds)
+    def __init__(self, path):
+        self._path = path
 
     def query(self, u):
         import numpy
-        u = numpy.asarray(u, dtype=float)
-        with _lock:
-            return _agvsim.pathquery(*self._args, u)
+        return self._path.query(numpy.asarray(u, dtype=float))
 
     def point(self, u):
         q = self.query(u)
@@ -274,7 +283,7 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     for text in out["failed"]:
         # a value of a study whose runs could not be computed: its rows carry the outcome
         warnings.warn(text, RuntimeWarning, stacklevel=3)
-    queries = PathQueries(path, params, points, wheelbase, speeds)
+    queries = PathQueries(out["path"])
     return [Result(v, out["path_record"], queries, out["law_calls"], out["messages"]) for v in out["values"]]
 
 
@@ -299,6 +308,7 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     period         the law's control period [s], a multiple of 0.005 from 0.005 to 1: the law
                    is called once a period and its phi_des held; None: at every stage
     """
+    _outside_law("agvsim.run")
     if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
         raise TypeError("agvsim: run takes one fn; agvsim.study takes a list")
     if params is None and path == 5:
@@ -322,6 +332,7 @@ def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=
     with V2 at its ratio): the list values of that setting at the one fn; the
     other keywords give the rest. Each Result's value is its setting's value.
     """
+    _outside_law("agvsim.study")
     if setting != "fn":
         if values is None or isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
             raise TypeError("agvsim: study of %r needs a list of values" % setting)
@@ -344,6 +355,7 @@ def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=
 
 def _hook(name, path, params, fn, schemes, threads=0):
     """the classic trackers' own phi_des through the own-law slot, in C++ (for the tests)."""
+    _outside_law("agvsim._hook")
     with _lock:
         out = _agvsim.simulate_hook(name, int(path), [float(p) for p in params], [float(f) for f in fn],
                                     _schemes(schemes, None) | (1 << SCHEMES["own"]), int(threads))

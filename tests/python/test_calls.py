@@ -1,0 +1,206 @@
+"""A call of the module under a user's hands: Ctrl-C during it, a law that
+calls the module, what a law returns and how it fails, and results that keep
+their path. A case that could hang runs in a child interpreter with a timeout."""
+import math
+import os
+import subprocess
+import sys
+import textwrap
+
+import numpy
+import pytest
+
+import agvsim
+
+# a child gets the module this interpreter imported
+PYTHONPATH = os.path.dirname(os.path.dirname(agvsim.__file__))
+
+
+def child(code, timeout=10):
+    """runs code in a fresh interpreter; returns its standard output."""
+    env = dict(os.environ, PYTHONPATH=PYTHONPATH)
+    p = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env,
+                       timeout=timeout)
+    assert p.returncode == 0, p.stderr
+    return p.stdout
+
+
+# A study that would take minutes, Ctrl-C'd after 0.3 s: the call raises
+# KeyboardInterrupt long before, no thread of it is left, and the next call works.
+INTERRUPTED = """
+    import os, signal, threading, time
+    import agvsim
+
+    def sleepy(o):
+        time.sleep(0.001)
+        return -0.5 * o.d
+
+    law = {law}
+    threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+    start = time.monotonic()
+    try:
+        agvsim.study(fn=[1.0] * 300, law=law, threads={threads})
+        print("returned")
+    except KeyboardInterrupt:
+        print("interrupted %.1f" % (time.monotonic() - start))
+    time.sleep(0.05)  # the timer's thread ends
+    print("threads", len(os.listdir("/proc/self/task")))
+    print("then", agvsim.run(schemes="P", threads={threads}).row(1, "P")["outcome"])
+"""
+
+
+@pytest.mark.parametrize("law,threads", [("None", 1), ("None", 4), ("sleepy", 1), ("lambda o: -0.5 * o.d", 4)])
+def test_ctrl_c_ends_a_study_at_once_and_leaves_the_module_usable(law, threads):
+    out = child(INTERRUPTED.format(law=law, threads=threads)).split("\n")
+    assert out[0].startswith("interrupted "), out
+    assert float(out[0].split()[1]) < 5.0  # the study alone would take minutes
+    assert out[1] == "threads 1"
+    assert out[2] == "then reached"
+
+
+def test_a_laws_keyboard_interrupt_ends_the_call():
+    calls = []
+
+    def law(o):
+        calls.append(o.t)
+        if len(calls) == 50:
+            raise KeyboardInterrupt
+        return 0.0
+
+    with pytest.raises(KeyboardInterrupt):
+        agvsim.study(fn=[1.0, 2.0, 3.0], schemes="P", law=law)
+    assert len(calls) == 50  # nothing more was asked of the law
+    assert agvsim.run(schemes="P").row(2, "P")["outcome"] == "reached"
+
+
+def test_a_law_that_calls_the_module_is_told_it_cannot_and_its_path_queries_work():
+    out = child("""
+        import numpy
+        import agvsim
+        from agvsim import _agvsim
+
+        prev = agvsim.run(path=15, params=(2, 1), schemes="P")
+        seen = []
+
+        def law(o):
+            if o.agv == 1 and o.t == 0.0:
+                seen.append(prev.path.point(numpy.array([0.5]))[1][0])
+                seen.append(prev.path.curvature([0.5])[0])
+                for call in (lambda: agvsim.run(), lambda: agvsim.study(fn=[1.0]),
+                             lambda: _agvsim.simulate(1, [1, 2, 2], [1.0] * 200, 4, None, None, None, None, None,
+                                                      None, 1, "en", None, None, None, None, None, None, "fn", [], None)):
+                    try:
+                        call()
+                        seen.append("computed")
+                    except RuntimeError as e:
+                        seen.append(str(e))
+            return -0.5 * o.d
+
+        r = agvsim.run(schemes="P", law=law)
+        print(r.row(1, "own")["outcome"] != "error")
+        for s in seen:
+            print(s)
+    """).split("\n")
+    assert out[0] == "True"
+    assert float(out[1]) == pytest.approx(2.0 * math.sin(0.5), abs=1e-12)
+    assert float(out[2]) == pytest.approx(0.5, abs=1e-12)
+    assert out[3:6] == ["agvsim.run cannot be called from inside a law",
+                        "agvsim.study cannot be called from inside a law",
+                        "_agvsim.simulate cannot be called from inside a law"]
+
+
+def test_a_results_path_is_its_own_copy(tmp_path):
+    points = tmp_path / "points.csv"
+    points.write_text("0,0\n1,0.1\n2,0.1\n3,0\n")
+    r5 = agvsim.run(path=5, points=str(points), schemes="P")
+    before = r5.path.query([0.0, 1.0, 2.5])
+    points.write_text("0,0\n1,3\n2,3\n3,0\n")
+    assert r5.path.point([1.0])[1][0] == pytest.approx(0.1, abs=1e-12)
+    points.unlink()
+    agvsim.run(path=11, params=(3, 1.5), schemes="P")
+    after = r5.path.query([0.0, 1.0, 2.5])
+    for k in before:
+        assert after[k].tobytes() == before[k].tobytes()
+
+
+def failing_after(n, value):
+    """a law that steers gently, then returns value (or raises it) on AGV 2 from its nth call."""
+    calls = [0]
+
+    def law(o):
+        if o.agv == 2:
+            calls[0] += 1
+            if calls[0] >= n:
+                if isinstance(value, BaseException):
+                    raise value
+                return value
+        return -0.5 * o.d
+    return law
+
+
+class Unprintable(Exception):
+    def __str__(self):
+        raise RuntimeError("no text")
+
+
+@pytest.fixture(scope="module")
+def sound():
+    """the runs of the gentle law that never fails."""
+    return agvsim.run(schemes="P", law=lambda o: -0.5 * o.d)
+
+
+# Whatever a law returns or raises ends only its own run, with the outcome
+# error and a message that says what it was.
+@pytest.mark.parametrize("value,message", [
+    ("0.3", "the law returned a str, not a number"),
+    (True, "the law returned a bool, not a number"),
+    (None, "the law returned None, not a number"),
+    ([0.1], "the law returned a list, not a number"),
+    (10 ** 400, "the law returned an int beyond the range of a double"),
+    (1j, "the law returned a complex, not a number"),
+    (numpy.bool_(True), "the law returned a numpy bool, not a number"),
+    (numpy.array([0.1]), "the law returned an array of shape (1,), not a number"),
+    (Unprintable(), "Unprintable (its text cannot be shown: str() raised RuntimeError)"),
+    (ValueError("é" * 300), "ValueError: " + "é" * 300),
+], ids=lambda v: type(v).__name__)
+def test_an_odd_return_or_failure_ends_only_the_laws_run(value, message, sound):
+    r = agvsim.run(schemes="P", law=failing_after(30, value))
+    for a, b in zip(sound.table, r.table):
+        if (b["agv"], b["mode"]) == (2, 7):
+            assert (b["outcome"], b["message"]) == ("error", message)
+        else:
+            assert a == b
+
+
+def test_a_long_message_is_cut_whole_characters_within_1000_bytes():
+    text = "経路から外れた。" * 200
+    r = agvsim.run(schemes="P", law=failing_after(1, RuntimeError(text)))
+    m = r.row(2, "own")["message"]
+    full = "RuntimeError: " + text
+    assert full.startswith(m) and 990 <= len(m.encode()) <= 1000
+
+
+@pytest.mark.parametrize("value", [numpy.float32(-0.01), numpy.int64(0), numpy.array(-0.01), numpy.uint8(0), 0])
+def test_a_law_may_return_a_real_numpy_scalar_or_an_int(value):
+    r = agvsim.run(schemes="P", law=lambda o: value)
+    plain = agvsim.run(schemes="P", law=lambda o: float(value))
+    assert r.table == plain.table
+    assert r.row(1, "own")["outcome"] != "error"
+
+
+def test_an_observation_kept_after_its_call_stays_as_it_was():
+    kept = []
+
+    def law(o):
+        if not kept:
+            kept.append(o)
+            kept.append((o.t, o.x, o.d, o.uf, o.lookahead))
+        return -0.5 * o.d
+
+    agvsim.run(schemes="P", law=law)
+    o, fields = kept
+    agvsim.run(path=15, params=(2, 1.1), schemes="P", law=lambda o: 0.0)
+    assert (o.t, o.x, o.d, o.uf, o.lookahead) == fields
+    assert o.uf == 4.0
+    with pytest.raises(ValueError):
+        o.point(1.0)
