@@ -184,6 +184,7 @@ const char* simoutcomeword(RunOutcome o) {
 
 SimStatus simloadpoints(const SimSettings& s, SimMessages& out) {
   cleartext(out);
+  language = s.lang;  // a refused file is said in the call's language
   if (!s.pointsFile) {
     clearpoints();
     return simOk;

@@ -88,18 +88,24 @@ def test_table_and_samples_are_the_exporters(args, kwargs):
 @pytest.mark.parametrize("kwargs,message", [
     (dict(params=(-1, 2, 2)), "agvsim: path 1 constant A=-1 refused: negative values are refused"),
     (dict(fn=0), "agvsim: fn=0 refused: fn must be greater than 0"),
-    (dict(steer_max=100), "agvsim: --steer-max 100 refused: it must be from 0.5 to 89.9 deg"),
-    (dict(offset=(0.9, 0)), "agvsim: --offset 0.9,0 refused on path 1: |d0| must be at most 0.5 m"),
+    (dict(steer_max=100), "agvsim: steer_max=100 refused: it must be from 0.5 to 89.9 deg"),
+    (dict(offset=(0.9, 0)), "agvsim: offset=(0.9, 0) refused on path 1: |d0| must be at most 0.5 m"),
     (dict(path=7, params=(1,)), "agvsim: path 7 is not a path number"),
     (dict(params=(1, 2)), "agvsim: path 1 needs 3 constants, not 2"),
     (dict(schemes="P,x"), "agvsim: the schemes need a list of P,d,D,pursuit,stanley,own, or all"),
     (dict(lookahead=0), "agvsim: the look-ahead needs a distance above 0 [m]"),
     (dict(lang="fr"), "agvsim: lang must be 'en' or 'ja', not 'fr'"),
-    (dict(delay=7), "agvsim: --delay 7 refused: the delay must be a multiple of the 5 ms step"),
-    (dict(noise=(-0.01, 0)), "agvsim: --noise -0.01,0 refused: a standard deviation must not be negative"),
+    (dict(delay=7), "agvsim: delay=7 refused: the delay must be a multiple of the 5 ms step"),
+    (dict(noise=(-0.01, 0)), "agvsim: noise=(-0.01, 0) refused: a standard deviation must not be negative"),
     (dict(path=5, params=()), "agvsim: path 5 needs a points file: its points are the path"),
     (dict(path=5, points="/nonexistent/points.csv"),
      "/nonexistent/points.csv: cannot read the points file (No such file or directory)"),
+    (dict(path=5, points="/nonexistent/points.csv", lang="ja"),
+     "/nonexistent/points.csv: 点列ファイルを読めない (No such file or directory)"),
+    (dict(steer_rate_max=20000), "agvsim: steer_rate_max=20000 refused: it must be from 1 to 10000 deg/s"),
+    (dict(path=2 ** 70), "agvsim: path=1180591620717411303424 refused: a path number is 1 to 5 or 11 to 16"),
+    (dict(seed=2 ** 63), "agvsim: seed=9223372036854775808 refused: a seed is a whole number from 0 to 2**53"),
+    (dict(threads=0), "agvsim: threads=0 refused: it needs a whole number >= 1"),
 ])
 def test_refusals_raise_value_error_with_the_message(kwargs, message):
     with pytest.raises(ValueError) as e:
@@ -249,7 +255,7 @@ def test_a_study_over_any_setting_is_each_value_run_alone(setting, values, kw):
         agvsim.study(setting="mass", values=(1, 2), **common)
     with pytest.raises(ValueError) as e:
         agvsim.study(setting="delay", values=(0, 7), **common)
-    assert "--study delay=7 refused: the delay must be a multiple of the 5 ms step" in str(e.value)
+    assert "the study's delay=7 refused: the delay must be a multiple of the 5 ms step" in str(e.value)
 
 
 

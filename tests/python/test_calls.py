@@ -204,3 +204,54 @@ def test_an_observation_kept_after_its_call_stays_as_it_was():
     assert o.uf == 4.0
     with pytest.raises(ValueError):
         o.point(1.0)
+
+
+def test_a_points_file_is_refused_in_the_calls_language_from_the_first_call():
+    out = child("""
+        import agvsim
+        for lang in ("en", "ja", "en"):
+            try:
+                agvsim.run(path=5, points="/nonexistent/points.csv", lang=lang)
+            except ValueError as e:
+                print(e)
+    """).split("\n")
+    assert out[:3] == ["/nonexistent/points.csv: cannot read the points file (No such file or directory)",
+                       "/nonexistent/points.csv: 点列ファイルを読めない (No such file or directory)",
+                       "/nonexistent/points.csv: cannot read the points file (No such file or directory)"]
+
+
+def test_a_refused_huge_study_takes_no_memory_first():
+    out = child("""
+        import resource
+        import agvsim
+        try:
+            agvsim.study(fn=[1.0] * 10 ** 6)
+        except ValueError as e:
+            print(e)
+        print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024)
+    """).split("\n")
+    assert out[0] == "agvsim: a study has 1 to 1000 fn values, not 1000000"
+    assert int(out[1]) < 100  # MiB: the values' store would be gigabytes
+
+
+def test_a_study_of_another_setting_takes_the_default_fn():
+    results = agvsim.study(setting="delay", values=[0, 50], schemes="P")
+    assert [(r.fn, r.value) for r in results] == [(1.0, 0.0), (1.0, 50.0)]
+
+
+def test_an_own_run_that_overflows_says_so_on_one_line():
+    # the 2DW1C swings from side to side and never gets to the end
+    r = agvsim.run(path=3, params=(0, 40), schemes="P", law=lambda o: math.copysign(0.5, math.sin(o.t)) - 0.3 * o.d)
+    row = r.row(1, "own")
+    assert row["outcome"] == "overflow"
+    assert row["message"] and row["message"].strip() == row["message"]
+
+
+def test_a_results_table_gains_and_record_are_handed_out_as_copies():
+    r = agvsim.run(schemes="P")
+    r.table[0]["count"] = -1
+    r.row(1, "P")["count"] = -1
+    r.gains["Kd1"] = -1
+    r.path_record["uf"] = -1
+    assert r.table[0]["count"] > 0 and r.row(1, "P")["count"] > 0
+    assert r.gains["Kd1"] > 0 and r.path_record["uf"] == 4.0

@@ -41,6 +41,7 @@ with the program's message; a wrong argument type raises TypeError.
 
 import math
 import numbers
+import re
 import threading
 import warnings
 
@@ -64,6 +65,19 @@ COLUMNS = ("t", "s", "theta", "x", "y", "phi", "kappa", "u",
 COLOURS = {2: "#0072B2", 3: "#D55E00", 4: "#009E73", 5: "#CC79A7", 6: "#E69F00", 7: "#000000"}
 
 _MECHANISMS = {1: "2DW1C", 2: "1FDW1FS", 3: "1RDW1FS"}
+
+
+# The engine's refusals name the exporter's options; the module's name the
+# keywords a caller typed: "--offset 0.3,-10 refused" is "offset=(0.3, -10) refused".
+_OPTION_PAIR = re.compile(r"--(offset|noise|speeds) ([^ ,]+),([^ ,]+) refused")
+_OPTION_ONE = re.compile(r"--(delay|steer-max|steer-rate-max|seed|wheelbase|lookahead|stanley-gain) ([^ ]+) refused")
+_OPTION_STUDY = re.compile(r"--study ([a-z-]+)=([^ ]+) refused")
+
+
+def _keywords(message):
+    message = _OPTION_PAIR.sub(lambda m: "%s=(%s, %s) refused" % m.groups(), message)
+    message = _OPTION_ONE.sub(lambda m: "%s=%s refused" % (m.group(1).replace("-", "_"), m.group(2)), message)
+    return _OPTION_STUDY.sub(lambda m: "the study's %s=%s refused" % m.groups(), message)
 
 
 def _outside_law(who):
@@ -109,9 +123,15 @@ def _schemes(schemes, law):
     return mask
 
 
+# The largest whole number a keyword passes to the engine as its int.
+_INT_MAX = 2 ** 31 - 1
+
+
 def _arguments(path, params, fn, points, wheelbase, speeds):
     if isinstance(path, bool) or not isinstance(path, numbers.Integral):
         raise TypeError("agvsim: path needs a whole number, not %s" % type(path).__name__)
+    if not 0 <= path <= _INT_MAX:
+        raise ValueError("agvsim: path=%d refused: a path number is 1 to 5 or 11 to 16" % path)
     if params is None:
         params = ()
     if isinstance(params, (str, bytes)) or not hasattr(params, "__len__"):
@@ -168,13 +188,27 @@ class Result:
         self.fn = value["fn"]
         self.setting = value["setting"]  # what a study varies: "fn", "delay", ...
         self.value = value["value"]      # its value in this result (fn itself in an fn study)
-        self.table = value["table"]
-        self.gains = value["gains"]
-        self.path_record = dict(path_record)
+        self._table = value["table"]
+        self._gains = value["gains"]
+        self._path_record = dict(path_record)
         self.path = path
         self.law_calls = law_calls
         self.messages = messages
         self._samples = value["samples"]
+
+    # The result's own data are handed out as copies: a caller's change to one
+    # changes nothing of the result.
+    @property
+    def table(self):
+        return [dict(row) for row in self._table]
+
+    @property
+    def gains(self):
+        return dict(self._gains)
+
+    @property
+    def path_record(self):
+        return dict(self._path_record)
 
     def samples(self, agv, scheme):
         """the samples of mechanism agv (1..3) under scheme (a name or a run mode 0..7)."""
@@ -187,9 +221,9 @@ class Result:
     def row(self, agv, scheme):
         """the table's row of mechanism agv under scheme."""
         m = SCHEMES[scheme] if isinstance(scheme, str) else int(scheme)
-        for r in self.table:
+        for r in self._table:
             if r["agv"] == agv and r["mode"] == m:
-                return r
+                return dict(r)
         raise KeyError("agvsim: no row of AGV %s under %r in this result" % (agv, scheme))
 
     def to_pandas(self):
@@ -262,6 +296,8 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     noise = _pair("noise", noise)
     if seed is not None and (isinstance(seed, bool) or not isinstance(seed, numbers.Integral)):
         raise TypeError("agvsim: seed needs a whole number, not %s" % type(seed).__name__)
+    if seed is not None and not 0 <= seed <= 2 ** 53:
+        raise ValueError("agvsim: seed=%d refused: a seed is a whole number from 0 to 2**53" % seed)
     if setting not in SETTINGS:
         raise ValueError("agvsim: setting needs one of %s, not %r" % (", ".join(SETTINGS), setting))
     values = [_number(setting, v, False) for v in values]
@@ -270,13 +306,19 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     elif isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
         raise TypeError("agvsim: threads needs a whole number, not %s" % type(threads).__name__)
     elif threads < 1:
-        raise ValueError("agvsim: threads needs a whole number >= 1")
+        raise ValueError("agvsim: threads=%d refused: it needs a whole number >= 1" % threads)
+    else:
+        # more workers than a batch has runs are as many as it has (the exporter's --threads)
+        threads = min(threads, _agvsim.threads_max)
     if not isinstance(lang, str):
         raise TypeError("agvsim: lang needs 'en' or 'ja'")
     with _lock:
-        out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
-                               stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
-                               seed, setting, values, period)
+        try:
+            out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
+                                   stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
+                                   seed, setting, values, period)
+        except ValueError as e:
+            raise ValueError(_keywords(str(e))) from None
     if out["warning"]:
         # fn values outside the range the loop is designed for are computed, as the exporter does
         warnings.warn(out["warning"], RuntimeWarning, stacklevel=3)
@@ -319,23 +361,26 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
                     law, threads, lang, wheelbase, speeds, points, delay, noise, seed, period=period)[0]
 
 
-def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=None, steer_max=None,
+def study(path=1, params=(1, 2, 2), fn=None, schemes="P,d,D", offset=None, steer_max=None,
           steer_rate_max=None, lookahead=None, stanley_gain=None, law=None, threads=None, lang="en",
           wheelbase=None, speeds=None, points=None, delay=None, noise=None, seed=None, setting="fn", values=None,
           period=None):
     """computes run(...) for every value of a study; returns one Result per value.
 
-    setting "fn" (default): the values are the list fn [Hz], all on one pool.
-    Any other of SETTINGS ("delay" [ms], "noise-d" [m], "noise-psi" [deg],
+    setting "fn" (default): the values are the list fn [Hz] (0.5, 1, 2 when left
+    out), all on one pool. Any other of SETTINGS ("delay" [ms], "noise-d" [m], "noise-psi" [deg],
     "lookahead" [m], "stanley-gain" [1/s], "offset-d" [m], "offset-psi" [deg],
     "steer-max" [deg], "steer-rate-max" [deg/s], "wheelbase" [m], "speed" V1 [m/s]
     with V2 at its ratio): the list values of that setting at the one fn; the
-    other keywords give the rest. Each Result's value is its setting's value.
+    other keywords give the rest (fn 1 Hz when left out). Each Result's value
+    is its setting's value.
     """
     _outside_law("agvsim.study")
     if setting != "fn":
         if values is None or isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
             raise TypeError("agvsim: study of %r needs a list of values" % setting)
+        if fn is None:
+            fn = 1.0
         if isinstance(fn, (list, tuple)) or (hasattr(fn, "__len__") and not isinstance(fn, str)):
             raise TypeError("agvsim: a study of %r takes one fn" % setting)
         fn = [fn]
@@ -343,6 +388,8 @@ def study(path=1, params=(1, 2, 2), fn=(0.5, 1.0, 2.0), schemes="P,d,D", offset=
     else:
         if values is not None:
             fn = values
+        if fn is None:
+            fn = (0.5, 1.0, 2.0)
         if isinstance(fn, (str, bytes)) or not hasattr(fn, "__iter__"):
             raise TypeError("agvsim: study needs a list of fn values")
         fn = list(fn)
