@@ -52,8 +52,12 @@ OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], i
       }
       value = argv[++i];
     }
+    if (*row->value && row->again && !*row->again) {
+      *row->again = value;
+      continue;
+    }
     if (*row->value) {
-      std::snprintf(why, whySize, "%s given twice", row->name);
+      std::snprintf(why, whySize, row->again ? "%s given three times" : "%s given twice", row->name);
       return optionsWrong;
     }
     *row->value = value;

@@ -3,7 +3,8 @@
 //
 // Every option with a value takes it as the next argument (--opt value) or
 // after an equals sign (--opt=value); a flag takes none. Each option may be
-// given once. Adding an option is one row of the program's table.
+// given once, or twice where its row has a second slot (a grid's two
+// settings). Adding an option is one row of the program's table.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,8 @@ struct OptionRow {
   const char** value;  // where its value goes (it stays nullptr when the option is absent);
                        // nullptr for a flag
   bool* flag;          // set when the flag is given; nullptr for an option with a value
+  const char** again = nullptr;  // where a second value goes (an option that may be given
+                                 // twice); nullptr: once only
 };
 
 // Result of reading the command line.
@@ -25,7 +28,7 @@ enum OptionsResult {
 // reads argv[1 .. argc-1] into the rows' slots; a flag met ends the reading
 // (what follows it is not read). optionsWrong for an argument that is no
 // option of the table, a missing value, a value given to a flag, or an option
-// given twice.
+// given twice (three times where it has a second slot).
 OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], int nrows, char* why,
                           int whySize);
 

@@ -13,3 +13,7 @@ int writesamples(FILE* f, unsigned schemes, bool header, bool withFn, double fn)
 // the same with the leading column named column holding value in every row
 // (a study of that setting), or none when column is null.
 int writesamples(FILE* f, unsigned schemes, bool header, const char* column, double value);
+// the same with leading columns named columns[0 .. count-1] holding values[0 ..
+// count-1] in every row (a grid of two settings: both; none when count is 0).
+int writesamples(FILE* f, unsigned schemes, bool header, const char* const columns[], const double values[],
+                 int count);

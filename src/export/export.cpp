@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <unistd.h>  // isatty
@@ -120,10 +121,14 @@ static const char usageTail[] =
     "                  list or a range a:b:c, as for --fn) at the one fn of --fn; NAME is\n"
     "                  fn (the same as --fn LIST), delay [ms], noise-d [m], noise-psi [deg],\n"
     "                  lookahead [m], stanley-gain [1/s], offset-d [m], offset-psi [deg],\n"
-    "                  steer-max [deg], steer-rate-max [deg/s], wheelbase [m] or speed\n"
-    "                  (V1 [m/s], V2 at the same ratio); the other options give the rest.\n"
-    "                  The table and the samples lead with a NAME column, and --plot draws\n"
-    "                  max |d| and RMS d against the value\n"
+    "                  steer-max [deg], steer-rate-max [deg/s], wheelbase [m], speed\n"
+    "                  (V1 [m/s], V2 at the same ratio) or seed (whole numbers 0 to 2^53,\n"
+    "                  with --noise); the other options give the rest. The table and the\n"
+    "                  samples lead with a NAME column, and --plot draws max |d| and RMS d\n"
+    "                  against the value. Given twice with two names, or once with --fn\n"
+    "                  LIST (fn first), a grid: the runs of every pair of values, the first\n"
+    "                  setting's outermost, at most 1000 values each and 100000 in all; the\n"
+    "                  table and the samples lead with both columns\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -274,8 +279,8 @@ static int parsefnlist(const char* s, double values[maxStudyValues]) {
 
 // Results of every value of the study, written by the study and read by the
 // table and the figure once all values are computed.
-static SimValue studyValues[maxStudyValues];
-static StudyPoint studyPoints[maxStudyValues];  // their summaries, for the study's figure
+// (allocated by main for the values of the call).
+static std::unique_ptr<SimValue[]> studyValues;
 
 // prints what a call of the simulation returned on standard error, as it came.
 static void saymessages(const SimMessages& m) {
@@ -292,15 +297,15 @@ constexpr double progressFixedBelow = 1e6;  // fn with two decimals below this, 
 
 // The setting the study varies, named in the progress line, the table's and
 // the samples' first column (set by main before the study).
-static const char* studyColumn = "fn";
+static const char* studyColumns[2] = {"fn", "fn"};  // the first setting, and a grid's second
 static const char* studyUnit = "Hz";
 
 // shows that value v of the n values, fn (or the value of the studied setting), is being computed.
 static void showprogress(double fn, int v, int n) {
   if (!progressShown) return;
   char line[progressWidth + 1];
-  if (std::strcmp(studyColumn, "fn") != 0)
-    std::snprintf(line, sizeof line, "%.14s %.4g %s: %d of %d", studyColumn, fn, studyUnit, v + 1, n);
+  if (std::strcmp(studyColumns[0], "fn") != 0)
+    std::snprintf(line, sizeof line, "%.14s %.4g %s: %d of %d", studyColumns[0], fn, studyUnit, v + 1, n);
   else
     std::snprintf(line, sizeof line, fn < progressFixedBelow ? "fn %.2f Hz: %d of %d" : "fn %.3g Hz: %d of %d", fn,
                   v + 1, n);
@@ -319,29 +324,30 @@ static void endprogress() {
 
 // What each value of a study passes on as it is taken.
 struct StudyRun {
-  const double* fn;   // the values of the studied setting (fn [Hz] in an fn study)
+  const SimSettings* sim;  // the study's settings: its values
   int n;              // how many
   FILE* samples;      // the samples file, or null
   bool writeFailed;   // writing the samples failed
-  bool column;        // the samples lead with the setting's column
+  int columns;        // the samples lead with the settings' columns: 0, 1 or a grid's 2
 };
 
 // takes value v of the study once it is in the store: its samples, or the end
 // of the study when they cannot be written.
 static int takevalue(int v, void* context) {
   StudyRun& s = *static_cast<StudyRun*>(context);
-  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, s.column ? studyColumn : nullptr, s.fn[v])) {
+  const double values[2] = {simvalue(*s.sim, v), simvalue2(*s.sim, v)};
+  if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, studyColumns, values, s.columns)) {
     s.writeFailed = true;
     return 0;
   }
-  if (v + 1 < s.n) showprogress(s.fn[v + 1], v + 1, s.n);
+  if (v + 1 < s.n) showprogress(simvalue(*s.sim, v + 1), v + 1, s.n);
   return 1;
 }
 
 // prints the table of the n values of the study: the '# gains' line of each
-// value before its fifteen rows, the header once after the first; with more
-// than one value every row starts with its fn.
-static void printtable(int n, bool column) {
+// value before its fifteen rows, the header once after the first; every row
+// starts with the values of the settings' columns (0, 1, or a grid's 2).
+static void printtable(int n, int columns) {
   const char* const row = "%d,%d,%d,%.10g,%.10g,%.10g,%.10g\n";
   for (int v = 0; v < n; ++v) {
     std::fputs("# gains", stdout);
@@ -351,16 +357,18 @@ static void printtable(int n, bool column) {
       std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], g.Kd, name[1], g.Kth, name[2], g.K3);
     }
     std::fputc('\n', stdout);
-    if (v == 0)
-      std::printf("%s%sagv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n", column ? studyColumn : "",
-                  column ? "," : "",
+    if (v == 0) {
+      for (int k = 0; k < columns; ++k) std::printf("%s,", studyColumns[k]);
+      std::printf("agv,mode,count,end_time,end_dist,max_abs_d,rms_d%s%s\n",
                   extendedMetrics ? ",limit_time,settle_time" : "", outcomeshown() ? ",outcome" : "");
+    }
     const StudyPoint& p = studyValues[v].point;
     for (int a = 0; a < NAGV; ++a) {
       for (int m = 0; m < NRUN; ++m) {
         if (!simshown(shownSchemes, m)) continue;
         const RunSummary& rs = p.run[a][m];
-        if (column) std::printf("%.10g,", p.fn);
+        if (columns > 0) std::printf("%.10g,", p.fn);
+        if (columns > 1) std::printf("%.10g,", studyValues[v].second);
         if (!extendedMetrics && !outcomeshown()) {
           std::printf(row, a + 1, m, rs.count, rs.endTime, rs.endDist, rs.maxAbsD, rs.rmsD);
           continue;
@@ -419,6 +427,7 @@ struct Arguments {
   const char* noise = nullptr;
   const char* seed = nullptr;
   const char* study = nullptr;
+  const char* study2 = nullptr;  // a grid's second --study
   bool help = false;
 };
 static Arguments args;
@@ -438,7 +447,7 @@ static const OptionRow optionRows[] = {
     {"--movie-size", &args.movieSize, nullptr}, {"--movie-marks", nullptr, &args.movieMarks},
     {"--wheelbase", &args.wheelbase, nullptr}, {"--speeds", &args.speeds, nullptr},
     {"--delay", &args.delay, nullptr},     {"--noise", &args.noise, nullptr},
-    {"--seed", &args.seed, nullptr},       {"--study", &args.study, nullptr},
+    {"--seed", &args.seed, nullptr},       {"--study", &args.study, nullptr, &args.study2},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -598,25 +607,38 @@ int main(int argc, char** argv) {
     return usage(msg);
   }
   sim.paramCount = nvals;
-  // --study NAME=LIST: fn's list, or another setting's beside the one fn of --fn.
+  // --study NAME=LIST, once or twice (a grid of two different settings): fn's
+  // list, or another setting's beside the one fn of --fn; with --fn LIST and
+  // one --study, fn is the grid's first setting.
   const char* fnList = args.fn;
-  const char* studyList = nullptr;
-  if (args.study) {
-    const char* eq = std::strchr(args.study, '=');
-    const std::string name = eq ? std::string(args.study, eq) : std::string(args.study);
-    if (!eq || !simstudyof(name.c_str(), sim.study)) {
+  SimStudy others[2];
+  const char* otherLists[2];
+  int nothers = 0;
+  for (const char* text : {args.study, args.study2}) {
+    if (!text) continue;
+    const char* eq = std::strchr(text, '=');
+    const std::string name = eq ? std::string(text, eq) : std::string(text);
+    SimStudy st = simStudyFn;
+    if (!eq || !simstudyof(name.c_str(), st)) {
       std::string msg = "--study needs NAME=LIST, NAME one of";
-      for (int st = 0; st < simStudyCount; ++st) msg += std::string(" ") + simstudyname(static_cast<SimStudy>(st));
+      for (int k = 0; k < simStudyCount; ++k) msg += std::string(" ") + simstudyname(static_cast<SimStudy>(k));
       return usage(msg.c_str());
     }
-    if (sim.study == simStudyFn) {
-      if (args.fn) return usage("--study fn=LIST and --fn both give fn: give one of them");
+    if (st == simStudyFn) {
+      if (fnList) return usage(args.fn ? "--study fn=LIST and --fn both give fn: give one of them"
+                                       : "--study names fn twice: a grid has two different settings");
       fnList = eq + 1;
-    } else {
-      if (!args.fn) return usage("--path and --fn are required");
-      studyList = eq + 1;
+      continue;
     }
+    if (nothers == 1 && others[0] == st) {
+      char msg[256];
+      std::snprintf(msg, sizeof msg, "--study names %s twice: a grid has two different settings", name.c_str());
+      return usage(msg);
+    }
+    others[nothers] = st;
+    otherLists[nothers++] = eq + 1;
   }
+  if (!fnList) return usage("--path and --fn are required");
   static double fnValues[maxStudyValues];
   const int nfn = parsefnlist(fnList, fnValues);
   if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
@@ -628,33 +650,53 @@ int main(int argc, char** argv) {
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
   sim.fn = fnValues;
   sim.fnCount = nfn;
-  if (studyList && nfn != 1) return usage("with --study NAME=LIST of another setting, --fn gives the one fn");
-  // The studied values: fn's own, or the other setting's.
-  static double settingValues[maxStudyValues];
-  const double* values = fnValues;
-  int nvalues = nfn;
-  if (studyList) {
-    nvalues = parsefnlist(studyList, settingValues);
-    const char* name = simstudyname(sim.study);
+  if (nfn > 1 && nothers == 2) return usage("a grid has two settings: --fn LIST and two --study are three");
+  // The studied values of the settings other than fn, in the order given.
+  static double settingValues[2][maxStudyValues];
+  int otherCounts[2] = {0, 0};
+  for (int k = 0; k < nothers; ++k) {
+    otherCounts[k] = parsefnlist(otherLists[k], settingValues[k]);
+    const char* name = simstudyname(others[k]);
     char msg[256];
-    if (nvalues == fnBadRange)
+    if (otherCounts[k] == fnBadRange)
       std::snprintf(msg, sizeof msg, "--study %s=a:b:c needs finite a <= b and a step c above 0", name);
-    else if (nvalues == fnTooMany)
+    else if (otherCounts[k] == fnTooMany)
       std::snprintf(msg, sizeof msg, "--study %s= names more than %d values", name, maxStudyValues);
-    else if (nvalues <= 0)
+    else if (otherCounts[k] <= 0)
       std::snprintf(msg, sizeof msg, "--study %s= needs a number, a list V1,V2,... or a range a:b:c", name);
-    if (nvalues <= 0) return usage(msg);
-    values = settingValues;
-    sim.values = settingValues;
-    sim.valueCount = nvalues;
+    if (otherCounts[k] <= 0) return usage(msg);
   }
-  studyColumn = simstudyname(sim.study);
+  // fn first when it has several values, then the others as given
+  const bool fnFirst = nfn > 1 || nothers == 0;
+  if (!fnFirst) {
+    sim.study = others[0];
+    sim.values = settingValues[0];
+    sim.valueCount = otherCounts[0];
+  }
+  const int secondAt = fnFirst ? 0 : 1;  // the other setting that is the grid's second
+  if (nothers > secondAt) {
+    sim.study2 = others[secondAt];
+    sim.values2 = settingValues[secondAt];
+    sim.valueCount2 = otherCounts[secondAt];
+  }
+  const bool grid = sim.study2 != simStudyFn;
+  const int nvalues = fnFirst ? nfn * (grid ? sim.valueCount2 : 1) : sim.valueCount * (grid ? sim.valueCount2 : 1);
+  if (grid && static_cast<double>(fnFirst ? nfn : sim.valueCount) * sim.valueCount2 > simGridMax) {
+    char msg[256];
+    std::snprintf(msg, sizeof msg, "a grid has at most %d values in all, not %d x %d", simGridMax,
+                  fnFirst ? nfn : sim.valueCount, sim.valueCount2);
+    return usage(msg);
+  }
+  studyValues.reset(new SimValue[nvalues]);
+  studyColumns[0] = simstudyname(sim.study);
+  studyColumns[1] = simstudyname(sim.study2);
   static StudyAxis axis;
   axis = simstudyaxis(sim.study);
-  axis.fn = studyList ? fnValues[0] : 0.0;
+  axis.fn = fnFirst ? 0.0 : fnValues[0];
   studyUnit = axis.unit;
-  // the table and the samples lead with the setting: in an fn study of several values, in any other study
-  const bool settingColumn = studyList ? true : nfn > 1;
+  // the table and the samples lead with the settings: in an fn study of several values, in any other study,
+  // both of a grid
+  const int settingColumns = grid ? 2 : (!fnFirst || nfn > 1) ? 1 : 0;
   if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
     return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
   sim.schemes = shownSchemes;
@@ -704,10 +746,10 @@ int main(int argc, char** argv) {
   if (pathStatus != simOk) return abandon(outs);
   if (!takescenario(sim, args.offset, args.steerMax, args.steerRate)) return abandon(outs);
   progressShown = isatty(fileno(stderr)) != 0;
-  StudyRun study{values, nvalues, outs[outSamples].f, false, settingColumn};
-  showprogress(values[0], 0, nvalues);
+  StudyRun study{&sim, nvalues, outs[outSamples].f, false, settingColumns};
+  showprogress(simvalue(sim, 0), 0, nvalues);
   sim.alsoRuns = runsneeded(nvalues, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
-  const SimStatus runStatus = simrun(sim, studyValues, takevalue, &study, said);
+  const SimStatus runStatus = simrun(sim, studyValues.get(), takevalue, &study, said);
   // a study's warnings of the values it could not compute stand below the wiped progress line
   if (runStatus == simOk) endprogress();
   saymessages(said);
@@ -727,10 +769,11 @@ int main(int argc, char** argv) {
     }
   }
   if (FILE* f = outs[outPlot].f) {
+    std::unique_ptr<StudyPoint[]> studyPoints(new StudyPoint[nvalues]);  // the values' summaries for the figure
     for (int v = 0; v < nvalues; ++v) studyPoints[v] = studyValues[v].point;
     errno = 0;
     const int drawn = (nvalues == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
-                                     : plotstudy(f, plotFormat, I, studyPoints, nvalues, axis, shownSchemes);
+                                     : plotstudy(f, plotFormat, I, studyPoints.get(), nvalues, axis, shownSchemes);
     const int error = errno;
     if (!drawn) {
       saydrawingfailed(f, args.plot, error);
@@ -745,7 +788,7 @@ int main(int argc, char** argv) {
   const PathRecord& pr = simpathrecord();
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
-  printtable(nvalues, settingColumn);
+  printtable(nvalues, settingColumns);
   if (!outfinishstream(stdout, "standard output")) return abandon(outs);
   if (!outfinishstream(stderr, "standard error")) return abandon(outs);
   return commitoutputs(outs) ? 0 : abandon(outs);

@@ -121,4 +121,38 @@ TEST(Options, ReadOnceLeftToRight) {
   }
 }
 
+// An option with a second slot (a grid's --study) takes a second value, and
+// refuses a third; the others stay once-only beside it.
+TEST(Options, ASecondSlotTakesOneMoreValue) {
+  struct Case {
+    std::vector<std::string> args;
+    OptionsResult result;
+    const char* first;
+    const char* second;
+    const char* why;
+  } cases[] = {
+      {{"--s", "x"}, optionsRead, "x", "(none)", ""},
+      {{"--s", "x", "--s=y"}, optionsRead, "x", "y", ""},
+      {{"--s=x", "--a", "1", "--s", "x"}, optionsRead, "x", "x", ""},  // the same text twice: its reader refuses it
+      {{"--s", "x", "--s", "y", "--s", "z"}, optionsWrong, "x", "y", "--s given three times"},
+      {{"--s", "x", "--a", "1", "--a", "2"}, optionsWrong, "x", "(none)", "--a given twice"},
+  };
+  for (const Case& c : cases) {
+    const char* a = nullptr;
+    const char* first = nullptr;
+    const char* second = nullptr;
+    const OptionRow rows[] = {{"--a", &a, nullptr}, {"--s", &first, nullptr, &second}};
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& s : args) argv.push_back(&s[0]);
+    char why[256] = "";
+    const OptionsResult r = readoptions(static_cast<int>(args.size()), argv.data(), rows, 2, why, sizeof why);
+    EXPECT_EQ(r, c.result) << c.args.size();
+    EXPECT_STREQ(why, c.why);
+    EXPECT_STREQ(first ? first : "(none)", c.first);
+    EXPECT_STREQ(second ? second : "(none)", c.second);
+  }
+}
+
 }  // namespace

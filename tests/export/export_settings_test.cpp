@@ -308,7 +308,10 @@ TEST(ExportStudy, NamesListsAndTheOneFn) {
       {"--fn 1 --study speed", "--study needs NAME=LIST, NAME one of fn delay noise-d noise-psi lookahead"},
       {"--fn 1 --study mass=1,2", "--study needs NAME=LIST"},
       {"--fn 1 --study fn=1,2", "--study fn=LIST and --fn both give fn"},
-      {"--fn 1,2 --study delay=0,5", "with --study NAME=LIST of another setting, --fn gives the one fn"},
+      {"--fn 1,2 --study delay=0,5 --study seed=1", "a grid has two settings: --fn LIST and two --study are three"},
+      {"--fn 1 --study delay=0 --study delay=5", "--study names delay twice: a grid has two different settings"},
+      {"--study fn=1 --study fn=2", "--study names fn twice"},
+      {"--fn 1 --study delay=0 --study seed=1 --study speed=1", "--study given three times"},
       {"--study delay=0,5", "--path and --fn are required"},
       {"--fn 1 --study delay=10:0:5", "--study delay=a:b:c needs finite a <= b"},
       {"--fn 1 --study delay=x", "--study delay= needs a number"},
@@ -392,6 +395,55 @@ TEST(ExportStudy, TheSameBytesAtAnyThreadCount) {
     EXPECT_EQ(slurp(file + "8.csv"), samples) << study;
     const std::string name = std::string(study).substr(0, std::string(study).find('='));
     EXPECT_EQ(samples.rfind(name + ",agv,mode,k,t,", 0), 0u) << study;
+    std::remove((file + "1.csv").c_str());
+    std::remove((file + "8.csv").c_str());
+  }
+}
+
+// A grid of two settings is the one-setting studies it is made of: for each
+// value of the first, the study of the second, row for row, with the first's
+// column added before and the same '# gains' lines. The first may be fn (--fn
+// LIST), a run's own setting or a global one, and the second either; the
+// samples lead with both columns, and the bytes are those of any thread count.
+TEST(ExportGrid, IsTheStudiesItIsMadeOf) {
+  struct First {
+    std::string value;  // as the table prints it
+    std::string alone;  // the options of the study of the second at that value
+  };
+  struct Case {
+    const char* grid;    // the grid's options
+    const char* first;   // the first setting's name
+    std::vector<First> firsts;
+    const char* second;  // the second setting's name
+  } cases[] = {
+      {"--fn 0.5,1 --study delay=0,60", "fn",
+       {{"0.5", "--fn 0.5 --study delay=0,60"}, {"1", "--fn 1 --study delay=0,60"}}, "delay"},
+      {"--fn 1 --study speed=0.5,1 --study delay=0,60", "speed",  // V2 at its ratio to V1
+       {{"0.5", "--fn 1 --speeds 0.5,0.25 --study delay=0,60"}, {"1", "--fn 1 --study delay=0,60"}}, "delay"},
+      {"--fn 1 --study delay=0,60 --study offset-d=0.02,0.05", "delay",
+       {{"0", "--fn 1 --study offset-d=0.02,0.05"}, {"60", "--fn 1 --delay 60 --study offset-d=0.02,0.05"}},
+       "offset-d"},
+  };
+  const std::string common = "--path 3 --params 0,5 --schemes P,pursuit --offset 0.01,0 ";
+  const std::string file = testing::TempDir() + "settings_grid_" + std::to_string(getpid());
+  for (const Case& c : cases) {
+    const Result grid = runexport(common + c.grid + " --samples " + file + "1.csv --threads 1");
+    ASSERT_EQ(grid.status, 0) << c.grid << ": " << grid.err;
+    EXPECT_NE(grid.out.find(std::string("\n") + c.first + "," + c.second + ",agv,mode,count,"), std::string::npos)
+        << c.grid;
+    std::vector<std::string> gains;
+    for (const First& x : c.firsts) {
+      const Result one = runexport(common + x.alone);
+      ASSERT_EQ(one.status, 0) << x.alone << ": " << one.err;
+      EXPECT_EQ(block(grid.out, x.value), block(one.out, "")) << c.grid << " at " << x.value;
+      for (const std::string& g : gainslines(one.out)) gains.push_back(g);
+    }
+    EXPECT_EQ(gainslines(grid.out), gains) << c.grid;
+    const Result many = runexport(common + c.grid + " --samples " + file + "8.csv --threads 8");
+    EXPECT_EQ(many.out, grid.out) << c.grid;
+    const std::string samples = slurp(file + "1.csv");
+    EXPECT_EQ(slurp(file + "8.csv"), samples) << c.grid;
+    EXPECT_EQ(samples.rfind(std::string(c.first) + "," + c.second + ",agv,mode,k,t,", 0), 0u) << c.grid;
     std::remove((file + "1.csv").c_str());
     std::remove((file + "8.csv").c_str());
   }
