@@ -125,6 +125,46 @@ def _poles(agv, V, Lw, tau, T, q_d, q_psi, r):
     return w, -s[0].real / w
 
 
+# The weights of LQR.from_fn by what they depend on: a design, not a run's state,
+# found once per mechanism, speed, wheel base, step and period a process meets.
+_FROM_FN = {}
+
+
+def _fnweights(fn, agv, V, Lw, tau, T):
+    """(q_d, q_psi, r) that place the closed loop's slowest pole pair on a straight line
+    without delay at the natural frequency 2 pi fn and the damping 1/sqrt 2.
+
+    d'' = (V^2 / Lw) u: the continuous-time LQR of q_d d^2 + r u^2 on it has the
+    natural frequency (q_d b^2 / r)^(1/4) and the damping 1/sqrt 2 exactly; the
+    hold, the steering's lag and the mechanism's model move the poles a little,
+    which Newton's steps on (ln r, c), q_psi = c q_d / W^2 with c >= 0, take out."""
+    W = 2.0 * math.pi * fn
+    zeta = 1.0 / math.sqrt(2.0)
+    b = V * V / Lw
+    r0 = b * b / W ** 4
+
+    def miss(p):
+        w, z = _poles(agv, V, Lw, tau, T, 1.0, p[1] / (W * W), r0 * math.exp(p[0]))
+        return numpy.array([math.log(w / W), z / zeta - 1.0])
+
+    p = numpy.zeros(2)
+    f = miss(p)
+    for _ in range(8):
+        if numpy.abs(f).max() < 1e-9:
+            break
+        step = 1e-6
+        J = numpy.column_stack([(miss(p + step * e) - f) / step for e in numpy.eye(2)])
+        if p[1] <= 0.0 and numpy.linalg.solve(J, -f)[1] < 0.0:
+            # the damping would need a negative weight: keep q_psi = 0, fit the frequency
+            p[0] -= f[0] / J[0, 0]
+            p[1] = 0.0
+        else:
+            p = p + numpy.linalg.solve(J, -f)
+            p[1] = max(p[1], 0.0)
+        f = miss(p)
+    return 1.0, p[1] / (W * W), r0 * math.exp(p[0])
+
+
 class _Designed:
     """what LQR and MPC share: the weights, the period, and the design of each run at its start."""
 
@@ -185,9 +225,6 @@ class LQR(_Designed):
     acts on what it knows is late. From scipy.linalg.solve_discrete_are.
     """
 
-    #: the curvatures [1/m] the gain is designed for: a run meets a few hundred of them at most
-    curvature_step = 0.01
-
     def __init__(self, q_d, q_psi, r, period=0.05):
         super().__init__(q_d, q_psi, r, period)
 
@@ -205,51 +242,26 @@ class LQR(_Designed):
     def _weights(self, agv, V, Lw, tau, T):
         if self.fn is None:
             return self.q_d, self.q_psi, self.r
-        from scipy.optimize import least_squares
-        W = 2.0 * math.pi * self.fn
-        zeta = 1.0 / math.sqrt(2.0)
-        # d'' = (V^2 / Lw) u: the continuous-time LQR of q_d d^2 + r u^2 on it has
-        # the natural frequency (q_d b^2 / r)^(1/4) and the damping 1/sqrt 2
-        # exactly; the hold, the steering's lag and the 1FDW1FS's speed move the
-        # poles a little, which the search takes out (q_psi = c q_d / W^2, c >= 0).
-        b = V * V / Lw
-        r0 = b * b / W ** 4
-
-        def miss(p):
-            w, z = _poles(agv, V, Lw, tau, T, 1.0, p[1] / (W * W), r0 * math.exp(p[0]))
-            return [math.log(w / W), z / zeta - 1.0]
-
-        p = least_squares(miss, [0.0, 0.0], bounds=([-math.inf, 0.0], [math.inf, math.inf]), xtol=1e-12,
-                          ftol=1e-12, gtol=1e-12).x
-        return 1.0, p[1] / (W * W), r0 * math.exp(p[0])
+        key = (self.fn, agv, V, Lw, tau, T)
+        got = _FROM_FN.get(key)
+        if got is None:
+            got = _FROM_FN[key] = _fnweights(self.fn, agv, V, Lw, tau, T)
+        return got
 
     def reset(self, obs):
-        self._start(obs)
-        self.gains = {}
-        self.K = self._gain(0.0)
-        # the commands in flight (their departures from the feed-forward), oldest first
-        self.flight = [0.0] * self.n_in
-
-    def _gain(self, kappa):
-        """the gain of the model about curvature kappa [1/m], designed once per curvature
-        (to curvatureStep) a run meets: on a curve the steering's yaw gain grows by
-        1/cos^2 of the feed-forward angle, which a gain of the straight line would not know."""
         from scipy.linalg import solve_discrete_are
-        key = round(kappa / self.curvature_step)
-        K = self.gains.get(key)
-        if K is not None:
-            return K
+        self._start(obs)
         q_d, q_psi, r = self.weights
-        A, B = _model(self.agv, self.V, self.Lw, key * self.curvature_step, self.tau)
+        A, B = _model(self.agv, self.V, self.Lw, 0.0, self.tau)
         Phi, Gam = _hold(A, B, self.T)
         F, G, self.n_in = _augmented(Phi, Gam, A, B, self.T, self.delay)
         Q = numpy.zeros(F.shape)
         Q[0, 0], Q[1, 1] = q_d, q_psi
         R = numpy.array([[r]])
         P = solve_discrete_are(F, G, Q, R)
-        K = [float(k) for k in numpy.linalg.solve(R + G.T @ P @ G, G.T @ P @ F)[0]]
-        self.gains[key] = K
-        return K
+        self.K = [float(k) for k in numpy.linalg.solve(R + G.T @ P @ G, G.T @ P @ F)[0]]
+        # the commands in flight (their departures from the feed-forward), oldest first
+        self.flight = [0.0] * self.n_in
 
     def __call__(self, obs):
         Lw = self.Lw
@@ -258,8 +270,11 @@ class LQR(_Designed):
         if self.steered:
             x.append(self._steering_seen(obs) - ff)
         x.extend(self.flight)
-        K = self.K if obs.kappa_r == 0.0 else self._gain(obs.kappa_r)
-        u = -sum(k * v for k, v in zip(K, x))
+        # On a curve the yaw rate's gain per radian of steering is the straight
+        # line's over cos^2 of the feed-forward angle (over cos for the 1FDW1FS):
+        # the command is scaled back by it, so that the loop keeps its design.
+        c = math.cos(ff)
+        u = -sum(k * v for k, v in zip(self.K, x)) * (c if self.agv == 2 else c * c)
         if self.n_in:
             self.flight = self.flight[1:] + [u]
         phi_des = ff + u
