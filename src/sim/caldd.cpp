@@ -327,30 +327,29 @@ void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, d
     uF = 0.0;
     return;
   }
-  double e;  // F's offset as caldd gives it: from the end point past the end
-  if (past) {
-    const double ex = xF - pr.xe, ey = yF - pr.ye;
-    e = std::sqrt(ex * ex + ey * ey);
-  } else {
-    e = lateraldistance(xF, yF, S, C, pstar);
-  }
   // Past the end (a root beyond uf lies on the family's formula continued: the
   // next wave, or a closed path's start again) F is measured on the end tangent.
   if (!(ustar >= pr.uf)) {  // on the path (a root that is not a number too, as caldd takes it)
     double pose[3];
     pathpoint(mt, ustar, I, pose);
-    eF = e;
+    eF = lateraldistance(xF, yF, S, C, pstar);
     thF = pose[2];
     uF = ustar;
     return;
   }
   // F's lateral line (xF, yF) + e (sin th, -cos th) meets the end tangent
   // through (xe, ye) along the end angle where the cross product with the
-  // tangent vanishes; the lines are near parallel only when F points across.
+  // tangent vanishes. Where the two lines run within axisMin of parallel (F
+  // points across the end tangent) they meet far off, and a small turn moves
+  // the crossing without bound: F's offset is then its distance from the end
+  // point, as caldd measures a vehicle whose lateral line meets the path
+  // nowhere before Um. Never the family's formula past uf: at a run's first
+  // stage as at every other.
   const double ct = std::cos(pr.the), st = std::sin(pr.the);
   const double across = S * st + C * ct;  // cos(th - the)
-  const double lever = (xF - pr.xe) * st - (yF - pr.ye) * ct;
-  eF = (std::fabs(across) > axisMin) ? -lever / across : e;
+  const double ex = xF - pr.xe, ey = yF - pr.ye;
+  const double lever = ex * st - ey * ct;
+  eF = (std::fabs(across) > axisMin) ? -lever / across : std::sqrt(ex * ex + ey * ey);
   thF = pr.the;
   uF = pr.uf;
 }

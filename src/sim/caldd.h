@@ -54,6 +54,8 @@ double caldd(int I, double x, double y, double th, double u0, const ReferencePoi
 // from u0. Writes its signed offset eF [m] (+ when the path is right of F), the
 // path's tangent angle thF [rad] and the root uF there. From the end
 // parameter uf on the path goes on as its end tangent (for every family, a
-// closed one too): eF is the offset from that line and thF its angle, uF = uf.
+// closed one too): eF is the offset from that line along F's lateral line (F's
+// distance from the end point where the two run within 5.7 degrees of
+// parallel), thF its angle, uF = uf; at every stage, a run's first included.
 void calfront(MemoTables& mt, int I, double x, double y, double th, double u0, double& eF,
               double& thF, double& uF);

@@ -114,6 +114,7 @@ struct ReferenceCase {
   int nconst;
   double constants[3];
   double steerMaxDeg;  // 0: no limit set
+  double fn;           // [Hz]
   int a, m;
   int sample;        // -1: the run's end
   double want;       // e_F at the sample, or end_dist at the end
@@ -123,13 +124,26 @@ struct ReferenceCase {
 
 const ReferenceCase referenceCases[] = {
     // F's root passes the cosine's end at sample 275: it is measured on the end tangent
-    {"cosine, 1FDW1FS, Stanley, e_F at sample 275", 1, 3, {1, 2, 2}, 0, 1, modeStanley, 275,
+    {"cosine, 1FDW1FS, Stanley, e_F at sample 275", 1, 3, {1, 2, 2}, 0, 1.0, 1, modeStanley, 275,
      -0.005942843409, 0, 0},
     // on a closed path F past the end would otherwise meet the start again
-    {"R = 2 circle, 1FDW1FS, Stanley, end", 15, 2, {2, 1}, 0, 1, modeStanley, -1, 0.1953155928, 511, 0},
+    {"R = 2 circle, 1FDW1FS, Stanley, end", 15, 2, {2, 1}, 0, 1.0, 1, modeStanley, -1, 0.1953155928, 511, 0},
     // the caster keeps its 1.57 rad under a 10 degree steering limit
-    {"cosine, 2DW1C, pure pursuit, steering limit 10 deg", 1, 3, {1, 2, 2}, 10, 0, modePursuit, -1,
+    {"cosine, 2DW1C, pure pursuit, steering limit 10 deg", 1, 3, {1, 2, 2}, 10, 1.0, 0, modePursuit, -1,
      0.003793948358, 368, 0.00998551733},
+    // F stands past the end of a short steep quadratic at the start, its lateral
+    // line within 5.7 degrees of parallel to the end tangent: its distance from
+    // the end point (the formula continued past uf would give -9.881267322)
+    {"quadratic 2.51,0.504 at 3.67 Hz, 2DW1C, Stanley, e_F at sample 0", 3, 2, {2.51, 0.504}, 0, 3.67, 0,
+     modeStanley, 0, 2.558537864, 0, 0},
+    // the same path's 1RDW1FS turns away in its first interval: its start stays sample 0
+    {"quadratic 2.51,0.504 at 3.67 Hz, 1RDW1FS, Stanley, end", 3, 2, {2.51, 0.504}, 0, 3.67, 2, modeStanley, -1,
+     2.554160712, 1, 0},
+    // F's lateral line runs near parallel to the end tangent for most of the
+    // run: the count of an independent reading of the rule (the formula
+    // continued past uf gave 62); the end distance is this program's
+    {"quadratic 2.49,1.9 at 2.54 Hz, 2DW1C, Stanley, end", 3, 2, {2.49, 1.9}, 0, 2.54, 0, modeStanley, -1,
+     2.682933271, 54, 0},
 };
 
 TEST(RunReference, StanleyPastTheEndAndTheCasterUnderASteeringLimitAgreeWithAnIndependentImplementation) {
@@ -137,7 +151,7 @@ TEST(RunReference, StanleyPastTheEndAndTheCasterUnderASteeringLimitAgreeWithAnIn
     scenario = scenarioDefaults;
     if (c.steerMaxDeg > 0) setsteermax(c.steerMaxDeg);
     choosepath(c.I, c.nconst, c.constants);
-    setloop(1.0);
+    setloop(c.fn);
     calrun(c.I, c.a, c.m, run);
     scenario = scenarioDefaults;
     ASSERT_TRUE(runended(run.outcome)) << c.what;
