@@ -255,3 +255,21 @@ def test_a_results_table_gains_and_record_are_handed_out_as_copies():
     r.path_record["uf"] = -1
     assert r.table[0]["count"] > 0 and r.row(1, "P")["count"] > 0
     assert r.gains["Kd1"] > 0 and r.path_record["uf"] == 4.0
+
+
+def test_the_plot_shows_a_run_of_one_sample_crosses_a_run_that_failed_and_has_legends():
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    # the own run fails in its first interval: one sample, and no end reached
+    r = agvsim.run(schemes="P", law=lambda o: 0.0 if o.t < 0.01 else 1 / 0)
+    assert len(r.samples(1, "own")["t"]) == 1
+    fig = r.plot(agvs=(1,))
+    plan, dev = fig.axes
+    for panel in (plan, dev):
+        own = [l for l in panel.get_lines() if l.get_label() == "own"]
+        assert own and own[0].get_marker() == "o"  # a point, not an empty line
+        crosses = [l for l in panel.get_lines() if l.get_marker() == "x" and len(l.get_xdata()) == 1]
+        assert [l.get_color() for l in crosses] == [agvsim.COLOURS[7]]
+        labels = [t.get_text() for t in panel.get_legend().get_texts()]
+        assert "own" in labels and "did not reach the end" in labels
+    assert "start, end" in [t.get_text() for t in plan.get_legend().get_texts()]

@@ -232,8 +232,10 @@ class Result:
         return pandas.DataFrame(self.table)
 
     def plot(self, agvs=(1, 2, 3), schemes=None, fig=None):
-        """the plan view and d(t) of the chosen runs with matplotlib, in the figures' colours;
-        returns the figure."""
+        """the plan view and d(t) of the chosen runs with matplotlib, as the exporter's
+        figures draw them: the CP path, the schemes in their colours, the path's start and
+        end, a cross where a run ended without reaching the end (lost the path, or failed),
+        a dot for a run of one sample, and a legend in every panel; returns the figure."""
         import matplotlib.pyplot as plt
         modes = sorted({m for (_, m) in self._samples if m >= 2}) if schemes is None else \
             [SCHEMES[s] if isinstance(s, str) else int(s) for s in schemes]
@@ -241,22 +243,41 @@ class Result:
         if fig is None:
             fig = plt.figure(figsize=(10, 3.2 * len(agvs)))
         axes = fig.subplots(len(agvs), 2, squeeze=False)
+        outcome = {(r["agv"], r["mode"]): r["outcome"] for r in self._table}
+        rec = self._path_record
         for row, agv in enumerate(agvs):
             plan, dev = axes[row]
             cp = self._samples.get((agv, 1))
             if cp is not None:
                 plan.plot(cp["x"], cp["y"], color="red", lw=1, label="CP path")
+            crossed = False
             for m in modes:
                 s = self._samples.get((agv, m))
                 if s is None:
                     continue
                 name = _MODE_NAMES[m]
-                plan.plot(s["x"], s["y"], color=COLOURS[m], lw=1.2, label=name)
-                dev.plot(s["t"], s["d"], color=COLOURS[m], lw=1.2, label=name)
+                # a run of one sample is a point: a line through it would not show
+                style = dict(color=COLOURS[m], lw=1.2, label=name, marker="o" if len(s["t"]) == 1 else None,
+                             ms=3)
+                plan.plot(s["x"], s["y"], **style)
+                dev.plot(s["t"], s["d"], **style)
+                if outcome.get((agv, m), "reached") != "reached":
+                    cross = dict(color=COLOURS[m], marker="x", ms=7, mew=1.5, ls="none")
+                    plan.plot(s["x"][-1:], s["y"][-1:], **cross)
+                    dev.plot(s["t"][-1:], s["d"][-1:], **cross)
+                    crossed = True
+            if "x0" in rec:
+                plan.plot([rec["x0"]], [rec["y0"]], "o", color="red", ms=4, label="start, end")
+                plan.plot([rec["xe"]], [rec["ye"]], "o", color="red", mfc="white", ms=4)
+            if crossed:
+                for panel in (plan, dev):
+                    panel.plot([], [], color="0.3", marker="x", ms=7, mew=1.5, ls="none",
+                               label="did not reach the end")
             plan.set_aspect("equal", adjustable="datalim")
             plan.set_title("AGV %d (%s): plan view" % (agv, _MECHANISMS[agv]))
             plan.set_xlabel("x [m]")
             plan.set_ylabel("y [m]")
+            plan.legend(fontsize="small")
             dev.set_title("AGV %d: d(t)" % agv)
             dev.set_xlabel("t [s]")
             dev.set_ylabel("d [m]")
