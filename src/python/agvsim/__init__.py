@@ -25,18 +25,28 @@ Calls, failures and threads:
 * A law with a method reset(obs) is told of every run's start: reset is called
   with the run's first observation before the law's first call, so a law that
   keeps state (a filter, a warm start) starts each run afresh.
-* A law that raises, or returns something that is not a finite number, ends
-  its own run there with the outcome "error" and the message in the row's
-  "message"; every other run goes on.
+* A law returns a real number: an int, a float, or a numpy scalar or 0-d
+  array of an integer or floating type. A law that raises, or returns anything
+  else or a value that is not a finite number, ends its own run there with the
+  outcome "error" and the message (up to 1000 bytes) in the row's "message";
+  every other run goes on. A KeyboardInterrupt or SystemExit it raises ends
+  the whole call.
+* An Observation's fields are frozen at its call (an observation kept after
+  it still reads them); its path queries hold only during the call.
 * The engine's global state is one simulation at a time: the module holds a
-  lock around each call. Every result owns copies of its arrays, so two
-  results never share memory and a result stays valid after later calls.
-* The built-in runs use the engine's pool of worker threads with the GIL
-  released; the runs of a law written in Python hold the GIL and run on the
-  calling thread, each value's after its other runs.
+  lock around each call, and a law that calls run or study gets RuntimeError.
+  Every result owns copies of its arrays and hands out copies of its table, so
+  two results never share memory and a result stays valid after later calls;
+  its path queries read its own copy of the path.
+* The computation runs on a thread of its own while the calling thread
+  watches for Ctrl-C, which raises KeyboardInterrupt from the call within a
+  sample of every run. The built-in runs use the engine's pool of worker
+  threads with the GIL released; the runs of a law written in Python hold the
+  GIL and run on the computation's thread, each value's after its other runs.
 
 Refusals (a constant, an fn, an offset the program refuses) raise ValueError
-with the program's message; a wrong argument type raises TypeError.
+with the program's message, naming the keyword; a wrong argument type raises
+TypeError.
 """
 
 import math
