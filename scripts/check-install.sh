@@ -18,13 +18,25 @@ for f in bin/agvsim bin/agvsim-export share/doc/agvsim/README.md share/doc/agvsi
          share/doc/agvsim/examples/lane-change.csv \
          share/applications/agvsim.desktop share/icons/hicolor/scalable/apps/agvsim.svg \
          share/doc/agvsim/copyright share/doc/agvsim/LICENSE \
-         share/man/man1/agvsim.1 share/man/man1/agvsim-export.1; do
+         share/man/man1/agvsim.1 share/man/man1/agvsim-export.1 \
+         share/man/ja/man1/agvsim.1 share/man/ja/man1/agvsim-export.1; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 # The manual pages carry the programs' own usage, every option of it.
 for prog in agvsim agvsim-export; do
   head -1 "$prefix/share/man/man1/$prog.1" | grep -q "^\.TH ${prog^^} 1 " || fail "$prog.1 is no manual page"
   grep -q -- '--lang L' "$prefix/share/man/man1/$prog.1" || fail "$prog.1 lacks the options of its usage"
+  # man finds the Japanese page in the prefix's ja/man1 and sets it, Japanese
+  # headings and usage, in a UTF-8 locale; the English one stays the default
+  found="$(MANPATH="$prefix/share/man" man -L ja -w "$prog")"
+  [ "$found" = "$prefix/share/man/ja/man1/$prog.1" ] || fail "man -L ja finds $found for $prog"
+  found="$(MANPATH="$prefix/share/man" LC_ALL=C man -w "$prog")"
+  [ "$found" = "$prefix/share/man/man1/$prog.1" ] || fail "man finds $found for $prog in English"
+  shown="$(MANPATH="$prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja "$prog" 2>&1)" ||
+    fail "man -L ja $prog failed: $shown"
+  for part in 名前 書式 '--lang L' フィードバック; do
+    grep -q -- "$part" <<<"$shown" || fail "man -L ja $prog shows no '$part'"
+  done
 done
 # The menu entry passes the desktop-entry check without an error or a hint.
 validation="$(desktop-file-validate "$prefix/share/applications/agvsim.desktop" 2>&1)" ||
@@ -115,7 +127,8 @@ case "$depends" in *libgl1* | *libopengl0* | *libglx0*) ;; *) fail "the package 
 contents="$(dpkg-deb -c "$deb")"
 for f in ./usr/bin/agvsim ./usr/bin/agvsim-export ./usr/share/applications/agvsim.desktop \
          ./usr/share/icons/hicolor/scalable/apps/agvsim.svg ./usr/share/doc/agvsim/README.md \
-         ./usr/share/doc/agvsim/copyright ./usr/share/man/man1/agvsim.1 ./usr/share/man/man1/agvsim-export.1; do
+         ./usr/share/doc/agvsim/copyright ./usr/share/man/man1/agvsim.1 ./usr/share/man/man1/agvsim-export.1 \
+         ./usr/share/man/ja/man1/agvsim.1 ./usr/share/man/ja/man1/agvsim-export.1; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 if [ -d "$prefix/lib/python3/dist-packages/agvsim" ]; then

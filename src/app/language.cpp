@@ -71,6 +71,19 @@ LanguageChoice setlanguage(const char* option, const char* program, Language fal
   return languageRefused;
 }
 
+Language helplanguage(int argc, char* const* argv, Language fallback) {
+  const char* option = nullptr;
+  for (int i = 1; i < argc && option == nullptr; i++) {
+    if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc)
+      option = argv[i + 1];
+    else if (std::strncmp(argv[i], "--lang=", 7) == 0)
+      option = argv[i] + 7;
+  }
+  Language lang = langEn;
+  const char* bad = nullptr;
+  return chooselanguage(option, std::getenv("AGVSIM_LANG"), fallback, lang, bad) ? lang : langEn;
+}
+
 Language environmentlocale() {
   return localelanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }

@@ -20,6 +20,11 @@ LanguageChoice takelanguage(int* argc, char** argv, const char* program);
 // AGVSIM_LANG, else fallback; an unknown name is refused with a line naming
 // program on standard error.
 LanguageChoice setlanguage(const char* option, const char* program, Language fallback = langJa);
+// the language a --help text is printed in: the value of --lang wherever it
+// stands among argv[1 .. argc-1] (--lang NAME or --lang=NAME, the first one),
+// else AGVSIM_LANG, else fallback; a name that is no language gives English,
+// as the usage says what the names are. argv is left as it is.
+Language helplanguage(int argc, char* const* argv, Language fallback);
 // the language of the process's locale: LC_ALL, else LC_MESSAGES, else LANG
 // (the first set and not empty) is Japanese, else English (localelanguage).
 Language environmentlocale();

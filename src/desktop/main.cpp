@@ -13,6 +13,9 @@
 // sets the worker threads of the computation (a whole number >= 1, at most 15
 // used; the default is one per hardware thread).
 //
+// --help is printed in English unless --lang ja (anywhere on the command line)
+// or AGVSIM_LANG=ja asks for Japanese.
+//
 // Window keys:
 //   1 .. NAGV    show mechanism 1, 2, ... of the table in base/mechanisms.h
 //   P d D        show scheme P (path known), d (unknown), D (unknown, curvature estimated)
@@ -45,7 +48,8 @@
 
 int main(int argc, char** argv) {
   if (wantsUsage(argc, argv)) {
-    printUsage(stdout);
+    // English unless Japanese is asked for: the dialogue's default is no request
+    printUsage(stdout, helplanguage(argc, argv, langEn));
     return 0;
   }
   if (takelanguage(&argc, argv, "agvsim") != languageChosen) return 2;

@@ -19,7 +19,9 @@
 // Warnings and failure messages of the computation go to standard error (at a
 // terminal also one progress line), in English or Japanese: --lang, else
 // AGVSIM_LANG, else the locale's language (Japanese for a Japanese locale,
-// else English, like --help). Exit
+// else English); --help follows the same choice, --lang read wherever it
+// stands. The figures are Japanese when --lang or AGVSIM_LANG asks for it, not
+// by the locale alone, so that a figure made for a report stays as it was. Exit
 // status: 0 on success, 2 on a wrong command line, a refused value, a path
 // that cannot be computed or a failed write (nothing is written then: files are
 // written under a temporary name and renamed once everything succeeded, the
@@ -144,10 +146,99 @@ static const char usageTail[] =
     "With several fn values the table has a leading fn column and one block of rows\n"
     "per value, each after its own '# gains' line.\n";
 
-// the whole usage text, its --path and --params lines from the family table.
-static void printusage(FILE* f) {
+
+// The same usage in Japanese, in the dialogue's terms; its lines fit 80
+// terminal columns, kanji and kana taking two.
+static const char usageHeadJa[] =
+    "使い方: agvsim-export --path I --params a[,b[,c]] --fn F [--samples FILE.csv]\n"
+    "                      [--plot FIG] [--schemes LIST] [--metrics extended]\n"
+    "                      [--lookahead Ld] [--stanley-gain k] [--offset d0,psi0]\n"
+    "                      [--steer-max DEG] [--steer-rate-max DEGPS]\n"
+    "                      [--wheelbase Lw] [--speeds V1,V2] [--delay MS]\n"
+    "                      [--noise SD,SPSI] [--seed N] [--study NAME=LIST]\n"
+    "                      [--threads N] [--lang ja|en]\n"
+    "                      [--movie FILE.gif [--movie-agv N] [--movie-scheme S]\n"
+    "                       [--movie-speed F] [--movie-size WxH] [--movie-marks]]\n"
+    "        agvsim-export --path 5 --points FILE --fn F ...\n";
+
+static const char usageTailJa[] =
+    "  --points FILE   --path 5 で --params の代わりに: FILE の点列を通る自然3次\n"
+    "                  スプライン y(x)．各行 x,y [m]，x は増加，3～1000点（見出し\n"
+    "                  行と # のコメントは可）\n"
+    "  --fn F          FBC系の固有周波数 [Hz]，0 より大．複数の値の調査には並び\n"
+    "                  F1,F2,... または範囲 a:b:c（a, a+c, ... b まで）\n"
+    "  --samples FILE  表の走行の記録した全刻みを FILE にも書く\n"
+    "  --plot FIG      図も描く（FIG.svg，FIG.pdf，FIG.png）: 各機構の経路図と\n"
+    "                  d(t)，fn が複数なら fn に対する max |d| と RMS d．--lang ja\n"
+    "                  では日本語の図（IPAex ゴシック，fonts-ipaexfont-gothic）\n"
+    "  --movie FILE.gif  1走行を描画画面の再生どおりにアニメーション GIF にも書く\n"
+    "                  （fn は1つだけ）: 速度1で走行 50 ms ごとに1コマ\n"
+    "  --movie-agv N   その機構 1～3（既定 1）\n"
+    "  --movie-scheme S  その方式のキー: P，d，D，u（pure pursuit），n（Stanley）．\n"
+    "                  既定 P\n"
+    "  --movie-speed F  再生速度 0.125～16（既定 1）．速いと刻みを飛ばす\n"
+    "  --movie-size WxH  コマの大きさ [画素] 100x100～800x800（既定 800x800）\n"
+    "  --movie-marks   描画画面のキー g のように制御則が操舵に使う点を示す: 基準点\n"
+    "                  R，pure pursuit の目標点 G と前方注視円，Stanley の前輪点 F\n"
+    "                  と経路上のその足\n"
+    "  --schemes LIST  表，刻み，図に入れるフィードバック走行: P,d,D,pursuit,stanley\n"
+    "                  の並び，または all．既定 P,d,D．pursuit か stanley では表に\n"
+    "                  outcome 列（reached，lost，overflow，not_a_number），stanley\n"
+    "                  では刻みに e_F 列が付く\n"
+    "  --metrics M     extended: 列を増やす．limit_time（操舵角が限界にあった時間\n"
+    "                  [s]，2DW1C は空），settle_time（それ以後 |d| が 5 cm 未満に\n"
+    "                  とどまる時刻 [s]，そうならないか経路を見失った走行は空）と\n"
+    "                  outcome\n"
+    "  --lookahead Ld  pure pursuit の前方注視距離 [m]（全 fn で，sqrt2 V2/wn の代\n"
+    "                  わりに）\n"
+    "  --stanley-gain k  Stanley のゲイン [1/s]（全 fn で，wn = 2 pi fn の代わりに）\n"
+    "  --offset d0,psi0  各フィードバック走行を経路の横から始める: 始点の V 左に\n"
+    "                  d0 [m]（|d0| <= 0.5，かつ始点から2mの最小曲率半径の半分以\n"
+    "                  下），向きを反時計回りに psi0 [deg]（|psi0| <= 30，d0 と逆\n"
+    "                  符号でない）\n"
+    "  --steer-max DEG  操舵輪の操舵角限界 0.5～89.9 [deg]（既定 1.57 rad．キャスタ\n"
+    "                  にはない）\n"
+    "  --steer-rate-max DEGPS  操舵速度限界 1～10000 [deg/s]（既定 3 rad/s）．フィ\n"
+    "                  ードフォワードの速度配分 2 rad/s はその内に収める\n"
+    "  --wheelbase Lw  車両の軸距 0.2～5 [m]（既定 1）．ゲイン，従来法の調整と図が\n"
+    "                  それに従う\n"
+    "  --speeds V1,V2  駆動速度，それぞれ 0.05～5 [m/s]，V2 <= V1（既定 1,0.5）:\n"
+    "                  V1 は CP 走行 0，P，D の速度でゲインはこれで設計する．V2 は\n"
+    "                  CP 走行 1，d と従来法の速度．経路長の限界は V1 150 s\n"
+    "  --delay MS      フィードバック則のセンサが MS [ms] 遅れて報告する．5 ms の\n"
+    "                  刻みの倍数で 0～1000（既定 0）．車両は真の状態で動く\n"
+    "  --noise SD,SPSI  計測した d（SD [m]）と向き（SPSI [deg]）にガウス雑音．5 ms\n"
+    "                  ごとに1回引き，どのビルドでも同じ．既定 0,0\n"
+    "  --seed N        雑音の種，整数 0～2^53（既定 0）\n"
+    "  --study NAME=LIST  1つの設定の調査: --fn の1つの fn で LIST の各値（--fn と同\n"
+    "                  じく並びか範囲 a:b:c）の走行．NAME は fn（--fn LIST と同じ），\n"
+    "                  delay [ms]，noise-d [m]，noise-psi [deg]，lookahead [m]，\n"
+    "                  stanley-gain [1/s]，offset-d [m]，offset-psi [deg]，steer-max\n"
+    "                  [deg]，steer-rate-max [deg/s]，wheelbase [m] または speed\n"
+    "                  （V1 [m/s]，V2 は同じ比）．ほかはほかのオプションで決まる．\n"
+    "                  表と刻みの先頭に NAME 列が付き，--plot はその値に対する\n"
+    "                  max |d| と RMS d を描く\n"
+    "  --threads N     計算の作業スレッド数，整数 >= 1（15 を超えると 15）．既定は\n"
+    "                  AGVSIM_THREADS，なければハードウェアのスレッド数．結果はど\n"
+    "                  の N でも同じ\n"
+    "  --lang L        計算のメッセージ，この説明と図の言語: ja または en．\n"
+    "                  AGVSIM_LANG=L でも同じ（オプションが優先）．既定は en，ロケ\n"
+    "                  ール（LC_ALL，LC_MESSAGES，LANG の順）が日本語なら ja．図は\n"
+    "                  --lang か AGVSIM_LANG で ja のときだけ日本語\n"
+    "  --help          この説明を表示する\n"
+    "どのオプションも値を --opt=VALUE の形でも受け取る．数値は10進数（2，-0.5，\n"
+    "1e-3）．ファイルはすべて書くか何も書かない: 仮の名前で書き，標準出力の表も含\n"
+    "めてすべて書けてから名前を変える．\n"
+    "標準出力: '# path' と '# gains' の行，次に CSV の表\n"
+    "agv,mode,count,end_time,end_dist,max_abs_d,rms_d（15行，--schemes all で21\n"
+    "行）．fn が複数のときは表の先頭に fn 列が付き，値ごとに自身の '# gains' 行に\n"
+    "続く行のまとまりになる．\n";
+
+// the whole usage text in lang, its --path and --params lines from the family table.
+static void printusage(FILE* f, Language lang) {
   constexpr int indent = 18;  // the column the options' texts start in
-  std::fputs(usageHead, f);
+  const bool ja = lang == langJa;
+  std::fputs(ja ? usageHeadJa : usageHead, f);
   static char params[NFAMILY][64];
   const char* paramItems[NFAMILY];
   for (int i = 0; i < NFAMILY; ++i) {
@@ -157,11 +248,17 @@ static void printusage(FILE* f) {
       len += std::snprintf(params[i] + len, sizeof params[i] - len, "%s%s", j ? "," : " ", fam.c[j].name);
     paramItems[i] = params[i];
   }
-  printfamilies(f, "  --path I        path number: ", indent, "");
-  std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order\n"
-             "                  (default: the family's start-up constants, as the dialogue offers them):\n", f);
+  if (ja) {
+    printfamilies(f, "  --path I        経路番号: ", indent, "", langJa);
+    std::fputs("  --params ...    曲線の定数，コンマ区切りで対話の順に（既定: 対話が示すのと同\n"
+               "                  じ，その曲線の起動時の定数）:\n", f);
+  } else {
+    printfamilies(f, "  --path I        path number: ", indent, "");
+    std::fputs("  --params ...    the family's constants, comma-separated, in the dialogue's order\n"
+               "                  (default: the family's start-up constants, as the dialogue offers them):\n", f);
+  }
   printfilled(f, "                  ", indent, "  ", paramItems, NFAMILY);
-  std::fputs(usageTail, f);
+  std::fputs(ja ? usageTailJa : usageTail, f);
 }
 
 // Exit status of every failure.
@@ -566,10 +663,11 @@ int main(int argc, char** argv) {
   char why[256];
   if (readoptions(argc, argv, optionRows, optionCount, why, sizeof why) != optionsRead) return usage(why);
   if (args.help) {
-    printusage(stdout);
+    // in the language the messages would be in, --lang read wherever it stands
+    printusage(stdout, helplanguage(argc, argv, environmentlocale()));
     return outfinishstream(stdout, "standard output") ? 0 : exitFail;
   }
-  // --help is English: so are the messages, unless the locale is Japanese.
+  // English, as --help is, unless the locale is Japanese.
   if (setlanguage(args.lang, "agvsim-export", environmentlocale()) != languageChosen) return exitFail;
   SimSettings sim;
   sim.program = "agvsim-export";
