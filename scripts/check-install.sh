@@ -120,7 +120,7 @@ fi
 (cd "$build" && rm -f agvsim_*.deb && cpack -G DEB >/dev/null)
 deb="$(ls "$build"/agvsim_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libc6 libcairo2 libgif7 libglut libx11-6 libpng16-16 fonts-dejavu-core; do
+for lib in libc6 libcairo2 libgif7 libglut libx11-6 libpng16-16 fonts-dejavu-core fonts-ipaexfont-gothic; do
   case "$depends" in *"$lib"*) ;; *) fail "the package does not depend on $lib: $depends" ;; esac
 done
 case "$depends" in *libgl1* | *libopengl0* | *libglx0*) ;; *) fail "the package names no GL library: $depends" ;; esac

@@ -11,13 +11,16 @@ desktop=(
   freeglut3-dev libgl1-mesa-dev libx11-dev libpng-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick librsvg2-bin
   clang libclang-rt-14-dev
-  libcairo2-dev libgif-dev pkg-config fonts-dejavu-core python3 dpkg-dev file libtsan2 util-linux
+  libcairo2-dev libgif-dev pkg-config fonts-dejavu-core fonts-ipaexfont-gothic poppler-utils
+  python3 dpkg-dev file libtsan2 util-linux man-db
   desktop-file-utils
   python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
   python3-nbconvert python3-ipykernel
   python3-scipy python3-cvxopt python3-pandas
   python3-venv python3-pip python3-setuptools python3-wheel
 )
+# (IPAex Gothic sets the Japanese figures' texts; pdffonts checks that their
+# PDF embeds it; man-db finds the Japanese manual pages)
 # the browser's compiler, the node that runs its optimiser and the page's npm
 # packages; the theory page's markdown, the favicon's rasteriser, the zip
 # (node and npm count as there when their commands are: a node from elsewhere

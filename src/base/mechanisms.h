@@ -30,6 +30,7 @@ struct MechanismTexts {
   const char* gainNames[3];  // the exporter's names of Kd, Kth, K3 in its '# gains' line
   const char* legend;        // the window's legend line
   const char* caption;       // the exporter figure's title of the mechanism's row
+  const char* captionJa;     // the same in a Japanese figure
 };
 
 inline constexpr MechanismTexts mechanismTable[] = {
@@ -37,17 +38,20 @@ inline constexpr MechanismTexts mechanismTable[] = {
      {"\n(1-1) 1:2DW1Cタイプ", "\n(1-1) 1:2DW1C type"},
      {"\n 2DW1C機構    位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f",
       "\n 2DW1C mechanism    FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  KI1=%6.3f"},
-     {"Kd1", "Kth1", "KI1"}, "(1-1) 2DW1C AGV", "2DW1C (differential drive, front caster)"},
+     {"Kd1", "Kth1", "KI1"}, "(1-1) 2DW1C AGV", "2DW1C (differential drive, front caster)",
+     "2DW1C（差動2輪駆動，前キャスタ）"},
     {mech1FDW1FS, "1FDW1FS", true,
      {"\n(1-1) 2:1FDW1FSタイプ", "\n(1-1) 2:1FDW1FS type"},
      {"\n 1FDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
       "\n 1FDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"},
-     {"Kd2", "Kth2", "Kfi2"}, "(1-2) 1FDW1FS AGV", "1FDW1FS (front wheel drives and steers)"},
+     {"Kd2", "Kth2", "Kfi2"}, "(1-2) 1FDW1FS AGV", "1FDW1FS (front wheel drives and steers)",
+     "1FDW1FS（前輪駆動・前輪操舵）"},
     {mech1RDW1FS, "1RDW1FS", true,
      {"\n(1-1) 3:1RDW1FSタイプ", "\n(1-1) 3:1RDW1FS type"},
      {"\n 1RDW1FS機構  位置角度のFBゲイン    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f",
       "\n 1RDW1FS mechanism  FB gains of position, angle    Kd=%6.3f   Kth=%6.3f  Kfi=%6.3f"},
-     {"Kd3", "Kth3", "Kfi3"}, "(1-3) 1RDW1FS AGV", "1RDW1FS (rear wheel drives, front steers)"},
+     {"Kd3", "Kth3", "Kfi3"}, "(1-3) 1RDW1FS AGV", "1RDW1FS (rear wheel drives, front steers)",
+     "1RDW1FS（後輪駆動・前輪操舵）"},
 };
 
 constexpr bool mechanismrowsinorder() {

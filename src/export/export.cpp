@@ -669,6 +669,10 @@ int main(int argc, char** argv) {
   }
   // English, as --help is, unless the locale is Japanese.
   if (setlanguage(args.lang, "agvsim-export", environmentlocale()) != languageChosen) return exitFail;
+  // The figures are Japanese when asked for, by --lang or AGVSIM_LANG; the
+  // locale alone keeps them English.
+  const char* asked = args.lang ? args.lang : std::getenv("AGVSIM_LANG");
+  const Language figureLanguage = asked && std::strcmp(asked, "ja") == 0 ? langJa : langEn;
   SimSettings sim;
   sim.program = "agvsim-export";
   sim.lang = language;
@@ -870,13 +874,20 @@ int main(int argc, char** argv) {
     std::unique_ptr<StudyPoint[]> studyPoints(new StudyPoint[nvalues]);  // the values' summaries for the figure
     for (int v = 0; v < nvalues; ++v) studyPoints[v] = studyValues[v].point;
     errno = 0;
-    const int drawn = (nvalues == 1) ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes)
-                                     : plotstudy(f, plotFormat, I, studyPoints.get(), nvalues, axis, shownSchemes);
+    int missing = 0;
+    const int drawn =
+        (nvalues == 1)
+            ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes, figureLanguage, &missing)
+            : plotstudy(f, plotFormat, I, studyPoints.get(), nvalues, axis, shownSchemes, figureLanguage, &missing);
     const int error = errno;
     if (!drawn) {
       saydrawingfailed(f, args.plot, error);
       return abandon(outs);
     }
+    // A Japanese figure without the Japanese face draws boxes: say what to install.
+    if (missing > 0 && figureLanguage == langJa)
+      std::fprintf(stderr, "agvsim-export: %s: 図の %d 文字が IPAex ゴシックにない（fonts-ipaexfont-gothic を入れる）\n",
+                   args.plot, missing);
   }
   for (int o = 0; o < outputCount; ++o)
     if (!outfinish(outs[o])) return abandon(outs);

@@ -43,14 +43,122 @@ constexpr double rightW = plotWidth - rightX - 10.0;
 const char* const schemeText[plotSchemes] = {
     "P: path known", "d: path unknown, simple FBC", "D: curvature estimated", "pure pursuit",
     "Stanley"};
+// the same in the dialogue's Japanese terms
+const char* const schemeTextJa[plotSchemes] = {
+    "P: 経路既知", "d: 経路未知・単純FBC", "D: 経路未知・曲率推定", "pure pursuit", "Stanley"};
+
+// The figure's words that are not numbers, in English and in Japanese.
+struct FigureWords {
+  const char* cpPath;     // the legend's CP path
+  const char* startEnd;   // the legend's start and end marks
+  const char* lost;       // the legend's cross
+  const char* deviation;  // the title of the d(t) panels
+  const char* rmsOf;      // the title of the RMS panels
+  const char* values;     // a study's count of values, "%d values"
+};
+constexpr FigureWords wordsEn = {"CP path", "start, end", "lost the path", "path deviation d(t)", "RMS of d",
+                                 "%d values"};
+constexpr FigureWords wordsJa = {"CP経路", "始点，終点", "経路を見失った", "経路ずれ d(t)", "d の RMS", "%d 通り"};
+
+// The language of the figure being drawn and the glyphs its fonts lacked:
+// set and read by render alone, one figure at a time (the exporter draws one).
+struct FigureText {
+  Language lang = langEn;
+  int missingGlyphs = 0;
+};
+FigureText figureText;
+
+const FigureWords& words() { return figureText.lang == langJa ? wordsJa : wordsEn; }
+
+// the family's Japanese name as its path menu line gives it ("余弦関数")
+void japanesefamily(const PathFamily& f, char* buf, int size) {
+  const char* s = std::strstr(f.texts.menu.ja, ": ");
+  s = s ? s + 2 : f.texts.menu.ja;
+  while (*s == ' ') ++s;
+  std::snprintf(buf, size, "%.*s", static_cast<int>(std::strcspn(s, " ")), s);
+}
 
 const char* familyname(int I) {
   const PathFamily* f = pathfamily(I);
-  return f ? f->name : "path";
+  if (!f) return figureText.lang == langJa ? "経路" : "path";
+  if (figureText.lang == langEn) return f->name;
+  static char ja[64];
+  japanesefamily(*f, ja, sizeof ja);
+  return ja;
 }
+
+// The Japanese axis of a study, by the setting's ASCII name; the English
+// label where there is none.
+const char* axislabel(const StudyAxis& ax) {
+  if (figureText.lang == langEn) return ax.label;
+  static const struct {
+    const char* ascii;
+    const char* label;
+  } labels[] = {
+      {"fn", "固有周波数 fn [Hz]"},
+      {"delay", "センサの遅れ \u03c4 [ms]"},
+      {"noise-d", "経路ずれの雑音 \u03c3d [m]"},
+      {"noise-psi", "角度誤差の雑音 \u03c3\u03c8 [deg]"},
+      {"lookahead", "前方注視距離 Ld [m]"},
+      {"stanley-gain", "Stanley のゲイン k [1/s]"},
+      {"offset-d", "初期偏差 d0 [m]"},
+      {"offset-psi", "初期偏差 \u03c80 [deg]"},
+      {"steer-max", "操舵角限界 \u03c6max [deg]"},
+      {"steer-rate-max", "操舵速度限界 [deg/s]"},
+      {"wheelbase", "軸距 Lw [m]"},
+      {"speed", "駆動速度 V1 [m/s]（V2 は同じ比）"},
+  };
+  for (const auto& l : labels)
+    if (std::strcmp(l.ascii, ax.ascii) == 0) return l.label;
+  return ax.label;
+}
+
 
 // --- text ----------------------------------------------------------------------
 
+// The face a Japanese text is set in, by name: "sans-serif" resolves to a
+// face without kanji and kana, which draws them as boxes.
+constexpr const char* japaneseFace = "IPAexGothic";
+
+// the length in bytes of the UTF-8 character at p if it belongs to the CJK
+// blocks (from U+2E80: kana, kanji, the fullwidth forms and punctuation, the
+// supplementary ideographs), else 0
+int japanesechar(const unsigned char* p) {
+  if (*p >= 0xE3 && *p <= 0xEF && p[1] && p[2]) return 3;                 // U+3000 .. U+FFFF
+  if (*p == 0xE2 && p[1] >= 0xBA && p[1] <= 0xBF && p[2]) return 3;       // U+2E80 .. U+2FFF
+  if (*p == 0xF0 && p[1] >= 0xA0 && p[2] && p[3]) return 4;               // from U+20000
+  return 0;
+}
+
+bool hasjapanese(const char* s) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
+    if (japanesechar(p)) return true;
+  return false;
+}
+
+// the length of the run at s: characters all Japanese or all not (japanese
+// tells which)
+int textrun(const char* s, bool& japanese) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  japanese = japanesechar(p) > 0;
+  int n = 0;
+  while (p[n]) {
+    const int j = japanesechar(p + n);
+    if ((j > 0) != japanese) break;
+    n += j > 0 ? j : 1;
+  }
+  return n;
+}
+
+// selects family in the weight of the face set on cr, keeping its size
+void selectfamily(cairo_t* cr, const char* family) {
+  cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, cairo_toy_font_face_get_weight(cairo_get_font_face(cr)));
+}
+
+// The figure's texts are set in sans-serif; a text with Japanese in it sets
+// its Japanese runs in the Japanese face and the rest (numbers, Latin, Greek,
+// symbols) in sans-serif, so that a Japanese figure's numbers look as the
+// English figure's, and an English figure is drawn as it always was.
 void setfont(cairo_t* cr, double size, bool bold) {
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -90,10 +198,62 @@ void plotreleasefonts() {
 
 namespace {
 
+// Calls each(run, japanese) for the runs of a Japanese text in turn, with the
+// run's face selected on cr, and sans-serif again at the end.
+template <typename Each>
+void eachrun(cairo_t* cr, const char* text, Each each) {
+  char run[1024];
+  for (const char* s = text; *s;) {
+    bool japanese = false;
+    const int n = textrun(s, japanese);
+    std::snprintf(run, sizeof run, "%.*s", n, s);
+    selectfamily(cr, japanese ? japaneseFace : "sans-serif");
+    each(run);
+    s += n;
+  }
+  selectfamily(cr, "sans-serif");
+}
+
 double textwidth(cairo_t* cr, const char* text) {
   cairo_text_extents_t e;
-  cairo_text_extents(cr, text, &e);
-  return e.x_advance;
+  if (!hasjapanese(text)) {
+    cairo_text_extents(cr, text, &e);
+    return e.x_advance;
+  }
+  double w = 0.0;
+  eachrun(cr, text, [&](const char* run) {
+    cairo_text_extents(cr, run, &e);
+    w += e.x_advance;
+  });
+  return w;
+}
+
+// the glyphs of text the font set on cr lacks (glyph index 0, the face's
+// missing glyph, is what the face draws for them)
+int missingglyphs(cairo_t* cr, const char* text) {
+  cairo_glyph_t* glyphs = nullptr;
+  int n = 0;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0.0, 0.0, text, -1, &glyphs, &n, nullptr, nullptr,
+                                       nullptr) != CAIRO_STATUS_SUCCESS)
+    return 0;
+  int missing = 0;
+  for (int i = 0; i < n; ++i) missing += glyphs[i].index == 0;
+  cairo_glyph_free(glyphs);
+  return missing;
+}
+
+// shows text at the current point in the font set (a Japanese text run by
+// run), counting its missing glyphs
+void showtext(cairo_t* cr, const char* text) {
+  if (!hasjapanese(text)) {
+    figureText.missingGlyphs += missingglyphs(cr, text);
+    cairo_show_text(cr, text);
+    return;
+  }
+  eachrun(cr, text, [&](const char* run) {
+    figureText.missingGlyphs += missingglyphs(cr, run);
+    cairo_show_text(cr, run);  // the current point moves on by the run's advance
+  });
 }
 
 // Text anchors: ax 0 left, 0.5 centre, 1 right; ay 0 baseline... measured from
@@ -103,7 +263,7 @@ void text(cairo_t* cr, double x, double y, const char* s, double ax, double ay, 
   setfont(cr, size, bold);
   const double w = textwidth(cr, s);
   cairo_move_to(cr, x - ax * w, y + ay * 0.72 * size);
-  cairo_show_text(cr, s);
+  showtext(cr, s);
 }
 
 // --- ticks ---------------------------------------------------------------------
@@ -354,7 +514,7 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
   cairo_move_to(cr, r.x - 3.0 - widest - 5.0, r.y + 0.5 * r.h + 0.5 * w);
   cairo_save(cr);
   cairo_rotate(cr, -0.5 * PI);
-  cairo_show_text(cr, ylabel);
+  showtext(cr, ylabel);
   cairo_restore(cr);
   cairo_restore(cr);
 }
@@ -413,11 +573,14 @@ void cliptopanel(cairo_t* cr, const PlotRect& r) {
 // the family and its typed constants, for the figure ("A = 1 m, ...") or for
 // metadata in plain ASCII ("A=1 L=2 n=2")
 void pathtitle(int I, bool ascii, char* buf, int size) {
-  int len = std::snprintf(buf, size, ascii ? "path %d %s" : "Path %d, %s:", I, familyname(I));
+  const bool ja = !ascii && figureText.lang == langJa;
+  int len = ascii ? std::snprintf(buf, size, "path %d %s", I, pathfamily(I) ? pathfamily(I)->name : "path")
+                  : std::snprintf(buf, size, ja ? "経路 %d，%s:" : "Path %d, %s:", I, familyname(I));
   if (I == pointsFamilyI && pointsloaded() && len >= 0 && len < size) {  // the file, without its folders
     const char* slash = std::strrchr(pathPoints.name, '/');
     const char* file = slash ? slash + 1 : pathPoints.name;
-    std::snprintf(buf + len, size - len, ascii ? " file=%s points=%d" : " %s, %d points", file, pathPoints.n);
+    std::snprintf(buf + len, size - len, ascii ? " file=%s points=%d" : ja ? " %s，%d 点" : " %s, %d points", file,
+                  pathPoints.n);
     return;
   }
   for (int j = 0; j < pathconstantcount(I) && len >= 0 && len < size; ++j) {
@@ -515,7 +678,9 @@ void heading(cairo_t* cr, const char* title, const LegendItem* items, int n) {
 
 void rowtitles(cairo_t* cr, const PlotLayout& l, int a, const char* right) {
   cairo_set_source_rgb(cr, 0, 0, 0);
-  text(cr, l.left[a].x, l.left[a].y - 5.0, mechanismTable[a].caption, 0.0, 0.0, labelFont, true);
+  const MechanismTexts& row = mechanismTable[a];
+  text(cr, l.left[a].x, l.left[a].y - 5.0, figureText.lang == langJa ? row.captionJa : row.caption, 0.0, 0.0,
+       labelFont, true);
   text(cr, l.right[a].x, l.right[a].y - 5.0, right, 0.0, 0.0, labelFont, false);
 }
 
@@ -705,12 +870,14 @@ struct Figure {
   const StudyPoint* pts;   // a study's values, nullptr for a runs figure
   int n;
   const StudyAxis* axis;   // what the study varies (a study only)
+  Language lang;           // of its words
 };
 
 // The offset and the steering limits as the title names them where set
 // (ascii: for the file's metadata); "" with none set.
 void scenariotitle(bool ascii, char* buf, int size) {
-  const char* const sep = ", ";
+  const bool ja = !ascii && figureText.lang == langJa;
+  const char* const sep = ja ? "，" : ", ";
   const double toDeg = 180.0 / PI;
   int len = 0;
   buf[0] = '\0';
@@ -725,13 +892,18 @@ void scenariotitle(bool ascii, char* buf, int size) {
                          ascii ? "%ssteering rate max=%g deg/s" : "%s\u03c6\u0307 \u2264 %g\u00b0/s", sep,
                          scenario.rateMax * toDeg);
   if (len < size && vehicleset())
-    len += std::snprintf(buf + len, size - len, ascii ? "%sLw=%g m V1=%g m/s V2=%g m/s" : "%sLw = %g m, V = %g/%g m/s",
+    len += std::snprintf(buf + len, size - len,
+                         ascii ? "%sLw=%g m V1=%g m/s V2=%g m/s"
+                               : ja ? "%sLw = %g m，V = %g/%g m/s" : "%sLw = %g m, V = %g/%g m/s",
                          sep, Lw, V1, V2);
   const SensorModel& sensor = loopTuning.sensor;
   if (len < size && sensor.delaySteps > 0)
     len += std::snprintf(buf + len, size - len, ascii ? "%sdelay=%g ms" : "%s\u03c4 = %g ms", sep, sensordelayms(sensor));
   if (len < size && sensornoisy(sensor))
-    std::snprintf(buf + len, size - len, ascii ? "%snoise sd=%g m spsi=%g deg seed=%llu" : "%s\u03c3d = %g m, \u03c3\u03c8 = %g\u00b0 (seed %llu)",
+    std::snprintf(buf + len, size - len,
+                  ascii ? "%snoise sd=%g m spsi=%g deg seed=%llu"
+                        : ja ? "%s\u03c3d = %g m，\u03c3\u03c8 = %g\u00b0（種 %llu）"
+                             : "%s\u03c3d = %g m, \u03c3\u03c8 = %g\u00b0 (seed %llu)",
                   sep, sensor.sigmaD, sensor.sigmaPsiDeg, static_cast<unsigned long long>(sensor.seed));
 }
 
@@ -752,14 +924,17 @@ void titles(const Figure& fig, char* title, int tsize, char* meta, int msize) {
     f1 = std::fmax(f1, fig.pts[i].fn);
   }
   const StudyAxis& ax = *fig.axis;
+  char count[64];
+  std::snprintf(count, sizeof count, words().values, fig.n);
+  const char* comma = figureText.lang == langJa ? "，" : ", ";
   if (ax.fn <= 0.0) {
-    std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz, %d values%s", path, f0, f1, fig.n, sc);
+    std::snprintf(title, tsize, "%s   \u00b7   fn = %g \u2026 %g Hz%s%s%s", path, f0, f1, comma, count, sc);
     std::snprintf(meta, msize, "agvsim: %s, fn study %g to %g Hz (%d values)%s", pathAscii, f0, f1,
                   fig.n, scAscii);
     return;
   }
-  std::snprintf(title, tsize, "%s  \u00b7  fn = %g Hz  \u00b7  %s = %g \u2026 %g %s, %d values%s", path, ax.fn,
-                ax.symbol, f0, f1, ax.unit, fig.n, sc);
+  std::snprintf(title, tsize, "%s  \u00b7  fn = %g Hz  \u00b7  %s = %g \u2026 %g %s%s%s%s", path, ax.fn,
+                ax.symbol, f0, f1, ax.unit, comma, count, sc);
   std::snprintf(meta, msize, "agvsim: %s, fn=%g Hz, %s study %g to %g %s (%d values)%s", pathAscii, ax.fn, ax.ascii,
                 f0, f1, ax.unit, fig.n, scAscii);
 }
@@ -794,7 +969,8 @@ bool samerunsPD(const Figure& fig, int a) {
 // D's legend text, with "(= P)" where its runs are P's: "(= P)" when they are
 // for every mechanism, "(= P for the 2DW1C)" when for some.
 void samelabel(const Figure& fig, char* buf, int size) {
-  const char* D = schemeText[modeEstimated - 2];
+  const bool ja = figureText.lang == langJa;
+  const char* D = (ja ? schemeTextJa : schemeText)[modeEstimated - 2];
   int same = 0;
   const char* names[NAGV];
   for (int a = 0; a < NAGV; ++a)
@@ -803,6 +979,10 @@ void samelabel(const Figure& fig, char* buf, int size) {
     std::snprintf(buf, size, "%s", D);
   } else if (same == NAGV) {
     std::snprintf(buf, size, "%s (= P)", D);
+  } else if (ja) {  // "（2DW1C と 1FDW1FS では = P）"
+    int len = std::snprintf(buf, size, "%s（%s", D, names[0]);
+    for (int j = 1; j < same && len < size; ++j) len += std::snprintf(buf + len, size - len, " と %s", names[j]);
+    if (len < size) std::snprintf(buf + len, size - len, " では = P）");
   } else {
     int len = std::snprintf(buf, size, "%s (= P for the %s", D, names[0]);
     for (int j = 1; j < same && len < size; ++j)
@@ -817,7 +997,8 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   const PlotLayout l = plotlayout();
   char dText[128];
   const char* texts[plotSchemes];
-  for (int s = 0; s < plotSchemes; ++s) texts[s] = schemeText[s];
+  const FigureWords& w = words();
+  for (int s = 0; s < plotSchemes; ++s) texts[s] = (figureText.lang == langJa ? schemeTextJa : schemeText)[s];
   if (drawn(fig.schemes, modeKnown) && drawn(fig.schemes, modeEstimated)) {
     samelabel(fig, dText, sizeof dText);
     texts[modeEstimated - 2] = dText;
@@ -825,14 +1006,14 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   if (!fig.pts) {
     LegendItem items[plotSchemes + 3];
     int n = 0;
-    items[n++] = {markCp, 0, "CP path"};
+    items[n++] = {markCp, 0, w.cpPath};
     for (int s = 0; s < plotSchemes; ++s)
       if (drawn(fig.schemes, 2 + s)) items[n++] = {markScheme, s, texts[s]};
-    items[n++] = {markStartEnd, 0, "start, end"};
-    items[n++] = {markLost, 0, "lost the path"};
+    items[n++] = {markStartEnd, 0, w.startEnd};
+    items[n++] = {markLost, 0, w.lost};
     heading(cr, title, items, n);
     for (int a = 0; a < NAGV; ++a) {
-      rowtitles(cr, l, a, "path deviation d(t)");
+      rowtitles(cr, l, a, w.deviation);
       planpanel(cr, l.left[a], fig.I, a, fig.schemes);
       deviationpanel(cr, l.right[a], a, fig.schemes);
     }
@@ -842,12 +1023,12 @@ void drawfigure(cairo_t* cr, const Figure& fig, const char* title) {
   int n = 0;
   for (int s = 0; s < plotSchemes; ++s)
     if (drawn(fig.schemes, 2 + s)) items[n++] = {markSchemeDot, s, texts[s]};
-  items[n++] = {markLost, 0, "lost the path"};
+  items[n++] = {markLost, 0, w.lost};
   heading(cr, title, items, n);
   for (int a = 0; a < NAGV; ++a) {
-    rowtitles(cr, l, a, "RMS of d");
-    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n, fig.axis->label, fig.schemes);
-    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n, fig.axis->label, fig.schemes);
+    rowtitles(cr, l, a, w.rmsOf);
+    studypanel(cr, l.left[a], a, 0, fig.pts, fig.n, axislabel(*fig.axis), fig.schemes);
+    studypanel(cr, l.right[a], a, 1, fig.pts, fig.n, axislabel(*fig.axis), fig.schemes);
   }
 }
 
@@ -856,7 +1037,8 @@ cairo_status_t writeout(void* closure, const unsigned char* data, unsigned int l
   return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-int render(FILE* f, PlotFormat fmt, const Figure& fig) {
+int render(FILE* f, PlotFormat fmt, const Figure& fig, int* missing) {
+  figureText = FigureText{fig.lang, 0};
   char title[1024], meta[1024];
   titles(fig, title, sizeof title, meta, sizeof meta);
   const PlotLayout l = plotlayout();
@@ -887,18 +1069,20 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig) {
   if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_status(s);
   cairo_surface_destroy(s);
   plotreleasefonts();
+  if (missing) *missing = figureText.missingGlyphs;
+  figureText = FigureText{};
   return st == CAIRO_STATUS_SUCCESS ? 1 : 0;
 }
 
 }  // namespace
 
-int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes) {
-  const Figure fig = {I, fn, schemes, nullptr, 0, nullptr};
-  return render(f, fmt, fig);
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes, Language lang, int* missing) {
+  const Figure fig = {I, fn, schemes, nullptr, 0, nullptr, lang};
+  return render(f, fmt, fig, missing);
 }
 
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis,
-              unsigned schemes) {
-  const Figure fig = {I, 0.0, schemes, points, n, &axis};
-  return render(f, fmt, fig);
+              unsigned schemes, Language lang, int* missing) {
+  const Figure fig = {I, 0.0, schemes, points, n, &axis, lang};
+  return render(f, fmt, fig, missing);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "base/catalogue.h"  // Language
 #include "control/kinematics.h"
 
 // Output format, chosen by the file name's extension.
@@ -104,15 +105,23 @@ void ticklabel(double value, int decimals, char* buf, int size);
 // every label "10" with a superscript exponent ("10⁻⁴", "10⁰").
 void decadelabel(int e, int lowest, int highest, char* buf, int size);
 
+// Both figures speak lang: in Japanese their titles, legends and panel titles
+// are in the dialogue's terms, set in the Japanese face IPAex Gothic (by name;
+// numbers and symbols stay in the English figure's sans-serif), and an English
+// figure is drawn as it always was. missing, when given, gets the number of
+// the texts' glyphs the faces lacked (drawn as the face's missing glyph: a
+// Japanese figure without the Japanese face installed).
+
 // draws the figure of the runs in the result store for path I at fn, the
 // feedback runs of the schemes set in schemes (bits 1 << m), and writes it to f
 // in format fmt; 1 on success, 0 on a write or drawing failure.
-int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotOwnSchemes);
+int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotOwnSchemes, Language lang = langEn,
+             int* missing = nullptr);
 // draws the study figure of n values (n >= 2) of the setting axis names for
 // path I, the feedback runs of the schemes set in schemes (bits 1 << m), and
 // writes it to f; 1 on success.
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis = fnAxis,
-              unsigned schemes = plotOwnSchemes);
+              unsigned schemes = plotOwnSchemes, Language lang = langEn, int* missing = nullptr);
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;
 // measuring and drawing afterwards set them up again.

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "api/simulation.h"  // the settings a study varies
+
 #include "../app/testdirs.h"
 
 namespace {
@@ -335,6 +337,95 @@ TEST(PlotFigure, FailuresLeaveNothingBehind) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+}  // namespace
+
+namespace {
+
+// the figure drawn in process from the store as it stands (the runs' words and
+// titles do not depend on its samples): 1 on success, missing glyphs counted
+int drawinprocess(PlotFormat fmt, Language lang, const StudyAxis* axis, int& missing) {
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  StudyPoint pts[2] = {};
+  pts[1].fn = 1.0;
+  missing = -1;
+  const int ok = axis ? plotstudy(f, fmt, 1, pts, 2, *axis, plotAllSchemes, lang, &missing)
+                      : plotruns(f, fmt, 1, 1.0, plotAllSchemes, lang, &missing);
+  std::fclose(f);
+  std::free(buf);
+  return ok;
+}
+
+// Every text of a Japanese figure, of either kind and over every setting a
+// study varies, finds its glyphs (no glyph index 0, the face's missing glyph),
+// as every text of an English one does.
+TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
+  for (Language lang : {langJa, langEn}) {
+    int missing = 0;
+    ASSERT_EQ(drawinprocess(plotPdf, lang, nullptr, missing), 1);
+    EXPECT_EQ(missing, 0) << "runs figure, language " << lang;
+    for (int st = 0; st < simStudyCount; ++st) {
+      StudyAxis axis = simstudyaxis(static_cast<SimStudy>(st));
+      axis.fn = st == simStudyFn ? 0.0 : 1.0;
+      ASSERT_EQ(drawinprocess(plotSvg, lang, &axis, missing), 1);
+      EXPECT_EQ(missing, 0) << "study of " << axis.ascii << ", language " << lang;
+    }
+  }
+}
+
+// the font names pdffonts lists for a PDF file
+std::string pdffonts(const std::string& file) {
+  const std::string out = file + ".fonts";
+  EXPECT_EQ(std::system(("pdffonts " + file + " >" + out).c_str()), 0);
+  return slurp(out);
+}
+
+// --lang ja or AGVSIM_LANG=ja makes the figure Japanese and its PDF embeds the
+// Japanese face; --lang en keeps the English figure byte for byte (its SVG),
+// and so does the locale alone (whose own fontconfig choice of "sans-serif"
+// the English figure has always followed).
+TEST(PlotFigure, TheFigureIsJapaneseWhenAskedFor) {
+  const std::string dir = freshdir("plot", "japanese");
+  const std::string run = "env -u LC_ALL -u LC_MESSAGES -u LANG -u AGVSIM_LANG ";
+  const std::string args = " --path 15 --params 2,1 --fn 1 --plot ";
+  const struct {
+    const char* env;
+    const char* lang;
+    bool japanese;
+  } cases[] = {
+      {"", "", false},
+      {"LANG=ja_JP.UTF-8", "", false},
+      {"LANG=ja_JP.UTF-8", "--lang en", false},
+      {"", "--lang ja", true},
+      {"AGVSIM_LANG=ja", "", true},
+  };
+  std::string english[2];  // without a locale, in the Japanese locale
+  for (const auto& c : cases) {
+    const bool locale = std::strlen(c.env) > 5 && std::strncmp(c.env, "LANG=", 5) == 0;
+    const std::string what = std::string(c.env) + " " + c.lang;
+    const std::string pdf = dir + "/fig.pdf", svg = dir + "/fig.svg";
+    for (const std::string& file : {pdf, svg}) {
+      const std::string cmd = run + c.env + " " + AGVSIM_EXPORT + args + file + " " + c.lang + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << what;
+    }
+    const std::string fonts = pdffonts(pdf);
+    EXPECT_EQ(fonts.find("IPAexGothic") != std::string::npos, c.japanese) << what << "\n" << fonts;
+    if (!locale) {
+      EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << what << "\n" << fonts;  // numbers, symbols
+    }
+    const std::string drawing = slurp(svg);
+    std::string& same = english[locale];
+    if (c.japanese) {
+      EXPECT_TRUE(drawing != english[0]) << what;
+    } else if (same.empty()) {
+      same = drawing;
+    } else {
+      EXPECT_TRUE(drawing == same) << what << ": the English figure changed";
+    }
+  }
 }
 
 }  // namespace
