@@ -107,6 +107,7 @@ const char* axislabel(const StudyAxis& ax) {
       {"steer-rate-max", "操舵速度限界 [deg/s]"},
       {"wheelbase", "軸距 Lw [m]"},
       {"speed", "駆動速度 V1 [m/s]（V2 は同じ比）"},
+      {"seed", "雑音の種"},
   };
   for (const auto& l : labels)
     if (std::strcmp(l.ascii, ax.ascii) == 0) return l.label;
