@@ -165,6 +165,11 @@ def _fnweights(fn, agv, V, Lw, tau, T):
     return 1.0, p[1] / (W * W), r0 * math.exp(p[0])
 
 
+# The QP's options: quiet, and converged far below the 1e-6 rad a command is
+# compared at (a command of a few milliradians needs the relative tolerance too).
+_QP_OPTIONS = {"show_progress": False, "abstol": 1e-12, "reltol": 1e-12, "feastol": 1e-12}
+
+
 class _Designed:
     """what LQR and MPC share: the weights, the period, and the design of each run at its start."""
 
@@ -311,7 +316,6 @@ class MPC(_Designed):
         self.prev = obs.phi if self.steered else 0.0  # the last phi_des (the start's angle)
         self.warm = None
         self.models = {}
-        self.first_move = None
 
     def _held(self, kappa, T):
         key = (kappa, T)
@@ -395,11 +399,8 @@ class MPC(_Designed):
         init = None
         if self.warm is not None:
             init = {"x": matrix(numpy.concatenate((self.warm[1:], self.warm[-1:])))}
-        solvers.options["show_progress"] = False
-        solvers.options["abstol"] = 1e-12
-        solvers.options["reltol"] = 1e-12
-        solvers.options["feastol"] = 1e-12
-        sol = solvers.qp(matrix(2.0 * H), matrix(2.0 * f), matrix(Gm), matrix(hv), initvals=init)
+        sol = solvers.qp(matrix(2.0 * H), matrix(2.0 * f), matrix(Gm), matrix(hv), initvals=init,
+                         options=_QP_OPTIONS)
         if sol["status"] != "optimal":
             raise RuntimeError("the MPC's QP at t = %.3f s ended %s" % (obs.t, sol["status"]))
         U = numpy.array(sol["x"]).ravel()
@@ -411,6 +412,4 @@ class MPC(_Designed):
             phi_des = min(max(phi_des, self.prev - step), self.prev + step)
         self.prev = phi_des
         self.commands.append(phi_des)
-        if self.first_move is None:
-            self.first_move = phi_des
         return phi_des
