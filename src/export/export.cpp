@@ -491,9 +491,9 @@ static void printtable(int n, int columns) {
 // The runs the outputs read, beside the CP runs: the schemes shown, the
 // three own schemes of a study's figure (which draws those whatever is
 // shown), the movie's run. Nothing else is computed.
-static RunSet runsneeded(int nfn, bool plot, bool movie, const MovieSettings& s) {
+static RunSet runsneeded(int nfn, bool plot, bool movie, const MovieSettings& s, bool grid) {
   RunSet runs = shownSchemes;
-  if (plot && nfn > 1) runs |= runsOwn;
+  if (plot && nfn > 1 && !grid) runs |= runsOwn;  // a grid's map draws the schemes shown
   if (movie) runs |= 1u << schememode(s.scheme);
   return runs;
 }
@@ -528,6 +528,7 @@ struct Arguments {
   const char* seed = nullptr;
   const char* study = nullptr;
   const char* study2 = nullptr;  // a grid's second --study
+  const char* map = nullptr;
   bool help = false;
 };
 static Arguments args;
@@ -548,6 +549,7 @@ static const OptionRow optionRows[] = {
     {"--wheelbase", &args.wheelbase, nullptr}, {"--speeds", &args.speeds, nullptr},
     {"--delay", &args.delay, nullptr},     {"--noise", &args.noise, nullptr},
     {"--seed", &args.seed, nullptr},       {"--study", &args.study, nullptr, &args.study2},
+    {"--map", &args.map, nullptr},
     {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
@@ -812,6 +814,10 @@ int main(int argc, char** argv) {
   if (args.stanleyGain && !parsetuning(args.stanleyGain, sim.stanleyGain))
     return usage("--stanley-gain needs a gain above 0 [1/s]");
   const PlotFormat plotFormat = args.plot ? plotformat(args.plot) : plotUnknown;
+  MapMetric mapMetric = mapRmsD;
+  if (args.map && !grid) return usage("--map chooses the metric of a grid's map: it needs two settings");
+  if (args.map && !mapmetricof(args.map, mapMetric))
+    return usage("--map needs one of rms_d, max_abs_d, end_dist, settle_time, end_time");
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   MovieSettings movie;
   if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
@@ -853,7 +859,7 @@ int main(int argc, char** argv) {
   progressShown = isatty(fileno(stderr)) != 0;
   StudyRun study{&sim, nvalues, outs[outSamples].f, false, settingColumns};
   showprogress(simvalue(sim, 0), 0, nvalues);
-  sim.alsoRuns = runsneeded(nvalues, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie);
+  sim.alsoRuns = runsneeded(nvalues, outs[outPlot].f != nullptr, outs[outMovie].f != nullptr, movie, grid);
   const SimStatus runStatus = simrun(sim, studyValues.get(), takevalue, &study, said);
   // a study's warnings of the values it could not compute stand below the wiped progress line
   if (runStatus == simOk) endprogress();
@@ -878,10 +884,22 @@ int main(int argc, char** argv) {
     for (int v = 0; v < nvalues; ++v) studyPoints[v] = studyValues[v].point;
     errno = 0;
     int missing = 0;
-    const int drawn =
-        (nvalues == 1)
-            ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes, figureLanguage, &missing)
-            : plotstudy(f, plotFormat, I, studyPoints.get(), nvalues, axis, shownSchemes, figureLanguage, &missing);
+    int drawn;
+    if (grid) {
+      // the map: every pair's outcomes beside its summaries
+      std::unique_ptr<RunOutcome[]> outcomes(new RunOutcome[static_cast<size_t>(nvalues) * NAGV * NRUN]);
+      for (int v = 0; v < nvalues; ++v)
+        for (int a = 0; a < NAGV; ++a)
+          for (int m = 0; m < NRUN; ++m) outcomes[(v * NAGV + a) * NRUN + m] = studyValues[v].outcome[a][m];
+      const MapGrid g = {studyPoints.get(), sim.values2, outcomes.get(), nvalues / sim.valueCount2, sim.valueCount2,
+                         axis, simstudyaxis(sim.study2)};
+      drawn = plotmap(f, plotFormat, I, g, shownSchemes, mapMetric);
+    } else {
+      drawn = (nvalues == 1)
+                  ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes, figureLanguage, &missing)
+                  : plotstudy(f, plotFormat, I, studyPoints.get(), nvalues, axis, shownSchemes, figureLanguage,
+                              &missing);
+    }
     const int error = errno;
     if (!drawn) {
       saydrawingfailed(f, args.plot, error);

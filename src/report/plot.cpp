@@ -12,6 +12,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/mechanisms.h"
 #include "control/scenario.h"
 #include "path/curves.h"
@@ -458,17 +461,17 @@ void decadelabel(int e, int lowest, int highest, char* buf, int size) {
 namespace {
 
 // frame, grid, ticks, tick labels and axis labels of a panel
-void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabel) {
+void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabel, bool grid = true) {
   const PlotRect& r = p.r;
   cairo_save(cr);
   cairo_set_line_width(cr, 0.4);
   cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-  for (int i = 0; i < p.x.t.n; ++i) {
+  for (int i = 0; i < p.x.t.n && grid; ++i) {
     const double x = px(p, tickvalue(p.x.t, i));
     cairo_move_to(cr, x, r.y);
     cairo_line_to(cr, x, r.y + r.h);
   }
-  for (int i = 0; i < p.y.t.n; ++i) {
+  for (int i = 0; i < p.y.t.n && grid; ++i) {
     const double v = tickvalue(p.y.t, i);
     const double y = py(p, p.y.log ? pow10i(static_cast<int>(std::lround(v))) : v);
     cairo_move_to(cr, r.x, y);
@@ -597,7 +600,10 @@ void pathtitle(int I, bool ascii, char* buf, int size) {
 }
 
 // One legend entry: a short line or mark in its style, then its text.
-enum LegendMark { markCp, markScheme, markSchemeDot, markStartEnd, markLost };
+enum LegendMark { markCp, markScheme, markSchemeDot, markStartEnd, markLost, markEmpty };
+
+// The colour of a map's cell that has no value.
+constexpr double emptyGrey = 0.78;
 
 double legendentry(cairo_t* cr, double x, double y, LegendMark mark, int s, const char* label,
                    bool draw) {
@@ -629,6 +635,11 @@ double legendentry(cairo_t* cr, double x, double y, LegendMark mark, int s, cons
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 1.3);
         cross(cr, x + 0.5 * sample, y, 3.0);
+        break;
+      case markEmpty:
+        cairo_set_source_rgb(cr, emptyGrey, emptyGrey, emptyGrey);
+        cairo_rectangle(cr, x + 4.0, y - 4.0, sample - 8.0, 8.0);
+        cairo_fill(cr);
         break;
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -1038,11 +1049,14 @@ cairo_status_t writeout(void* closure, const unsigned char* data, unsigned int l
   return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-int render(FILE* f, PlotFormat fmt, const Figure& fig, int* missing) {
-  figureText = FigureText{fig.lang, 0};
-  char title[1024], meta[1024];
-  titles(fig, title, sizeof title, meta, sizeof meta);
-  const PlotLayout l = plotlayout();
+// renders a page of width x height points in format fmt into f: draw(cr,
+// context) draws it; meta is the PDF's title; missing, when given, gets the
+// number of glyphs the fonts lacked. 1 on success.
+int renderpage(FILE* f, PlotFormat fmt, double width, double height, const char* meta,
+               void (*draw)(cairo_t*, const void*), const void* context, int* missing) {
+  struct {
+    double width, height;
+  } l = {width, height};
   cairo_surface_t* s = nullptr;
   switch (fmt) {
     case plotSvg:
@@ -1062,7 +1076,7 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig, int* missing) {
   }
   cairo_t* cr = cairo_create(s);
   if (fmt == plotPng) cairo_scale(cr, pngScale, pngScale);
-  drawfigure(cr, fig, title);
+  draw(cr, context);
   cairo_status_t st = cairo_status(cr);
   cairo_destroy(cr);
   if (fmt == plotPng && st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png_stream(s, writeout, f);
@@ -1073,6 +1087,22 @@ int render(FILE* f, PlotFormat fmt, const Figure& fig, int* missing) {
   if (missing) *missing = figureText.missingGlyphs;
   figureText = FigureText{};
   return st == CAIRO_STATUS_SUCCESS ? 1 : 0;
+}
+
+int render(FILE* f, PlotFormat fmt, const Figure& fig, int* missing) {
+  figureText = FigureText{fig.lang, 0};
+  struct Page {
+    const Figure* fig;
+    char title[1024];
+  } page;
+  page.fig = &fig;
+  char meta[1024];
+  titles(fig, page.title, sizeof page.title, meta, sizeof meta);
+  const PlotLayout l = plotlayout();
+  return renderpage(f, fmt, l.width, l.height, meta, [](cairo_t* cr, const void* c) {
+    const Page& p = *static_cast<const Page*>(c);
+    drawfigure(cr, *p.fig, p.title);
+  }, &page, missing);
 }
 
 }  // namespace
@@ -1086,4 +1116,333 @@ int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, c
               unsigned schemes, Language lang, int* missing) {
   const Figure fig = {I, 0.0, schemes, points, n, &axis, lang};
   return render(f, fmt, fig, missing);
+}
+
+// --- a grid's map ---------------------------------------------------------------------
+
+namespace {
+
+struct MetricRow {
+  MapMetric metric;
+  const char* name;   // the table's column
+  const char* label;  // the colour bar's, with the unit
+};
+const MetricRow metricRows[mapMetricCount] = {
+    {mapRmsD, "rms_d", "RMS d [m]"},
+    {mapMaxAbsD, "max_abs_d", "max |d| [m]"},
+    {mapEndDist, "end_dist", "end distance [m]"},
+    {mapSettleTime, "settle_time", "settle time [s]"},
+    {mapEndTime, "end_time", "end time [s]"},
+};
+
+// The blue-green-yellow colour map, at ten even steps from its low end to its
+// high: its lightness rises evenly and its hue turns without a band standing
+// out, so that equal steps of the metric look equal, in grey print too and
+// for the common forms of colour blindness.
+constexpr double mapStops[10][3] = {
+    {0x44 / 255.0, 0x01 / 255.0, 0x54 / 255.0}, {0x48 / 255.0, 0x28 / 255.0, 0x78 / 255.0},
+    {0x3e / 255.0, 0x4a / 255.0, 0x89 / 255.0}, {0x31 / 255.0, 0x68 / 255.0, 0x8e / 255.0},
+    {0x26 / 255.0, 0x82 / 255.0, 0x8e / 255.0}, {0x1f / 255.0, 0x9e / 255.0, 0x89 / 255.0},
+    {0x35 / 255.0, 0xb7 / 255.0, 0x79 / 255.0}, {0x6d / 255.0, 0xcd / 255.0, 0x59 / 255.0},
+    {0xb4 / 255.0, 0xde / 255.0, 0x2c / 255.0}, {0xfd / 255.0, 0xe7 / 255.0, 0x25 / 255.0},
+};
+
+// A logarithmic colour scale once the positive values span more than this ratio.
+constexpr double mapLogRatio = 100.0;
+
+// the scale's position of x, 0 at lo and 1 at hi.
+double mapposition(const MapScale& s, double x) {
+  double t;
+  if (s.log) t = x > s.lo ? (std::log10(x) - std::log10(s.lo)) / (std::log10(s.hi) - std::log10(s.lo)) : 0.0;
+  else t = s.hi > s.lo ? (x - s.lo) / (s.hi - s.lo) : 0.5;
+  return std::fmin(1.0, std::fmax(0.0, t));
+}
+
+// the short names of the schemes over a map's columns, by run mode - 2
+const char* const schemeShort[plotSchemes] = {"P", "d", "D", "pure pursuit", "Stanley"};
+
+// The page of a map [pt].
+constexpr double mapLeft = 54.0;    // room for the y labels of the first column
+constexpr double mapGap = 26.0;     // between the columns: the tick labels of the next
+constexpr double mapBar = 84.0;     // the colour bar, its ticks and its label at the right
+constexpr double mapRowTitle = 14.0;
+constexpr double mapFoot = 36.0;    // tick labels and the x label under a row
+constexpr double mapPanelMax = 150.0;
+
+struct MapFigure {
+  int I;
+  const MapGrid* g;
+  unsigned schemes;
+  MapMetric metric;
+  MapScale scale;
+  int cols;
+  double panelW, panelH;
+  char title[1024];
+};
+
+double mapheight(const MapFigure& f) {
+  return headHeight + NAGV * (mapRowTitle + f.panelH + mapFoot) + 6.0;
+}
+
+// the edges of the cell of value x[k] of x[0 .. n-1]: halfway to its
+// neighbours, an outer one as far out as its inner.
+void celledges(const double* x, int n, int k, double& left, double& right) {
+  const double v = x[k];
+  if (n == 1) {
+    const double half = std::fmax(1e-3, 0.1 * std::fabs(v));
+    left = v - half;
+    right = v + half;
+    return;
+  }
+  const double before = k > 0 ? x[k - 1] : 2.0 * v - x[k + 1];
+  const double after = k + 1 < n ? x[k + 1] : 2.0 * v - x[k - 1];
+  left = 0.5 * (before + v);
+  right = 0.5 * (v + after);
+}
+
+// an axis exactly over [lo, hi] with the ticks within it
+Axis exactaxis(double lo, double hi, double length, int alongX) {
+  if (lo > hi) std::swap(lo, hi);
+  widen(lo, hi);
+  Axis ax;
+  ax.log = 0;
+  ax.lo = lo;
+  ax.hi = hi;
+  ax.t = niceticks(lo, hi, length, alongX);
+  return ax;
+}
+
+void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, int a, int m, bool first) {
+  const MapGrid& g = *f.g;
+  // the first setting's values are pts[i * n2].fn
+  std::vector<double> firsts(g.n1);
+  for (int i = 0; i < g.n1; ++i) firsts[i] = g.pts[i * g.n2].fn;
+  const double* xs = firsts.data();
+  double xl, xr, yl, yr, dummy;
+  celledges(xs, g.n1, 0, xl, dummy);
+  celledges(xs, g.n1, g.n1 - 1, dummy, xr);
+  celledges(g.seconds, g.n2, 0, yl, dummy);
+  celledges(g.seconds, g.n2, g.n2 - 1, dummy, yr);
+  Panel p;
+  p.r = r;
+  p.x = exactaxis(xl, xr, r.w, 1);
+  p.y = exactaxis(yl, yr, r.h, 0);
+  cairo_save(cr);
+  for (int i = 0; i < g.n1; ++i) {
+    double x0, x1;
+    celledges(xs, g.n1, i, x0, x1);
+    for (int j = 0; j < g.n2; ++j) {
+      double y0, y1;
+      celledges(g.seconds, g.n2, j, y0, y1);
+      const int v = i * g.n2 + j;
+      const double value = mapvalue(g, v, a, m, f.metric);
+      double rgb[3] = {emptyGrey, emptyGrey, emptyGrey};
+      if (value >= 0.0) mapcolour(f.scale, value, rgb);
+      setrgb(cr, rgb);
+      const double cx0 = px(p, x0), cx1 = px(p, x1), cy0 = py(p, y0), cy1 = py(p, y1);
+      // a hair wider, so that no seam of the background shows between cells
+      cairo_rectangle(cr, std::fmin(cx0, cx1) - 0.05, std::fmin(cy0, cy1) - 0.05, std::fabs(cx1 - cx0) + 0.1,
+                      std::fabs(cy1 - cy0) + 0.1);
+      cairo_fill(cr);
+    }
+  }
+  // crosses over the cells whose run did not reach the end: white under black,
+  // readable on the dark and the light end of the map
+  for (int i = 0; i < g.n1; ++i) {
+    double x0, x1;
+    celledges(xs, g.n1, i, x0, x1);
+    for (int j = 0; j < g.n2; ++j) {
+      if (!mapcrossed(g, i * g.n2 + j, a, m)) continue;
+      double y0, y1;
+      celledges(g.seconds, g.n2, j, y0, y1);
+      const double w = std::fabs(px(p, x1) - px(p, x0)), h = std::fabs(py(p, y1) - py(p, y0));
+      const double half = std::fmin(3.5, 0.38 * std::fmin(w, h));
+      const double cx = 0.5 * (px(p, x0) + px(p, x1)), cy = 0.5 * (py(p, y0) + py(p, y1));
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_set_line_width(cr, std::fmin(2.0, 0.5 * half + 0.4));
+      cross(cr, cx, cy, half);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_set_line_width(cr, std::fmin(0.9, 0.25 * half + 0.2));
+      cross(cr, cx, cy, half);
+    }
+  }
+  cairo_restore(cr);
+  // the y label once a row, at its first panel
+  drawaxes(cr, p, g.first.label, first ? g.second.label : "", false);
+}
+
+// the colour bar at the right of the rows, its ticks and the metric's label
+void colourbar(cairo_t* cr, const MapFigure& f, double top, double bottom) {
+  const MapScale& s = f.scale;
+  const double x = plotWidth - mapBar + 10.0, w = 10.0;
+  const int slices = 128;
+  for (int k = 0; k < slices; ++k) {
+    const double t = (k + 0.5) / slices;
+    double rgb[3];
+    const double value = s.log ? std::pow(10.0, std::log10(s.lo) + t * (std::log10(s.hi) - std::log10(s.lo)))
+                               : s.lo + t * (s.hi - s.lo);
+    mapcolour(s, value, rgb);
+    setrgb(cr, rgb);
+    const double y1 = bottom - k * (bottom - top) / slices, y0 = bottom - (k + 1) * (bottom - top) / slices;
+    cairo_rectangle(cr, x, y0 - 0.05, w, y1 - y0 + 0.1);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.6);
+  cairo_rectangle(cr, x, top, w, bottom - top);
+  cairo_stroke(cr);
+  char buf[64];
+  double widest = 0.0;
+  auto tick = [&](double value, const char* label) {
+    const double y = bottom - mapposition(s, value) * (bottom - top);
+    segment(cr, x + w, y, x + w + tickLength, y);
+    text(cr, x + w + tickLength + 2.0, y, label, 0.0, 0.5, tickFont);
+    widest = std::fmax(widest, textwidth(cr, label));
+  };
+  if (s.log) {
+    const int e0 = static_cast<int>(std::ceil(std::log10(s.lo) - 1e-9));
+    const int e1 = static_cast<int>(std::floor(std::log10(s.hi) + 1e-9));
+    for (int e = e0; e <= e1; ++e) {
+      decadelabel(e, e0, e1, buf, sizeof buf);
+      tick(pow10i(e), buf);
+    }
+  } else {
+    const AxisTicks t = niceticks(s.lo, s.hi, bottom - top, 0);
+    for (int i = 0; i < t.n; ++i) {
+      ticklabel(tickvalue(t, i), t.decimals, buf, sizeof buf);
+      tick(tickvalue(t, i), buf);
+    }
+  }
+  // the ends: the metric's range over the cells
+  std::snprintf(buf, sizeof buf, "%.3g", s.hi);
+  text(cr, x + 0.5 * w, top - 3.0, buf, 0.5, 0.0, tickFont);
+  std::snprintf(buf, sizeof buf, "%.3g", s.lo);
+  text(cr, x + 0.5 * w, bottom + 3.0 + tickFont * 0.72, buf, 0.5, 0.0, tickFont);
+  const char* label = metricRows[f.metric].label;
+  setfont(cr, labelFont, false);
+  const double lw = textwidth(cr, label);
+  cairo_move_to(cr, x + w + tickLength + 4.0 + widest + 4.0 + labelFont * 0.72, 0.5 * (top + bottom) + 0.5 * lw);
+  cairo_save(cr);
+  cairo_rotate(cr, -0.5 * PI);
+  cairo_show_text(cr, label);
+  cairo_restore(cr);
+}
+
+void drawmap(cairo_t* cr, const void* context) {
+  const MapFigure& f = *static_cast<const MapFigure*>(context);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  LegendItem items[2];
+  int n = 0;
+  if (f.scale.empties)
+    items[n++] = {markEmpty, 0, f.metric == mapSettleTime ? "no settle time" : "no value"};
+  if (f.scale.crosses) items[n++] = {markLost, 0, "did not reach the end (lost, overflow, too sharp, not a number, error)"};
+  heading(cr, f.title, items, n);
+  double top = 0.0, bottom = 0.0;
+  for (int a = 0; a < NAGV; ++a) {
+    const double y = headHeight + a * (mapRowTitle + f.panelH + mapFoot) + mapRowTitle;
+    if (a == 0) top = y;
+    bottom = y + f.panelH;
+    int c = 0;
+    for (int s = 0; s < plotSchemes; ++s) {
+      if (!drawn(f.schemes, 2 + s)) continue;
+      const PlotRect r = {mapLeft + c * (f.panelW + mapGap), y, f.panelW, f.panelH};
+      char caption[96];
+      std::snprintf(caption, sizeof caption, "%s, %s", mechanismTable[a].name, schemeShort[s]);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      text(cr, r.x, r.y - 4.0, caption, 0.0, 0.0, labelFont, c == 0);
+      mappanel(cr, f, r, a, 2 + s, c == 0);
+      ++c;
+    }
+  }
+  colourbar(cr, f, top, bottom);
+}
+
+}  // namespace
+
+const char* mapmetricname(MapMetric m) { return metricRows[m].name; }
+
+int mapmetricof(const char* name, MapMetric& m) {
+  for (const MetricRow& r : metricRows)
+    if (std::strcmp(r.name, name) == 0) {
+      m = r.metric;
+      return 1;
+    }
+  return 0;
+}
+
+double mapvalue(const MapGrid& g, int v, int a, int m, MapMetric metric) {
+  const RunSummary& r = g.pts[v].run[a][m];
+  switch (metric) {
+    case mapRmsD: return r.rmsD;
+    case mapMaxAbsD: return r.maxAbsD;
+    case mapEndDist: return r.endDist;
+    case mapSettleTime: return r.settleTime;  // -1: none
+    case mapEndTime: return r.endTime;
+  }
+  return -1.0;
+}
+
+int mapcrossed(const MapGrid& g, int v, int a, int m) { return g.outcomes[(v * NAGV + a) * NRUN + m] != runReached; }
+
+MapScale mapscale(const MapGrid& g, unsigned schemes, MapMetric metric) {
+  MapScale s = {0.0, 0.0, false, false, false, false};
+  double lo = 0.0, hi = 0.0, positive = 0.0;
+  for (int v = 0; v < g.n1 * g.n2; ++v)
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = 2; m < NSHOWN; ++m) {
+        if (!drawn(schemes, m)) continue;
+        if (mapcrossed(g, v, a, m)) s.crosses = true;
+        const double x = mapvalue(g, v, a, m, metric);
+        if (!(x >= 0.0)) {
+          s.empties = true;
+          continue;
+        }
+        if (!s.any) lo = hi = x;
+        s.any = true;
+        lo = std::fmin(lo, x);
+        hi = std::fmax(hi, x);
+        if (x > 0.0 && (positive == 0.0 || x < positive)) positive = x;
+      }
+  s.log = positive > 0.0 && hi / positive > mapLogRatio;
+  s.lo = s.log ? positive : lo;
+  s.hi = hi;
+  return s;
+}
+
+void mapcolour(const MapScale& s, double x, double rgb[3]) {
+  const double t = mapposition(s, x) * 9.0;
+  const int k = t >= 9.0 ? 8 : static_cast<int>(t);
+  const double u = t - k;
+  for (int c = 0; c < 3; ++c) rgb[c] = mapStops[k][c] + u * (mapStops[k + 1][c] - mapStops[k][c]);
+}
+
+int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric) {
+  MapFigure fig;
+  fig.I = I;
+  fig.g = &g;
+  fig.schemes = schemes;
+  fig.metric = metric;
+  fig.scale = mapscale(g, schemes, metric);
+  fig.cols = 0;
+  for (int m = 2; m < NSHOWN; ++m) fig.cols += drawn(schemes, m) ? 1 : 0;
+  if (fig.cols == 0) return 0;
+  fig.panelW = (plotWidth - mapLeft - mapBar - (fig.cols - 1) * mapGap) / fig.cols;
+  fig.panelH = std::fmin(mapPanelMax, fig.panelW);
+  char path[256], pathAscii[256], sc[320], scAscii[320], fnText[64] = "", fnAscii[64] = "";
+  pathtitle(I, false, path, sizeof path);
+  pathtitle(I, true, pathAscii, sizeof pathAscii);
+  scenariotitle(false, sc, sizeof sc);
+  scenariotitle(true, scAscii, sizeof scAscii);
+  if (g.first.fn > 0.0) {
+    std::snprintf(fnText, sizeof fnText, "  \u00b7  fn = %g Hz", g.first.fn);
+    std::snprintf(fnAscii, sizeof fnAscii, ", fn=%g Hz", g.first.fn);
+  }
+  std::snprintf(fig.title, sizeof fig.title, "%s%s  \u00b7  %s over %s \u00d7 %s, %d \u00d7 %d values%s", path, fnText,
+                metricRows[metric].name, g.first.symbol, g.second.symbol, g.n1, g.n2, sc);
+  char meta[1024];
+  std::snprintf(meta, sizeof meta, "agvsim: %s%s, map of %s over %s x %s (%d x %d values)%s", pathAscii, fnAscii,
+                metricRows[metric].name, g.first.ascii, g.second.ascii, g.n1, g.n2, scAscii);
+  figureText = FigureText{};
+  return renderpage(f, fmt, plotWidth, mapheight(fig), meta, drawmap, &fig, nullptr);
 }

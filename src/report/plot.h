@@ -14,6 +14,7 @@
 
 #include "base/catalogue.h"  // Language
 #include "control/kinematics.h"
+#include "sim/caltraj.h"  // RunOutcome
 
 // Output format, chosen by the file name's extension.
 enum PlotFormat {
@@ -122,6 +123,58 @@ int plotruns(FILE* f, PlotFormat fmt, int I, double fn, unsigned schemes = plotO
 // writes it to f; 1 on success.
 int plotstudy(FILE* f, PlotFormat fmt, int I, const StudyPoint* points, int n, const StudyAxis& axis = fnAxis,
               unsigned schemes = plotOwnSchemes, Language lang = langEn, int* missing = nullptr);
+
+// --- a grid's map ------------------------------------------------------------
+
+// What a grid's map colours its cells by (the exporter's --map).
+enum MapMetric {
+  mapRmsD = 0,     // RMS d [m]
+  mapMaxAbsD,      // max |d| [m]
+  mapEndDist,      // the final distance from the path's end [m]
+  mapSettleTime,   // the time after which |d| stays under 5 cm [s]; none where it never does
+  mapEndTime,      // the run's end time [s]
+};
+constexpr int mapMetricCount = mapEndTime + 1;
+// the metric's name as the table's column ("rms_d", "max_abs_d", "end_dist", "settle_time", "end_time").
+const char* mapmetricname(MapMetric m);
+// the metric of that name into m; 0 when there is none.
+int mapmetricof(const char* name, MapMetric& m);
+
+// A grid of two settings as its map reads it: n1 x n2 pairs, the first
+// setting's values outermost.
+struct MapGrid {
+  const StudyPoint* pts;       // pts[i * n2 + j]: value i of the first setting (its .fn), j of the second
+  const double* seconds;       // the second setting's values, n2
+  const RunOutcome* outcomes;  // outcomes[(v * NAGV + a) * NRUN + m] of pair v
+  int n1, n2;
+  StudyAxis first, second;     // what each setting is (the x and y axes)
+};
+
+// The colour scale of a map: one for all its panels, its ends the metric's
+// range over every cell drawn. Where the positive values span more than two
+// decades it is logarithmic from the smallest positive value (zeros at that floor).
+struct MapScale {
+  double lo, hi;  // the ends [the metric's unit]; lo is the floor of a logarithmic scale
+  bool log;
+  bool any;       // some cell has a value (else every cell is empty)
+  bool empties;   // some cell has no value (no settle time): grey
+  bool crosses;   // some cell's run did not reach the end: crossed
+};
+// the scale of the grid's map of the metric over the schemes drawn (bits 1 << m).
+MapScale mapscale(const MapGrid& g, unsigned schemes, MapMetric metric);
+// the metric of run m of mechanism index a in pair v; -1 when it has none.
+double mapvalue(const MapGrid& g, int v, int a, int m, MapMetric metric);
+// the colour (red, green, blue in 0..1) of value x on the scale: the
+// perceptually uniform blue-green-yellow map from its low end to its high.
+void mapcolour(const MapScale& s, double x, double rgb[3]);
+// 1 when the cell of run m of mechanism index a in pair v is crossed: the run
+// did not reach the end (lost, overflow, too sharp, not a number, error).
+int mapcrossed(const MapGrid& g, int v, int a, int m);
+// draws the grid's map for path I: one panel per mechanism (rows) and scheme
+// drawn (columns), x the first setting, y the second, each cell the metric's
+// colour, with the colour bar, and writes it to f; 1 on success.
+int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric);
+
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;
 // measuring and drawing afterwards set them up again.

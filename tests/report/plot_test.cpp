@@ -339,6 +339,106 @@ TEST(PlotFigure, FailuresLeaveNothingBehind) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+// A synthetic grid of 2 x 3 pairs: the RMS d of P is value * base, every other
+// run reached the end.
+struct SyntheticGrid {
+  StudyPoint pts[6];
+  double seconds[3] = {0.0, 50.0, 100.0};
+  RunOutcome outcomes[6 * NAGV * NRUN];
+  MapGrid g;
+  SyntheticGrid(const double rms[6]) {
+    for (int v = 0; v < 6; ++v) {
+      pts[v] = StudyPoint{};
+      pts[v].fn = v < 3 ? 0.5 : 1.0;
+      for (int a = 0; a < NAGV; ++a)
+        for (int m = 0; m < NRUN; ++m) {
+          pts[v].run[a][m].rmsD = m == modeKnown ? rms[v] : 0.5;  // the other schemes outside the range
+          pts[v].run[a][m].settleTime = v == 4 ? -1.0 : 1.0;
+          outcomes[(v * NAGV + a) * NRUN + m] = runReached;
+        }
+    }
+    g = {pts, seconds, outcomes, 2, 3, fnAxis, {"delay \u03c4 [ms]", "\u03c4", "ms", "delay", 0.0}};
+  }
+};
+
+// The map's colour scale spans the metric's range over the cells drawn, from
+// the colour map's first colour to its last; it is logarithmic from the
+// smallest positive value once the positive values span more than two decades
+// (a zero at that floor); a cell without a value is grey and named in the
+// legend; every cell whose run did not reach the end is crossed.
+TEST(PlotMap, TheScaleIsTheMetricsRangeAndFailedRunsAreCrossed) {
+  const double linear[6] = {0.02, 0.04, 0.06, 0.08, 0.1, 0.5};
+  SyntheticGrid lin(linear);
+  const unsigned P = 1u << modeKnown;
+  MapScale s = mapscale(lin.g, P, mapRmsD);
+  EXPECT_FALSE(s.log);
+  EXPECT_EQ(s.lo, 0.02);
+  EXPECT_EQ(s.hi, 0.5);
+  EXPECT_FALSE(s.crosses);
+  EXPECT_FALSE(s.empties);
+  double low[3], high[3], mid[3];
+  mapcolour(s, s.lo, low);
+  mapcolour(s, s.hi, high);
+  mapcolour(s, 0.26, mid);
+  EXPECT_NEAR(low[0], 0x44 / 255.0, 1e-12);
+  EXPECT_NEAR(low[2], 0x54 / 255.0, 1e-12);
+  EXPECT_NEAR(high[0], 0xfd / 255.0, 1e-12);
+  EXPECT_NEAR(high[1], 0xe7 / 255.0, 1e-12);
+  EXPECT_GT(mid[1], low[1]);  // lighter towards the high end
+  EXPECT_LT(mid[1], high[1]);
+  // the settle time of pair 4 is none: grey, said in the legend
+  EXPECT_TRUE(mapscale(lin.g, P, mapSettleTime).empties);
+  EXPECT_EQ(mapvalue(lin.g, 4, 0, modeKnown, mapSettleTime), -1.0);
+
+  const double decades[6] = {0.0, 1e-4, 1e-3, 1e-2, 0.05, 0.2};
+  SyntheticGrid wide(decades);
+  s = mapscale(wide.g, P, mapRmsD);
+  EXPECT_TRUE(s.log);
+  EXPECT_EQ(s.lo, 1e-4);
+  EXPECT_EQ(s.hi, 0.2);
+  double zero[3], floor[3];
+  mapcolour(s, 0.0, zero);
+  mapcolour(s, 1e-4, floor);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(zero[c], floor[c]);
+
+  for (const RunOutcome o : {runLost, runOverflow, runTooSharp, runNotNumber, runError}) {
+    SyntheticGrid failed(linear);
+    failed.outcomes[(5 * NAGV + 1) * NRUN + modeKnown] = o;
+    EXPECT_TRUE(mapcrossed(failed.g, 5, 1, modeKnown)) << o;
+    EXPECT_FALSE(mapcrossed(failed.g, 4, 1, modeKnown)) << o;
+    EXPECT_TRUE(mapscale(failed.g, P, mapRmsD).crosses) << o;
+  }
+}
+
+// The map's picture: the colour map's two ends show (cells and colour bar),
+// and a lost run's cell gets its black cross.
+TEST(PlotMap, PngShowsTheEndsAndTheCross) {
+  const double linear[6] = {0.02, 0.04, 0.06, 0.08, 0.1, 0.5};
+  SyntheticGrid reached(linear), lost(linear);
+  lost.outcomes[(5 * NAGV + 1) * NRUN + modeKnown] = runLost;
+  const std::string dir = freshdir("plot", "map");
+  int black[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string file = dir + "/map.png";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(plotmap(f, plotPng, 3, k ? lost.g : reached.g, 1u << modeKnown, mapRmsD), 1);
+    std::fclose(f);
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    const PlotRect page = {0.0, 0.0, plotWidth, cairo_image_surface_get_height(img) / pngScale};
+    const double first[3] = {0x44 / 255.0, 0x01 / 255.0, 0x54 / 255.0}, last[3] = {0xfd / 255.0, 0xe7 / 255.0,
+                                                                                    0x25 / 255.0};
+    EXPECT_GT(countcolour(img, page, first), 500);
+    EXPECT_GT(countcolour(img, page, last), 500);
+    const double ink[3] = {0.0, 0.0, 0.0};
+    black[k] = countcolour(img, page, ink);
+    cairo_surface_destroy(img);
+    std::remove(file.c_str());
+  }
+  EXPECT_GT(black[1], black[0] + 30);
+}
+
 }  // namespace
 
 namespace {
