@@ -263,6 +263,39 @@ TEST(SimulationCalls, DependOnTheirOwnSettingsAlone) {
   EXPECT_EQ(said.length, 0);
 }
 
+// A stop asked while a study runs (here by its taker, as a caller's other
+// thread would) ends every run in flight and takes no more values; the next
+// call, the stop cleared, computes as if none had been asked.
+TEST(SimulationCalls, AStopEndsTheStudyAndTheNextCallIsWhole) {
+  static double fn[200];
+  for (double& f : fn) f = 1.0;
+  const Case plain{"", 1, {1, 2, 2}, 1.0, plotAllSchemes, false, 0, 0, 0, 0, 0};
+  SimMessages said;
+  SimSettings s = settingsof(plain, fn);
+  ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk);
+  const SimValue alone = values[0];
+  s.fnCount = 200;
+  std::vector<SimValue> study(200);
+  for (const int threads : {1, 4}) {
+    s.threads = threads;
+    static int taken;
+    taken = 0;
+    auto take = [](int, void*) {
+      ++taken;
+      simstop();
+      return 1;
+    };
+    EXPECT_EQ(simulate(s, study.data(), take, nullptr, said), simStopped) << threads;
+    EXPECT_EQ(taken, 1) << threads;
+    EXPECT_EQ(said.length, 0);
+    EXPECT_EQ(simulate(s, study.data(), nullptr, nullptr, said), simStopped);  // it holds until cleared
+    simclearstop();
+  }
+  s.fnCount = 1;
+  ASSERT_EQ(simulate(s, values, nullptr, nullptr, said), simOk);
+  EXPECT_TRUE(samesummaries(values[0], alone));
+}
+
 // The path's queries: its start and end as the path record gives them, the
 // arc length from the start, the tangent and curvature of a circle.
 TEST(SimulationCalls, QueriesThePathSetUp) {

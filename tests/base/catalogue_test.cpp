@@ -185,4 +185,28 @@ TEST(Catalogue, LanguageFromOptionThenVariableThenJapanese) {
   }
 }
 
+// A text cut to its room ends after its last whole UTF-8 character, never
+// inside one: a cut message stays readable text.
+TEST(Catalogue, CopiedTextIsCutAfterAWholeCharacter) {
+  struct Case {
+    const char* text;
+    size_t room;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"abc", 8, "abc"},                         // fits
+      {"abcdef", 4, "abc"},                      // ASCII: room - 1 bytes
+      {"\xc3\xa9\xc3\xa9", 4, "\xc3\xa9"},         // e-acute is 2 bytes: 3 bytes hold one
+      {"\xc3\xa9\xc3\xa9", 5, "\xc3\xa9\xc3\xa9"},  // exactly
+      {"a\xe7\xb5\x8c\xe8\xb7\xaf", 6, "a\xe7\xb5\x8c"},  // a 3-byte character cut after its second byte
+      {"\xe7\xb5\x8c", 3, ""},                  // nothing whole fits
+      {"\xf0\x9f\x9a\x97x", 5, "\xf0\x9f\x9a\x97"},  // a 4-byte character whole
+      {"abc", 1, ""},
+  };
+  for (const Case& c : cases) {
+    char out[16];
+    EXPECT_STREQ(copytext(out, c.room, c.text), c.kept) << c.text << " in " << c.room;
+  }
+}
+
 }  // namespace
