@@ -59,6 +59,19 @@ static void catchend(Catch& c, SimMessages& out) {
   std::free(c.buf);
 }
 
+// the same for the messages of a path or a run that failed: the engine's texts
+// begin with the line break the dialogue prints them after; on standard error
+// and in an exception a message of its own starts its first line at once.
+static void catchendmessage(Catch& c, SimMessages& out) {
+  conOut = c.saved;
+  if (!c.f) return;
+  std::fclose(c.f);
+  const bool first = out.length == 0;
+  const size_t from = (first && c.len > 0 && c.buf[0] == '\n') ? 1 : 0;
+  if (c.buf && c.len > from) addtext(out, "%.*s", static_cast<int>(c.len - from), c.buf + from);
+  std::free(c.buf);
+}
+
 // the same, leaving out the empty lines: the console's texts begin with one,
 // which a message of its own on standard error does without.
 static void catchendlines(Catch& c, SimMessages& out) {
@@ -92,6 +105,13 @@ static const char* shortest(double v, char* buf) {
   }
   return buf;
 }
+
+// the text a refusal names a value v by: typed, as the user typed it, when the
+// settings hold it; else the shortest text that reads back as v. buf holds 32 bytes.
+static const char* named(const char* typed, double v, char* buf) { return typed ? typed : shortest(v, buf); }
+
+// the typed text of entry v of a list of texts (null: none typed).
+static const char* typedentry(const char* const* list, int v) { return list ? list[v] : nullptr; }
 
 // The natural frequencies the feedback loop is designed for [Hz], as the
 // dialogue's prompt gives them.
@@ -246,13 +266,17 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
     addtext(out, "%s: the threads need a whole number >= 1\n", s.program);
     return simRefused;
   }
+  const SimTyped none;
+  const SimTyped& typed = s.typed ? *s.typed : none;
+  char b0[32], b1[32], b2[32];
   const SensorVerdict sv = sensorverdict(s.delayMs, s.sigmaD, s.sigmaPsiDeg);
   if (sv == sensorDelayRange || sv == sensorDelayStep) {
-    addtext(out, "%s: --delay %g refused: %s\n", s.program, s.delayMs, sensorverdicttext(sv));
+    addtext(out, "%s: --delay %s refused: %s\n", s.program, named(typed.delay, s.delayMs, b0), sensorverdicttext(sv));
     return simRefused;
   }
   if (sv != sensorOk) {
-    addtext(out, "%s: --noise %g,%g refused: %s\n", s.program, s.sigmaD, s.sigmaPsiDeg, sensorverdicttext(sv));
+    addtext(out, "%s: --noise %s,%s refused: %s\n", s.program, named(typed.noise[0], s.sigmaD, b0),
+            named(typed.noise[1], s.sigmaPsiDeg, b1), sensorverdicttext(sv));
     return simRefused;
   }
   if (s.study != simStudyFn && (s.fnCount != 1 || !s.values || s.valueCount < 1 || s.valueCount > simValuesMax)) {
@@ -261,8 +285,8 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
   }
   const VehicleVerdict vv = vehicleverdict(s.vehicle.Lw, s.vehicle.V1, s.vehicle.V2);
   if (vv != vehicleOk) {
-    addtext(out, "%s: the vehicle Lw=%g V1=%g V2=%g is refused: %s\n", s.program, s.vehicle.Lw, s.vehicle.V1,
-            s.vehicle.V2, vehicleverdicttext(vv));
+    addtext(out, "%s: the vehicle Lw=%s V1=%s V2=%s is refused: %s\n", s.program, shortest(s.vehicle.Lw, b0),
+            shortest(s.vehicle.V1, b1), shortest(s.vehicle.V2, b2), vehicleverdicttext(vv));
     return simRefused;
   }
   // The vehicle first: the length limit and the path's start steering follow it.
@@ -273,8 +297,8 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
   for (int j = 0; j < s.paramCount; ++j) {
     const ConstantVerdict v = pathconstantverdict(s.I, j);
     if (v != constOk) {
-      addtext(out, "%s: path %d constant %s=%g refused: %s\n", s.program, s.I, pathconstantname(s.I, j),
-              s.params[j], verdicttext(v));
+      addtext(out, "%s: path %d constant %s=%s refused: %s\n", s.program, s.I, pathconstantname(s.I, j),
+              named(typed.params[j], s.params[j], b0), verdicttext(v));
       return simRefused;
     }
   }
@@ -282,7 +306,8 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
   for (int v = 0; v < s.fnCount; ++v) {
     const FnVerdict fv = fnverdict(s.fn[v]);
     if (fv != fnOk) {
-      addtext(out, "%s: fn=%g refused: %s\n", s.program, s.fn[v], fnverdicttext(fv));
+      addtext(out, "%s: fn=%s refused: %s\n", s.program, named(typedentry(typed.fn, v), s.fn[v], b0),
+              fnverdicttext(fv));
       return simRefused;
     }
   }
@@ -341,7 +366,7 @@ SimStatus simsetpath(const SimSettings& s, SimMessages& out) {
   setpath(s.I, lengthQuiet);
   const int accepted = checklength(s.I);
   if (!accepted) std::fputc('\n', conOut);
-  catchend(c, out);
+  catchendmessage(c, out);
   if (accepted) return simOk;
   explain(out, s.program, failTooLong, s.I, s.fn ? s.fn[0] : 0.0);
   return simFailed;
@@ -350,26 +375,26 @@ SimStatus simsetpath(const SimSettings& s, SimMessages& out) {
 SimStatus simscenario(const SimSettings& s, SimMessages& out) {
   cleartext(out);
   scenario = scenarioDefaults;
+  const SimTyped none;
+  const SimTyped& typed = s.typed ? *s.typed : none;
+  char b0[32], b1[32];
   if (s.steerMaxSet && !steermaxvalid(s.steerMaxDeg)) {
-    char typed[32];
     addtext(out, "%s: --steer-max %s refused: it must be from %g to %g deg\n", s.program,
-            shortest(s.steerMaxDeg, typed), steerMaxLow, steerMaxHigh);
+            named(typed.steerMax, s.steerMaxDeg, b0), steerMaxLow, steerMaxHigh);
     return simRefused;
   }
   if (s.steerMaxSet) setsteermax(s.steerMaxDeg);
   if (s.steerRateSet && !steerratevalid(s.steerRateDegPerS)) {
-    char typed[32];
     addtext(out, "%s: --steer-rate-max %s refused: it must be from %g to %g deg/s\n", s.program,
-            shortest(s.steerRateDegPerS, typed), steerRateLow, steerRateHigh);
+            named(typed.steerRate, s.steerRateDegPerS, b0), steerRateLow, steerRateHigh);
     return simRefused;
   }
   if (s.steerRateSet) setsteerrate(s.steerRateDegPerS);
   if (!s.offsetSet) return simOk;
   const OffsetVerdict ov = offsetverdict(s.I, s.d0, s.psi0Deg);
   if (ov != offsetOk) {
-    char d0[32], psi0[32];
-    addtext(out, "%s: --offset %s,%s refused on path %d: %s\n", s.program, shortest(s.d0, d0),
-            shortest(s.psi0Deg, psi0), s.I, offsetverdicttext(ov));
+    addtext(out, "%s: --offset %s,%s refused on path %d: %s\n", s.program, named(typed.offset[0], s.d0, b0),
+            named(typed.offset[1], s.psi0Deg, b1), s.I, offsetverdicttext(ov));
     return simRefused;
   }
   setoffset(s.d0, s.psi0Deg);
@@ -507,10 +532,10 @@ static SensorModel settingssensor(const SimSettings& s) {
 }
 
 // checks value x of the study's setting st on the path and with the settings
-// s; 1, or 0 with the message.
-static int studyvalueok(const SimSettings& s, SimStudy st, double x, SimMessages& out) {
+// s, typed as the text typed (null: none); 1, or 0 with the message.
+static int studyvalueok(const SimSettings& s, SimStudy st, double x, const char* typed, SimMessages& out) {
   const char* why = nullptr;
-  char buf[160];
+  char buf[200];
   switch (st) {
     case simStudyFn: return 1;  // simcheck checked every fn
     case simStudyDelay:
@@ -547,10 +572,17 @@ static int studyvalueok(const SimSettings& s, SimStudy st, double x, SimMessages
       break;
     case simStudyWheelbase:
     case simStudySpeed: {
-      const Vehicle& v = s.vehicle;
-      const VehicleVerdict vv = st == simStudyWheelbase ? vehicleverdict(x, v.V1, v.V2)
-                                                       : vehicleverdict(v.Lw, x, x * (v.V2 / v.V1));
-      if (vv != vehicleOk) {
+      const Vehicle& ve = s.vehicle;
+      const double V2 = x * (ve.V2 / ve.V1);
+      const VehicleVerdict vv = st == simStudyWheelbase ? vehicleverdict(x, ve.V1, ve.V2)
+                                                       : vehicleverdict(ve.Lw, x, V2);
+      if (vv == vehicleSpeedRange && st == simStudySpeed && vehicleverdict(ve.Lw, x, x) == vehicleOk) {
+        // V1 itself is in its range: V2, which follows it, is not
+        char b0[32], b1[32];
+        std::snprintf(buf, sizeof buf, "V2 = %s m/s, at the ratio V2/V1 = %s of the speeds, must be from %g to %g m/s",
+                      shortest(V2, b0), shortest(ve.V2 / ve.V1, b1), speedLow, speedHigh);
+        why = buf;
+      } else if (vv != vehicleOk) {
         why = vehicleverdicttext(vv);
       } else if (st == simStudySpeed && !(pathRecord[s.I].sf <= x * MAX * dt)) {
         std::snprintf(buf, sizeof buf, "path %d is longer than the %g m a run at V1 = %g m/s can store", s.I,
@@ -564,7 +596,40 @@ static int studyvalueok(const SimSettings& s, SimStudy st, double x, SimMessages
       break;
   }
   if (!why) return 1;
-  addtext(out, "%s: --study %s=%g refused: %s\n", s.program, simstudyname(st), x, why);
+  char text[32];
+  addtext(out, "%s: --study %s=%s refused: %s\n", s.program, simstudyname(st), named(typed, x, text), why);
+  return 0;
+}
+
+// The run mode whose law alone reads a study's setting, or -1 when the
+// program's own schemes read it too (or it is no run's tuning).
+static int studyreader(SimStudy st) {
+  switch (st) {
+    case simStudyLookahead: return modePursuit;
+    case simStudyStanley: return modeStanley;
+    case simStudyFn:
+    case simStudyDelay:
+    case simStudyNoiseD:
+    case simStudyNoisePsi:
+    case simStudyOffsetD:
+    case simStudyOffsetPsi:
+    case simStudySteerMax:
+    case simStudySteerRate:
+    case simStudyWheelbase:
+    case simStudySpeed:
+    case simStudySeed: return -1;
+  }
+  return -1;
+}
+
+// 1 when a run the settings compute reads the studied setting st; else 0
+// with the message: its values would all give the same runs.
+static int studyread(const SimSettings& s, SimStudy st, SimMessages& out) {
+  const int reader = studyreader(st);
+  if (reader < 0 || (((s.schemes | s.alsoRuns) >> reader) & 1u)) return 1;
+  const bool pursuit = reader == modePursuit;
+  addtext(out, "%s: --study %s= refused: only %s reads it, and the schemes leave it out: add %s to them\n",
+          s.program, simstudyname(st), pursuit ? "pure pursuit" : "Stanley", pursuit ? "pursuit" : "stanley");
   return 0;
 }
 
@@ -659,6 +724,7 @@ struct StudyCall {
   bool stopped;
   RunSet runs;  // the runs computed
   int first;    // the study's index of the value the batch calls 0 (values of a global setting apart)
+  char cause[causeLineMax];  // the English line naming the settings of the value that failed, or ""
   bool goOn;    // a value that fails is kept and the study goes on (a study of several values)
   Catch* capture;     // the engine's text, caught value by value when goOn
   SimMessages* out;   // where a kept value's text and a failed value's warning go
@@ -707,6 +773,7 @@ static void warnfailed(const StudyCall& c, int v, SimMessages& out) {
         case runStopped: break;
       }
       if (failedBlame != blameNone) addtext(out, " (a set steering limit held it back)");
+      if (c.cause[0] != '\0') addtext(out, " (%s)", c.cause);
       addtext(out, "; its rows have the outcome %s\n", simoutcomeword(o));
       return;
     }
@@ -747,6 +814,10 @@ static int commitvalue(int batchValue, int result, void* context) {
   }
   SimValue& sv = c.values[v];
   const bool failedValue = result >= MAX;
+  // the settings of a value that failed, while the vehicle and the scenario are still its own
+  c.cause[0] = '\0';
+  if (failedValue && result != resultTooSharp && failedBlame == blameNone)
+    settingscause(studyTunes[v], langEn, c.cause, sizeof c.cause);
   if (failedValue && !c.goOn) {
     std::fputc('\n', conOut);  // ends the batch's last message
     c.failed = true;
@@ -803,11 +874,16 @@ static int studyok(const SimSettings& s, SimMessages& out) {
     addtext(out, "%s: --study seed= refused: without --noise every seed gives the same runs\n", s.program);
     return 0;
   }
+  // a study of a setting no run computed reads would give the same runs at every value
+  if (!studyread(s, s.study, out) || (isgrid(s) && !studyread(s, s.study2, out))) return 0;
+  const SimTyped* t = s.typed;
   const int n1 = firstcount(s), n2 = simsecondcount(s);
   for (int i = 0; i < n1; ++i)
-    if (!studyvalueok(s, s.study, simvalue(s, i * n2), out)) return 0;
+    if (!studyvalueok(s, s.study, simvalue(s, i * n2),
+                      t ? typedentry(s.study == simStudyFn ? t->fn : t->values, i) : nullptr, out))
+      return 0;
   for (int j = 0; j < n2 && isgrid(s); ++j)
-    if (!studyvalueok(s, s.study2, s.values2[j], out)) return 0;
+    if (!studyvalueok(s, s.study2, s.values2[j], t ? typedentry(t->values2, j) : nullptr, out)) return 0;
   return 1;
 }
 
@@ -822,7 +898,7 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
                       : batchThreads > 0 ? batchThreads : defaultthreads();
   const RunSet runs = runsCP | s.schemes | s.alsoRuns;
   Catch c;
-  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs, 0, n > 1, &c, &out};
+  StudyCall call{&s, values, take, context, false, failTooLong, 0.0, false, runs, 0, "", n > 1, &c, &out};
   ownLaw = s.law;
   ownLaw.periodSteps = s.lawPeriod != 0.0 ? ownperiodsteps(s.lawPeriod, dt / NSUB) : 0;
   // The values that share the pool: all of them when both settings are a
@@ -856,14 +932,14 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
     simscenario(s, ignored);
   }
   if (refusedPath) {
-    catchend(c, out);  // the length message
+    catchendmessage(c, out);  // the length message
     explain(out, s.program, failTooLong, s.I, s.fn[0]);
     return simFailed;
   }
   if (s.I == pointsFamilyI)
     catchendlines(c, out);
   else
-    catchend(c, out);
+    catchendmessage(c, out);
   if (stopRuns.load()) {
     cleartext(out);
     return simStopped;
@@ -878,6 +954,8 @@ SimStatus simrun(const SimSettings& s, SimValue values[], SimTake take, void* co
       explainpoints(out, s.program, call.why);
     else
       explain(out, s.program, call.why, s.I, call.whyFn);
+    // the Japanese messages have named the settings in Japanese
+    if (!limited && call.cause[0] != '\0' && language != langEn) addtext(out, "%s: %s\n", s.program, call.cause);
     return simFailed;
   }
   return call.stopped ? simStopped : simOk;

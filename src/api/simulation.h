@@ -56,6 +56,22 @@ enum SimStudy {
 };
 constexpr int simStudyCount = simStudySeed + 1;
 
+// The settings' numbers as the user typed them, for the refusals to echo: a
+// refused value is named as typed, never rounded or overflowed into one that
+// seems to lie within its limits. Any text may be null: a refusal then names
+// the value by the shortest text that reads back as it.
+struct SimTyped {
+  const char* params[maxFamilyConstants] = {};  // the path's constants
+  const char* delay = nullptr;                  // the sensor's delay
+  const char* noise[2] = {};                    // its sigma d and sigma psi
+  const char* steerMax = nullptr;               // the steering angle limit
+  const char* steerRate = nullptr;              // the steering rate limit
+  const char* offset[2] = {};                   // d0 and psi0
+  const char* const* fn = nullptr;              // fnCount texts (an entry null: a range's inner value)
+  const char* const* values = nullptr;          // valueCount texts of a study's values, likewise
+  const char* const* values2 = nullptr;         // valueCount2 texts of a grid's second values, likewise
+};
+
 // The settings of one computation. A new setting is one more field with its
 // default, the value that leaves every run as it is without it.
 struct SimSettings {
@@ -93,6 +109,7 @@ struct SimSettings {
   int valueCount2 = 0;             //   first setting's outermost; 1 .. simValuesMax of
                                    //   them, at most simGridMax pairs
   int threads = 0;                 // workers (1 .. threadsMax); 0: batchThreads, else the hardware's
+  const SimTyped* typed = nullptr;  // the numbers as typed, for the refusals (null: none)
   OwnLaw law = {nullptr, nullptr};  // the own law of run mode 7 (control/ownlaw.h), needed when
                                     // schemes holds it; its runs are computed on the calling
                                     // thread, each value's after its other runs

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/decimal.h"
 #include "base/model.h"  // vehicle
+#include "control/sensor.h"  // seedMax
 
 bool readdecimal(const char* text, double& value) {
   if (!isdecimal(text)) return false;
@@ -19,6 +21,41 @@ bool readwhole(const char* text, int lo, int hi, int& value) {
   double v;
   if (!readdecimal(text, v) || !(v >= lo && v <= hi) || v != std::floor(v)) return false;
   value = static_cast<int>(v);
+  return true;
+}
+
+bool readseed(const char* text, std::uint64_t& seed) {
+  std::uint64_t n = 0;
+  if (*text == '\0') return false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = 10 * n + static_cast<std::uint64_t>(*p - '0');
+    if (n > seedMax) return false;  // before it could wrap
+  }
+  seed = n;
+  return true;
+}
+
+const char* underflowingfield(const char* value, const char* seps, size_t& length) {
+  std::string field;
+  for (const char* p = value;;) {
+    const size_t n = std::strcspn(p, seps);
+    field.assign(p, n);
+    if (decimalunderflows(field.c_str())) {
+      length = n;
+      return p;
+    }
+    if (p[n] == '\0') return nullptr;
+    p += n + 1;
+  }
+}
+
+bool refuseunderflow(const char* option, const char* value, const char* seps, const char* program, FILE* err) {
+  size_t length = 0;
+  const char* field = underflowingfield(value, seps, length);
+  if (!field) return false;
+  std::fprintf(err, "%s: %s %s refused: %.*s is not 0, but a double holds it only as 0\n", program, option, value,
+               static_cast<int>(length), field);
   return true;
 }
 
@@ -67,31 +104,27 @@ OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], i
 
 bool takevehicleoptions(const char* wheelbase, const char* speeds, const char* program, FILE* err) {
   Vehicle v = vehicle;
+  if (wheelbase && refuseunderflow("--wheelbase", wheelbase, "", program, err)) return false;
+  if (speeds && refuseunderflow("--speeds", speeds, ",", program, err)) return false;
   if (wheelbase && !readdecimal(wheelbase, v.Lw)) {
     std::fprintf(err, "%s: --wheelbase needs a number [m]\n", program);
     return false;
   }
   if (speeds) {
     const char* comma = std::strchr(speeds, ',');
-    char first[64];
-    const size_t len = comma ? static_cast<size_t>(comma - speeds) : 0;
-    if (!comma || len >= sizeof first || std::strchr(comma + 1, ',')) {
-      std::fprintf(err, "%s: --speeds needs two comma-separated numbers V1,V2 [m/s]\n", program);
-      return false;
-    }
-    std::memcpy(first, speeds, len);
-    first[len] = '\0';
-    if (!readdecimal(first, v.V1) || !readdecimal(comma + 1, v.V2)) {
+    if (!comma || std::strchr(comma + 1, ',') || !readdecimal(std::string(speeds, comma).c_str(), v.V1) ||
+        !readdecimal(comma + 1, v.V2)) {
       std::fprintf(err, "%s: --speeds needs two comma-separated numbers V1,V2 [m/s]\n", program);
       return false;
     }
   }
   const VehicleVerdict verdict = vehicleverdict(v.Lw, v.V1, v.V2);
   if (verdict != vehicleOk) {
+    // the values as typed: rounded, a refused one could seem to lie within its limits
     if (verdict == vehicleWheelbaseRange)
-      std::fprintf(err, "%s: --wheelbase %g refused: %s\n", program, v.Lw, vehicleverdicttext(verdict));
+      std::fprintf(err, "%s: --wheelbase %s refused: %s\n", program, wheelbase ? wheelbase : "", vehicleverdicttext(verdict));
     else
-      std::fprintf(err, "%s: --speeds %g,%g refused: %s\n", program, v.V1, v.V2, vehicleverdicttext(verdict));
+      std::fprintf(err, "%s: --speeds %s refused: %s\n", program, speeds ? speeds : "", vehicleverdicttext(verdict));
     return false;
   }
   vehicle = v;

@@ -7,6 +7,8 @@
 // settings). Adding an option is one row of the program's table.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // One option of a program's table.
@@ -41,10 +43,25 @@ bool readdecimal(const char* text, double& value);
 // reads a decimal number (readdecimal) that is whole and lies in lo .. hi;
 // false otherwise.
 bool readwhole(const char* text, int lo, int hi, int& value);
+// reads a seed of the sensor's draws: a whole number 0 .. seedMax
+// (control/sensor.h) written as decimal digits only, no sign, point or
+// exponent, so that a text names one seed or none (1.00000000000000001 or
+// 9007199254740993 would read as another); false otherwise.
+bool readseed(const char* text, std::uint64_t& seed);
+// the first field of an option's value (its fields separated by any byte of
+// seps) that is a number other than 0 a double holds only as 0
+// (decimalunderflows, base/decimal.h), its length in length; null when none
+// is. Such a number is refused, never read as the 0 it would become.
+const char* underflowingfield(const char* value, const char* seps, size_t& length);
+// refuses an option's value holding such a field: one line on err,
+// "program: --delay 1e-400 refused: 1e-400 is not 0, but a double holds it
+// only as 0", and true; false (nothing printed) when no field is one.
+bool refuseunderflow(const char* option, const char* value, const char* seps, const char* program, FILE* err);
 
 // Reads the vehicle options, --wheelbase Lw [m] and --speeds V1,V2 [m/s]
 // (either may be null: that value stays the default's), and sets vehicle
 // (base/model.h) when both are accepted. Returns true, or false after one
-// line on err, "program: --speeds 1,2 refused: V2 must not be above V1" or
-// "program: --speeds needs two comma-separated numbers V1,V2 [m/s]".
+// line on err, "program: --speeds 1,2 refused: V2 must not be above V1" (the
+// values as typed) or "program: --speeds needs two comma-separated numbers
+// V1,V2 [m/s]".
 bool takevehicleoptions(const char* wheelbase, const char* speeds, const char* program, FILE* err);

@@ -143,6 +143,15 @@ constexpr Entry entries[] = {
     {txDialogueLimited, {"\ndialogue() I=%d 設定した操舵限界で終点に届かない．経路と操舵限界を設定し直し",
                          "\ndialogue() I=%d a run did not reach the end, held back by a set steering limit. set the path "
                          "and the limits again"}},
+    {txCauseHead, {"設定が原因かも知れない：", "the settings may be the cause: "}},
+    {txCauseSeparator, {"，", ", "}},
+    {txCauseDelay, {"遅れ τ=%g[ms]", "delay τ=%g[ms]"}},
+    {txCauseNoise, {"雑音 σd=%g[m] σψ=%g[deg]", "noise σd=%g[m] σψ=%g[deg]"}},
+    {txCauseVehicle, {"車両 Lw=%g[m] V1=%g V2=%g[m/s]", "vehicle Lw=%g[m] V1=%g V2=%g[m/s]"}},
+    {txCauseSteerMax, {"操舵限界 φmax=%g[deg]", "steering limit phimax=%g[deg]"}},
+    {txCauseSteerRate, {"操舵速度限界 %g[deg/s]", "steering rate limit %g[deg/s]"}},
+    {txDialogueSettings, {"\ndialogue() I=%d 経路と初期偏差・操舵限界・センサを設定し直し",
+                          "\ndialogue() I=%d set the path, and the offset, steering limits and sensor, again"}},
     // legend and key help
     {txHelpRed, {"\n\n(1) 理論経路（赤)", "\n\n(1) theoretical path (red)"}},
     {txHelpGreen, {"\n(2) FBなしのAGV走行軌道（緑）", "\n(2) AGV trajectory without FB (green)"}},
@@ -197,6 +206,8 @@ constexpr Entry entries[] = {
     // the scenario step
     {txOffsetPrompt, {"\n初期偏差 d0[m] ψ0[deg]=", "\ninitial offset d0 [m] psi0 [deg] ="}},
     {txTwoNumbers, {"\n 数値を2つ入力．入力し直し", "\n type two numbers. type them again"}},
+    {txUnderflow, {"\n 0でない数が小さ過ぎて0になる．入力し直し",
+                   "\n a number other than 0 is too small for a double, which would hold it as 0. type it again"}},
     {txOffsetNotFinite, {"\n 有限の数値でない．入力し直し", "\n not a finite number. type it again"}},
     {txOffsetD0Large, {"\n |d0|=%g[m]が限界%g[m]を超える．入力し直し",
                        "\n |d0|=%g[m] is beyond the limit %g[m]. type it again"}},
@@ -217,8 +228,9 @@ constexpr Entry entries[] = {
     {txReportVehicle, {"\n(1-6) 車両 軸距 Lw=%5.2f[m] 速度 V1=%5.2f V2=%5.2f[m/s]",
                        "\n(1-6) vehicle wheel base Lw=%5.2f[m] speeds V1=%5.2f V2=%5.2f[m/s]"}},
     {txSensorPrompt, {"\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=", "\ndelay τ [ms], noise σd [m] σψ [deg] ="}},
-    {txSensorRange, {"\n τは%g～%g[ms]で%g[ms]の倍数，σは0以上．入力し直し",
-                     "\n τ from %g to %g [ms] in multiples of %g [ms], each σ 0 or more. type them again"}},
+    {txSensorRange, {"\n τは%g～%g[ms]で%g[ms]の倍数，σdは0～%g[m]，σψは0～%g[deg]．入力し直し",
+                     "\n τ from %g to %g [ms] in multiples of %g [ms], σd from 0 to %g [m], σψ from 0 to %g [deg]. "
+                     "type them again"}},
     {txThreeNumbers, {"\n 数値を3つ入力．入力し直し", "\n type three numbers. type them again"}},
     {txReportSensor, {"\n(1-7) センサ 遅れ τ=%4.0f[ms] 雑音 σd=%6.4f[m] σψ=%5.2f[deg]",
                       "\n(1-7) sensor delay τ=%4.0f[ms] noise σd=%6.4f[m] σψ=%5.2f[deg]"}},

@@ -101,6 +101,17 @@ enum TextId {
   txRunAngleLimited,      // %d %d %g %.0f %.2f
   txBatchLimited,         // %6.3f
   txDialogueLimited,      // %d
+  // a failed run (an overflow or not a number) while a sensor, a vehicle or a
+  // steering limit is set: one line after the failure's messages names them,
+  // its head and the set ones after each other
+  txCauseHead,
+  txCauseSeparator,
+  txCauseDelay,           // %g [ms]
+  txCauseNoise,           // %g %g: sigma d [m], sigma psi [deg]
+  txCauseVehicle,         // %g %g %g: Lw [m], V1, V2 [m/s]
+  txCauseSteerMax,        // %g [deg]
+  txCauseSteerRate,       // %g [deg/s]
+  txDialogueSettings,     // %d: the dialogue asks for the path and the settings of 'o' again
   // legend and key help, then the final key
   txHelpRed,
   txHelpGreen,
@@ -143,6 +154,7 @@ enum TextId {
   // the scenario step of the window's key 'o', and its report lines
   txOffsetPrompt,
   txTwoNumbers,       // a line without exactly two numbers
+  txUnderflow,        // a field that is a number other than 0 but underflows to 0
   txOffsetNotFinite,
   txOffsetD0Large,    // %g %g: |d0|, its limit
   txOffsetPsi0Large,  // %g %g: |psi0|, its limit
@@ -154,7 +166,7 @@ enum TextId {
   txReportSteerLimit, // %5.1f %6.1f: angle limit, rate limit
   txReportVehicle,    // %5.2f %5.2f %5.2f: Lw, V1, V2
   txSensorPrompt,
-  txSensorRange,      // %g %g %g: the delay's range and step
+  txSensorRange,      // %g %g %g %g %g: the delay's range and step, the sigmas' bounds
   txThreeNumbers,
   txReportSensor,     // %4.0f %6.4f %5.2f: delay [ms], sigma d [m], sigma psi [deg]
   NTEXT

@@ -1,5 +1,7 @@
 #include "base/decimal.h"
 
+#include <cstdlib>
+
 static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
 
 bool isdecimal(const char* text) {
@@ -17,4 +19,11 @@ bool isdecimal(const char* text) {
     while (isdigitchar(*p)) ++p;
   }
   return *p == '\0';
+}
+
+bool decimalunderflows(const char* text) {
+  if (!isdecimal(text)) return false;
+  bool nonzero = false;  // a digit of the significand other than 0
+  for (const char* p = text; *p != '\0' && *p != 'e' && *p != 'E'; ++p) nonzero = nonzero || (*p >= '1' && *p <= '9');
+  return nonzero && std::strtod(text, nullptr) == 0.0;
 }

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <pthread.h>
 #include <signal.h>
@@ -66,16 +67,47 @@ static void releasekeysignals(const sigset_t& old) { pthread_sigmask(SIG_SETMASK
 // (it is read to its end and refused).
 constexpr int tokenMax = 256;
 
+// The last line of the prompt the reads answer (owner: prompt; the readers
+// show it again after a stop).
+static std::string promptLine;
+
+// Set by the stop key's handler once the program is continued; a read that
+// finds it set when the stop interrupted it shows the prompt again. Every
+// read clears it as it starts, so a stop while nothing was read shows nothing.
+static volatile sig_atomic_t continued = 0;
+
+static void keepprompt(const char* text) {
+  const char* lastBreak = std::strrchr(text, '\n');
+  promptLine = lastBreak ? lastBreak + 1 : text;
+}
+
+void prompt(TextId id) {
+  say(conOut, id);
+  keepprompt(text(id));
+}
+
+void prompt(const Bilingual& b) {
+  say(conOut, b);
+  keepprompt(pick(b));
+}
+
 // The next byte of conIn, or EOF at its end or on an error. A read that a
 // signal interrupted without ending the program (the stop key and the
 // continue that follows it, a resized terminal) is no end of input: it is
-// made again, and what the caller has read of the answer so far stays.
+// made again, and what the caller has read of the answer so far stays; after
+// a stop the prompt's last line is shown again first, on the line the shell
+// left the cursor on.
 static int conget() {
   for (;;) {
     errno = 0;
     const int c = std::getc(conIn);
     if (c != EOF || !std::ferror(conIn) || errno != EINTR) return c;
     std::clearerr(conIn);
+    if (continued) {
+      continued = 0;
+      std::fputs(promptLine.c_str(), conOut);
+      std::fflush(conOut);
+    }
   }
 }
 
@@ -149,6 +181,7 @@ static bool isblankchar(int c) {
 static int readtoken(char buf[tokenMax + 1]) {
   std::fflush(conOut);
   lineEnded = 0;
+  continued = 0;
   int c = conchar();
   while (c != EOF && isblankchar(c)) c = conchar();
   if (c == EOF) return -1;
@@ -223,11 +256,12 @@ ReadResult readreal(double& value) {
 ReadResult readlinedecimals(double* values, int most, int& count) {
   std::fflush(conOut);
   lineEnded = 0;
+  continued = 0;
   count = 0;
   int c = conchar();
   if (c == EOF) return readEnd;
-  bool numbers = true;
-  char buf[tokenMax + 1];
+  bool numbers = true, underflow = false;
+  std::string field;  // however long: the line's own length is the only limit
   while (c != EOF && c != '\n') {
     if (c == ' ' || c == '\t') {
       c = conchar();
@@ -235,29 +269,30 @@ ReadResult readlinedecimals(double* values, int most, int& count) {
     }
     // one field, to the next blank or the line's end; a CR just before the
     // line break belongs to the break
-    int n = 0;
-    bool kept = true;  // short enough to keep, no NUL byte in it
+    field.clear();
+    bool kept = true;  // no NUL byte in it
     while (c != EOF && c != '\n' && c != ' ' && c != '\t') {
       const int next = c == '\r' ? conchar() : 0;
       if (c == '\r' && (next == '\n' || next == EOF)) {
         c = next;
         break;
       }
-      if (n < tokenMax && c != '\0')
-        buf[n++] = static_cast<char>(c);
+      if (c != '\0')
+        field += static_cast<char>(c);
       else
         kept = false;
       c = c == '\r' ? next : conchar();
     }
-    buf[n] = '\0';
-    if (n == 0 && kept) continue;  // only the CR of the line break was left
-    if (!kept || !isdecimal(buf))
+    if (field.empty() && kept) continue;  // only the CR of the line break was left
+    if (!kept || !isdecimal(field.c_str()))
       numbers = false;
+    else if (decimalunderflows(field.c_str()))
+      underflow = true;
     else if (count < most)
-      values[count] = std::strtod(buf, nullptr) + 0.0;  // -0 is the zero it stands for
+      values[count] = std::strtod(field.c_str(), nullptr) + 0.0;  // -0 is the zero it stands for
     ++count;
   }
-  return numbers ? readOk : readNotNumber;
+  return !numbers ? readNotNumber : underflow ? readUnderflow : readOk;
 }
 
 void discardline() {
@@ -381,6 +416,8 @@ static void stoponsignal(int sig) {
   // the signal is held while its handler runs: let the raised one through
   pthread_sigmask(SIG_UNBLOCK, &stop, &old);
   raise(sig);
+  // continued: a read waiting at a prompt shows it again
+  continued = 1;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   sigaction(sig, &mine, nullptr);
   errno = savedErrno;

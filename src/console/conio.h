@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "base/catalogue.h"  // TextId
 #include "base/model.h"  // conOut
 
 extern FILE* conIn;
@@ -21,6 +22,7 @@ enum ReadResult {
   readOk = 0,        // a whole token parsed as the requested number
   readNotNumber = 1, // the token was not a number; the rest of its line is discarded
   readEnd = 2,       // end of input before any token
+  readUnderflow = 3, // a line's field is a number other than 0 that a double holds only as 0
 };
 
 // The number reader of the dialogue: the whole of text as a decimal int
@@ -36,13 +38,21 @@ ReadResult readreal(double& value);
 // decimal numbers in the one grammar of base/decimal.h (no hex, nan, inf or
 // words); the first most of them into values, their count in count (all of
 // them, beyond most too). readNotNumber (count still set, the whole line read)
-// when a field is no such number; readEnd at end of input before any byte.
+// when a field is no such number, else readUnderflow when one is a number other
+// than 0 that underflows to 0 (decimalunderflows); readEnd at end of input
+// before any byte.
 // Flushes conOut first.
 //
 // Every read of this unit makes a read that a signal interrupted (the stop
 // key, a continue) again, keeping what it has read so far, so only the end of
 // input ends it.
 ReadResult readlinedecimals(double* values, int most, int& count);
+// prints a prompt on conOut, as say (base/catalogue.h) prints a text, and
+// keeps its last line: a read that the stop key (Ctrl-Z) interrupted shows
+// that line again once the program is continued (fg), so the user sees what
+// the waiting read asks for. Every read after it, until the next prompt.
+void prompt(TextId id);
+void prompt(const Bilingual& b);
 // discards the rest of the current input line (through its newline).
 void discardline();
 // reads the one key that ends a dialogue (raw terminal or one byte of a pipe),

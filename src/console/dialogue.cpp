@@ -79,7 +79,7 @@ static int pathsection() {
 // huge fn underflows or overflows the gains). Returns 0 at end of input.
 static int readfn(double& fn) {
   for (;;) {
-    say(conOut, txFnPrompt);
+    prompt(txFnPrompt);
     const ReadResult r = readreal(fn);
     if (r == readEnd) return 0;
     if (r == readNotNumber) {
@@ -113,15 +113,15 @@ constexpr int lineNumbersMax = 4;
 // Reads a line of the scenario step after its prompt, the whole of it
 // however long, its numbers in the decimal grammar of the exporter's options:
 // 1 with the count of its numbers in n (at most lineNumbersMax; or a message
-// for a field that is no number, and n = -1), 0 at end of input.
-static int readnumbers(TextId prompt, double v[lineNumbersMax], int& n) {
-  say(conOut, prompt);
+// for a field that is no number or underflows to 0, and n = -1), 0 at end of input.
+static int readnumbers(TextId question, double v[lineNumbersMax], int& n) {
+  prompt(question);
   const ReadResult r = readlinedecimals(v, lineNumbersMax, n);
   if (r == readEnd) return 0;
   if (n > lineNumbersMax) n = lineNumbersMax;
-  if (r == readNotNumber) {
+  if (r == readNotNumber || r == readUnderflow) {
     n = -1;
-    say(conOut, txNotNumber);
+    say(conOut, r == readNotNumber ? txNotNumber : txUnderflow);
   }
   return 1;
 }
@@ -194,7 +194,7 @@ static int readsensor() {
       continue;
     }
     if (sensorverdict(v[0], v[1], v[2]) != sensorOk) {
-      say(conOut, txSensorRange, 0.0, delayMsMax, delayStepMs);
+      say(conOut, txSensorRange, 0.0, delayMsMax, delayStepMs, noiseDMax, noisePsiDegMax);
       continue;
     }
     setsensor(loopTuning.sensor, v[0], v[1], v[2]);
@@ -242,8 +242,15 @@ DialogueResult dialoguecompute(bool askPath, bool askScenario) {
       // again after the path, before fn
       say(conOut, txDialogueLimited, I);
       askScenario = true;
-    } else if (r == MAX) {
-      say(conOut, fitsfarwithin(I) ? txDialogueNotReached : txDialogueTooLong, I);
+    } else {
+      if (r == MAX) say(conOut, fitsfarwithin(I) ? txDialogueNotReached : txDialogueTooLong, I);
+      // the batch has named the sensor or the limits set as a possible cause:
+      // they are asked for again after the path, before fn, so that a noise
+      // no run survives can be taken back
+      if (r != resultTooSharp && (sensoractive(loopTuning.sensor) || limitsset())) {
+        say(conOut, txDialogueSettings, I);
+        askScenario = true;
+      }
     }
     askPath = true;
   }

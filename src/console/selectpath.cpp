@@ -14,7 +14,7 @@ static void printmenu() {
   const PathFamily* rows[maxShownFamilies];
   const int n = shownfamilies(rows);
   for (int i = 0; i < n; ++i) say(conOut, rows[i]->texts.menu);
-  say(conOut, txMenuInput);
+  prompt(txMenuInput);
 }
 
 // Asks for the constants of family f until they form a proper path.
@@ -25,7 +25,7 @@ static int readconstants(const PathFamily& f) {
     return 1;
   }
   for (;;) {
-    say(conOut, f.texts.prompt);
+    prompt(f.texts.prompt);
     const int count = pathconstantcount(f.I);
     double c[maxFamilyConstants] = {0.0, 0.0, 0.0};
     ReadResult r = readOk;

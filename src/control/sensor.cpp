@@ -9,6 +9,7 @@ SensorVerdict sensorverdict(double delayMs, double sigmaD, double sigmaPsiDeg) {
   if (k != std::floor(k)) return sensorDelayStep;
   if (!std::isfinite(sigmaD) || !std::isfinite(sigmaPsiDeg)) return sensorNoiseNotFinite;
   if (sigmaD < 0.0 || sigmaPsiDeg < 0.0) return sensorNoiseNegative;
+  if (sigmaD > noiseDMax || sigmaPsiDeg > noisePsiDegMax) return sensorNoiseLarge;
   return sensorOk;
 }
 
@@ -19,6 +20,7 @@ const char* sensorverdicttext(SensorVerdict v) {
     case sensorDelayStep: return "the delay must be a multiple of the 5 ms step";
     case sensorNoiseNegative: return "a standard deviation must not be negative";
     case sensorNoiseNotFinite: return "a standard deviation must be a finite number";
+    case sensorNoiseLarge: return "the noise on d must be at most 1 m and on the heading at most 90 deg";
   }
   return "";
 }

@@ -17,6 +17,20 @@ constexpr double delayStepMs = 5.0;
 constexpr double delayMsMax = 1000.0;
 constexpr int delayStepsMax = 200;  // delayMsMax / delayStepMs
 
+// The largest noise a sensor may have: sigma d [m] and sigma psi [deg]. A line
+// sensor whose d is off by a metre at one sigma no longer sees the line a
+// vehicle follows within a few centimetres, and a heading error of 90 deg is
+// a vehicle driving across it: beyond these the feedback steers by the noise
+// alone, its command stands at the steering limits, and huge sigmas only make
+// the runs overflow or stop being numbers.
+constexpr double noiseDMax = 1.0;
+constexpr double noisePsiDegMax = 90.0;
+
+// The largest seed of the draws a user may give: every whole number up to it
+// is a double exactly, so a seed passed on as a number (the figures' titles,
+// a spreadsheet, a script) stays the seed it was.
+constexpr std::uint64_t seedMax = 1ull << 53;
+
 // What the feedback laws' sensor does. With delaySteps = 0 and both sigmas 0
 // it is the perfect sensor: every run is the one computed without a sensor
 // model, double for double.
@@ -44,6 +58,7 @@ enum SensorVerdict {
   sensorDelayStep = 2,      // the delay is not a whole multiple of delayStepMs
   sensorNoiseNegative = 3,  // a sigma is below 0
   sensorNoiseNotFinite = 4, // a sigma is no finite number
+  sensorNoiseLarge = 5,     // sigma d is above noiseDMax or sigma psi above noisePsiDegMax
 };
 // verdict on a delay [ms] and the two sigmas [m], [deg].
 SensorVerdict sensorverdict(double delayMs, double sigmaD, double sigmaPsiDeg);

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>  // isatty
 
@@ -119,7 +120,8 @@ static const char usageTail[] =
     "                  5 ms step, 0 to 1000 (default 0); the vehicle moves on its true state\n"
     "  --noise SD,SPSI  Gaussian noise on the measured d (SD [m]) and heading (SPSI [deg]),\n"
     "                  one draw per 5 ms step, the same on every build; default 0,0\n"
-    "  --seed N        the noise's seed, a whole number 0 to 2^53 (default 0)\n"    "  --study NAME=LIST  a study over one setting: the runs of every value of LIST (a\n"
+    "  --seed N        the noise's seed, a whole number 0 to 2^53 in digits only\n"
+    "                  (default 0)\n"    "  --study NAME=LIST  a study over one setting: the runs of every value of LIST (a\n"
     "                  list or a range a:b:c, as for --fn) at the one fn of --fn; NAME is\n"
     "                  fn (the same as --fn LIST), delay [ms], noise-d [m], noise-psi [deg],\n"
     "                  lookahead [m], stanley-gain [1/s], offset-d [m], offset-psi [deg],\n"
@@ -274,25 +276,52 @@ static int usage(const char* problem) {
 }
 
 
+// The fields of a list option as typed, one per value read from it, for the
+// refusals to echo: a value no one typed (inside a range) has none.
+struct TypedFields {
+  std::vector<std::string> text;
+  std::vector<bool> typed;
+  std::vector<const char*> list;  // text's C strings, null where not typed (after finish)
+
+  void clear() {
+    text.clear();
+    typed.clear();
+  }
+  void add(const std::string& t, bool isTyped) {
+    text.push_back(t);
+    typed.push_back(isTyped);
+  }
+  const char* const* finish() {
+    list.clear();
+    for (size_t i = 0; i < text.size(); ++i) list.push_back(typed[i] ? text[i].c_str() : nullptr);
+    return list.data();
+  }
+};
+
 // reads one real of a list at p up to the separator sep or the end (the whole
 // field, as the dialogue reads a token) and advances p past both; 2 when a
-// separator followed, 1 at the end, 0 when the field is no number.
-static int parsefield(const char*& p, char sep, double& v) {
+// separator followed, 1 at the end, 0 when the field is no number. The field
+// as typed into text when it is given.
+static int parsefield(const char*& p, char sep, double& v, std::string* text = nullptr) {
   const char* stop = std::strchr(p, sep);
   const std::string field = stop ? std::string(p, stop) : std::string(p);
   if (!readdecimal(field.c_str(), v)) return 0;
+  if (text) *text = field;
   p = stop ? stop + 1 : p + field.size();
   return stop ? 2 : 1;
 }
 
-// splits a comma-separated list into at most maxFamilyConstants reals; returns
-// their number, or -1 when a field is not a number or there are too many.
-static int parseparams(const char* s, double vals[maxFamilyConstants]) {
-  if (std::strlen(s) >= 512) return -1;  // no list of three numbers is that long
+// splits a comma-separated list into at most maxFamilyConstants reals (their
+// texts into typed when it is given); returns their number, or -1 when a field
+// is not a number or there are too many.
+static int parseparams(const char* s, double vals[maxFamilyConstants], TypedFields* typed = nullptr) {
   const char* p = s;
+  if (typed) typed->clear();
   for (int n = 0; n < maxFamilyConstants; ++n) {
-    const int got = parsefield(p, ',', vals[n]);
+    std::string text;
+    const int got = parsefield(p, ',', vals[n], &text);
     if (got == 0) return -1;
+    if (typed) typed->add(text, true);
     if (got == 1) return n + 1;
   }
   return -1;
@@ -347,14 +376,20 @@ constexpr double rangeSlack = 1e-9;
 constexpr int fnNotNumber = 0, fnBadRange = -1, fnTooMany = -2;
 
 // parses --fn: one number, a list F1,F2,... or a range a:b:c, the values
-// a + i c for i = 0 .. floor((b - a)/c + rangeSlack); returns the number of
-// values, or fnNotNumber, fnBadRange (a, b or c not finite, c <= 0, b < a) or fnTooMany.
-static int parsefnlist(const char* s, double values[maxStudyValues]) {
+// a + i c for i = 0 .. n = floor((b - a)/c + rangeSlack), the last of them b
+// itself when it lies within rounding of it (|a + n c - b| <= rangeSlack c:
+// 0.2:5:0.1 ends at 5, not at 5.000000000000001, which a range up to 5 must
+// not exceed); returns the number of values, or fnNotNumber, fnBadRange (a, b
+// or c not finite, c <= 0, b < a) or fnTooMany. The values' texts as typed
+// into typed (a range's first and last only).
+static int parsefnlist(const char* s, double values[maxStudyValues], TypedFields& typed) {
   const char* p = s;
+  typed.clear();
   if (std::strchr(s, ':')) {
     double r[3];
+    std::string text[3];
     for (int j = 0; j < 3; ++j) {
-      const int got = parsefield(p, ':', r[j]);
+      const int got = parsefield(p, ':', r[j], &text[j]);
       if (got == 0 || (got == 2) != (j < 2)) return fnNotNumber;
     }
     const double a = r[0], b = r[1], c = r[2];
@@ -363,14 +398,24 @@ static int parsefnlist(const char* s, double values[maxStudyValues]) {
     if (!(last >= 0.0)) return fnBadRange;
     if (last + 1.0 > maxStudyValues) return fnTooMany;
     const int n = static_cast<int>(last) + 1;
-    for (int i = 0; i < n; ++i) values[i] = a + i * c;
+    for (int i = 0; i < n; ++i) {
+      values[i] = a + i * c;
+      typed.add(i == 0 ? text[0] : "", i == 0);
+    }
+    if (n > 1 && std::fabs(values[n - 1] - b) <= rangeSlack * c) {
+      values[n - 1] = b;
+      typed.typed[n - 1] = true;
+      typed.text[n - 1] = text[1];
+    }
     return n;
   }
   int n = 0;
   for (;;) {
     if (n >= maxStudyValues) return fnTooMany;
-    const int got = parsefield(p, ',', values[n]);
+    std::string text;
+    const int got = parsefield(p, ',', values[n], &text);
     if (got == 0) return fnNotNumber;
+    typed.add(text, true);
     ++n;
     if (got == 1) return n;
   }
@@ -554,6 +599,76 @@ static const OptionRow optionRows[] = {
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
 
+// The options whose values are numbers, and the bytes that separate a list's
+// fields (a study's NAME= ends at '=').
+struct NumberOption {
+  const char* name;
+  const char* const* value;
+  const char* seps;
+};
+static const NumberOption numberOptions[] = {
+    {"--path", &args.path, ""},           {"--params", &args.params, ","},
+    {"--fn", &args.fn, ",:"},             {"--offset", &args.offset, ","},
+    {"--steer-max", &args.steerMax, ""},  {"--steer-rate-max", &args.steerRate, ""},
+    {"--lookahead", &args.lookahead, ""}, {"--stanley-gain", &args.stanleyGain, ""},
+    {"--movie-agv", &args.movieAgv, ""},  {"--movie-speed", &args.movieSpeed, ""},
+    {"--wheelbase", &args.wheelbase, ""}, {"--speeds", &args.speeds, ","},
+    {"--delay", &args.delay, ""},         {"--noise", &args.noise, ","},
+    {"--study", &args.study, "=,:"},      {"--study", &args.study2, "=,:"},
+    {"--threads", &args.threads, ""},
+};
+
+// What gives each studied setting besides its --study: the option and, for
+// an option of two numbers, the field of the setting (-1: the whole value).
+// A study and its option both given name the setting twice; for a pair the
+// other field is the option's alone (a study of noise-d takes sigma psi from
+// --noise), so the studied field must be left 0 there. The speed study keeps
+// V2 at the ratio --speeds gives: its option gives the ratio, not V1 twice.
+struct StudyOption {
+  SimStudy study;
+  const char* option;
+  const char* const* value;
+  int field;
+};
+static const StudyOption studyOptions[] = {
+    {simStudyFn, "--fn", &args.fn, -1},
+    {simStudyDelay, "--delay", &args.delay, -1},
+    {simStudyNoiseD, "--noise", &args.noise, 0},
+    {simStudyNoisePsi, "--noise", &args.noise, 1},
+    {simStudyLookahead, "--lookahead", &args.lookahead, -1},
+    {simStudyStanley, "--stanley-gain", &args.stanleyGain, -1},
+    {simStudyOffsetD, "--offset", &args.offset, 0},
+    {simStudyOffsetPsi, "--offset", &args.offset, 1},
+    {simStudySteerMax, "--steer-max", &args.steerMax, -1},
+    {simStudySteerRate, "--steer-rate-max", &args.steerRate, -1},
+    {simStudyWheelbase, "--wheelbase", &args.wheelbase, -1},
+    {simStudySeed, "--seed", &args.seed, -1},
+};
+
+// the problem, a line for the usage, when the setting st of a --study is
+// given by its own option too; null when it is not.
+static const char* giventwice(SimStudy st) {
+  static char why[256];
+  for (const StudyOption& o : studyOptions) {
+    if (o.study != st || !*o.value) continue;
+    const char* name = simstudyname(st);
+    if (o.field < 0) {
+      std::snprintf(why, sizeof why, "--study %s=LIST and %s both give %s: give one of them", name, o.option, name);
+      return why;
+    }
+    double v[maxFamilyConstants];
+    if (parseparams(*o.value, v) == 2 && v[o.field] == 0.0) return nullptr;
+    std::snprintf(why, sizeof why, "--study %s=LIST and %s %.100s both give %s: give 0 for it in %s", name, o.option,
+                  *o.value, name, o.option);
+    return why;
+  }
+  return nullptr;
+}
+
+// The settings' numbers as typed, which the refusals echo (owner: main, which
+// reads the options into it).
+static SimTyped typedSettings;
+
 // The output files of a call, in the order they are written and renamed: the
 // option naming each and where its name is.
 struct OutputRow {
@@ -570,7 +685,9 @@ constexpr int outSamples = 0, outPlot = 1, outMovie = 2;
 // for a value that is no number), each option checked in that order.
 static int takescenario(SimSettings& s, const char* offset, const char* steerMax, const char* steerRate) {
   double v[maxFamilyConstants];
-  if (offset && parseparams(offset, v) != 2) return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
+  static TypedFields offsetTyped;
+  if (offset && parseparams(offset, v, &offsetTyped) != 2)
+    return usage("--offset needs two comma-separated numbers d0,psi0"), 0;
   if (steerMax && !readdecimal(steerMax, s.steerMaxDeg)) return usage("--steer-max needs a number [deg]"), 0;
   s.steerMaxSet = steerMax != nullptr;
   SimMessages said;
@@ -584,7 +701,11 @@ static int takescenario(SimSettings& s, const char* offset, const char* steerMax
   if (offset) {
     s.d0 = v[0];
     s.psi0Deg = v[1];
+    typedSettings.offset[0] = offsetTyped.text[0].c_str();
+    typedSettings.offset[1] = offsetTyped.text[1].c_str();
   }
+  typedSettings.steerMax = steerMax;
+  typedSettings.steerRate = steerRate;
   const SimStatus st = simscenario(s, said);
   saymessages(said);
   return st == simOk;
@@ -600,21 +721,25 @@ static void saydrawingfailed(FILE* f, const char* name, int error) {
     std::fprintf(stderr, "agvsim-export: drawing %s failed\n", name);
 }
 
-// Largest seed: every whole number up to it is a double exactly.
-constexpr double seedMax = 9007199254740992.0;  // 2^53
-
 // The sensor options: --delay MS, --noise SIGMA_D,SIGMA_PSI, --seed N (each
 // may be null), read into the settings s (simcheck checks their ranges); 1, or
 // 0 after the usage for a value that is no number.
 static int takesensor(SimSettings& s, const char* delay, const char* noise, const char* seed) {
-  double v[maxFamilyConstants] = {0.0, 0.0, 0.0}, n = 0.0;
+  double v[maxFamilyConstants] = {0.0, 0.0, 0.0};
+  static TypedFields noiseTyped;
   if (delay && !readdecimal(delay, s.delayMs)) return usage("--delay needs a number [ms]"), 0;
-  if (noise && parseparams(noise, v) != 2) return usage("--noise needs two comma-separated numbers SIGMA_D,SIGMA_PSI"), 0;
-  if (seed && !(readdecimal(seed, n) && n >= 0.0 && n <= seedMax && n == std::floor(n)))
-    return usage("--seed needs a whole number from 0 to 2^53"), 0;
+  if (noise && parseparams(noise, v, &noiseTyped) != 2)
+    return usage("--noise needs two comma-separated numbers SIGMA_D,SIGMA_PSI"), 0;
+  std::uint64_t n = 0;
+  if (seed && !readseed(seed, n)) return usage("--seed needs a whole number from 0 to 2^53 in digits"), 0;
   s.sigmaD = v[0];
   s.sigmaPsiDeg = v[1];
-  s.seed = static_cast<std::uint64_t>(n);
+  s.seed = n;
+  typedSettings.delay = delay;
+  if (noise) {
+    typedSettings.noise[0] = noiseTyped.text[0].c_str();
+    typedSettings.noise[1] = noiseTyped.text[1].c_str();
+  }
   return 1;
 }
 
@@ -678,9 +803,13 @@ int main(int argc, char** argv) {
   // locale alone keeps them English.
   const char* asked = args.lang ? args.lang : std::getenv("AGVSIM_LANG");
   const Language figureLanguage = asked && std::strcmp(asked, "ja") == 0 ? langJa : langEn;
+  // A number other than 0 that would be read as 0 is refused, whichever option holds it.
+  for (const NumberOption& o : numberOptions)
+    if (*o.value && refuseunderflow(o.name, *o.value, o.seps, "agvsim-export", stderr)) return exitFail;
   SimSettings sim;
   sim.program = "agvsim-export";
   sim.lang = language;
+  sim.typed = &typedSettings;
   SimMessages said;
   if (!args.path || !(args.fn || args.study)) return usage("--path and --fn are required");
   // The points file is the constants of path 5: it offers the family, with no --params.
@@ -701,8 +830,10 @@ int main(int argc, char** argv) {
   sim.I = I;
   // Without --params the family's start-up constants, as the dialogue offers them.
   int nvals = pathconstantcount(I);
+  static TypedFields paramsTyped;
   if (args.params) {
-    nvals = parseparams(args.params, sim.params);
+    nvals = parseparams(args.params, sim.params, &paramsTyped);
+    for (int j = 0; j < nvals; ++j) typedSettings.params[j] = paramsTyped.text[j].c_str();
   } else {
     pathdefaults();
     for (int j = 0; j < nvals; ++j) sim.params[j] = *pathconstant(I, j);
@@ -731,6 +862,7 @@ int main(int argc, char** argv) {
       for (int k = 0; k < simStudyCount; ++k) msg += std::string(" ") + simstudyname(static_cast<SimStudy>(k));
       return usage(msg.c_str());
     }
+    if (const char* twice = giventwice(st)) return usage(twice);
     if (st == simStudyFn) {
       if (fnList) return usage(args.fn ? "--study fn=LIST and --fn both give fn: give one of them"
                                        : "--study names fn twice: a grid has two different settings");
@@ -747,7 +879,8 @@ int main(int argc, char** argv) {
   }
   if (!fnList) return usage("--path and --fn are required");
   static double fnValues[maxStudyValues];
-  const int nfn = parsefnlist(fnList, fnValues);
+  static TypedFields fnTyped, otherTyped[2];
+  const int nfn = parsefnlist(fnList, fnValues, fnTyped);
   if (nfn == fnBadRange) return usage("--fn a:b:c needs finite a <= b and a step c above 0");
   if (nfn == fnTooMany) {
     char msg[256];
@@ -757,12 +890,13 @@ int main(int argc, char** argv) {
   if (nfn <= 0) return usage("--fn needs a number, a list F1,F2,... or a range a:b:c");
   sim.fn = fnValues;
   sim.fnCount = nfn;
+  typedSettings.fn = fnTyped.finish();
   if (nfn > 1 && nothers == 2) return usage("a grid has two settings: --fn LIST and two --study are three");
   // The studied values of the settings other than fn, in the order given.
   static double settingValues[2][maxStudyValues];
   int otherCounts[2] = {0, 0};
   for (int k = 0; k < nothers; ++k) {
-    otherCounts[k] = parsefnlist(otherLists[k], settingValues[k]);
+    otherCounts[k] = parsefnlist(otherLists[k], settingValues[k], otherTyped[k]);
     const char* name = simstudyname(others[k]);
     char msg[256];
     if (otherCounts[k] == fnBadRange)
@@ -772,6 +906,18 @@ int main(int argc, char** argv) {
     else if (otherCounts[k] <= 0)
       std::snprintf(msg, sizeof msg, "--study %s= needs a number, a list V1,V2,... or a range a:b:c", name);
     if (otherCounts[k] <= 0) return usage(msg);
+    // seeds in the grammar of --seed: each number of the list or the range in digits
+    if (others[k] == simStudySeed) {
+      const std::string list = otherLists[k];
+      for (size_t at = 0; at <= list.size();) {
+        const size_t stop = list.find_first_of(",:", at);
+        const std::string field = list.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+        std::uint64_t seed;
+        if (!readseed(field.c_str(), seed)) return usage("--study seed= needs whole numbers from 0 to 2^53 in digits");
+        if (stop == std::string::npos) break;
+        at = stop + 1;
+      }
+    }
   }
   // fn first when it has several values, then the others as given
   const bool fnFirst = nfn > 1 || nothers == 0;
@@ -779,12 +925,14 @@ int main(int argc, char** argv) {
     sim.study = others[0];
     sim.values = settingValues[0];
     sim.valueCount = otherCounts[0];
+    typedSettings.values = otherTyped[0].finish();
   }
   const int secondAt = fnFirst ? 0 : 1;  // the other setting that is the grid's second
   if (nothers > secondAt) {
     sim.study2 = others[secondAt];
     sim.values2 = settingValues[secondAt];
     sim.valueCount2 = otherCounts[secondAt];
+    typedSettings.values2 = otherTyped[secondAt].finish();
   }
   const bool grid = sim.study2 != simStudyFn;
   const int nvalues = fnFirst ? nfn * (grid ? sim.valueCount2 : 1) : sim.valueCount * (grid ? sim.valueCount2 : 1);
@@ -821,7 +969,7 @@ int main(int argc, char** argv) {
   if (args.plot && plotFormat == plotUnknown) return usage("--plot needs a file name ending in .svg, .pdf or .png");
   MovieSettings movie;
   if (const char* bad = movieoptions(movie, args.movie, args.movieAgv, args.movieScheme, args.movieSpeed,
-                                     args.movieSize, args.movieMarks, nvalues))
+                                     args.movieSize, args.movieMarks, nvalues, simstudyname(sim.study)))
     return usage(bad);
   // The option wins over the variable.
   if (args.threads) {

@@ -410,9 +410,10 @@ void fill(Call& c, int path, const std::vector<double>& params, const std::vecto
     s.sigmaPsiDeg = v[1];
   }
   if (!seed.is_none()) {
-    const long long n = seed.cast<long long>();
-    if (n < 0) throw py::value_error("agvsim: seed needs a whole number >= 0");
-    s.seed = static_cast<std::uint64_t>(n);
+    // compared as a Python int: one beyond 64 bits is refused too, never wrapped
+    if (seed.attr("__lt__")(0).cast<bool>() || seed.attr("__gt__")(seedMax).cast<bool>())
+      throw py::value_error("agvsim: seed needs a whole number from 0 to 2^53");
+    s.seed = seed.cast<std::uint64_t>();
   }
   if (threads < 0) throw py::value_error("agvsim: threads needs a whole number >= 1");
   s.threads = threads;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -118,7 +119,7 @@ bool putLoop(GifFileType* gif) {
 }  // namespace
 
 const char* movieoptions(MovieSettings& s, const char* file, const char* agv, const char* schemeKey,
-                         const char* speed, const char* size, bool marks, int nfn) {
+                         const char* speed, const char* size, bool marks, int nfn, const char* setting) {
   if (!file)
     return agv || schemeKey || speed || size || marks
                ? "--movie-agv, --movie-scheme, --movie-speed, --movie-size and --movie-marks go with --movie"
@@ -126,7 +127,11 @@ const char* movieoptions(MovieSettings& s, const char* file, const char* agv, co
   s.marks = marks;
   const size_t n = std::strlen(file);
   if (n < 5 || strcasecmp(file + n - 4, ".gif") != 0) return "--movie needs a file name ending in .gif";
-  if (nfn != 1) return "--movie shows the runs of one fn value, not a list or a range";
+  if (nfn != 1) {
+    static char why[128];
+    std::snprintf(why, sizeof why, "--movie shows the runs of one %.40s value, not a list or a range", setting);
+    return why;
+  }
   if (agv && !readwhole(agv, 1, NAGV, s.AGV)) return "--movie-agv needs a mechanism 1 to 3";
   if (schemeKey) {
     if (schemeKey[0] == '\0' || schemeKey[1] != '\0' || schememode(schemeKey[0]) == 0)

@@ -23,10 +23,11 @@ struct MovieSettings {
 };
 
 // The exporter's movie options into s (each may be null; file the --movie name,
-// marks whether --movie-marks was given, nfn the fn values asked for): nullptr,
-// or the problem with them, a line for the usage.
+// marks whether --movie-marks was given, nfn the values asked for of the
+// studied setting, named setting: "fn", "delay", ...): nullptr, or the problem
+// with them, a line for the usage.
 const char* movieoptions(MovieSettings& s, const char* file, const char* agv, const char* schemeKey,
-                         const char* speed, const char* size, bool marks, int nfn);
+                         const char* speed, const char* size, bool marks, int nfn, const char* setting);
 // "WxH" with whole W, H in minMovieSide..maxMovieWidth / maxMovieHeight; false otherwise.
 bool parsemoviesize(const char* text, int& width, int& height);
 // sample shown by frame k of a playback from sample 0 at speed: floor(k * speed), at most last.

@@ -20,6 +20,8 @@
 
 #include "base/catalogue.h"
 #include "base/model.h"  // conOut
+#include "control/scenario.h"
+#include "control/sensor.h"
 #include "path/pathsetup.h"
 #include "sim/caltraj.h"
 #include "sim/store.h"
@@ -116,12 +118,33 @@ static void computeruns(int I, int threads, RunSet runs, const LoopTuning& tune,
   for (int i = 0; i < started; ++i) pool[i].join();
 }
 
+int settingscause(const LoopTuning& tune, Language lang, char* buf, int size) {
+  int len = 0, named = 0;
+  buf[0] = '\0';
+  // one item after the head and a separator after each before it
+  auto item = [&](TextId id, auto... values) {
+    if (len >= size) return;
+    if (named++ == 0) len += std::snprintf(buf + len, size - len, "%s", textin(txCauseHead, lang));
+    else len += std::snprintf(buf + len, size - len, "%s", textin(txCauseSeparator, lang));
+    if (len < size) len += std::snprintf(buf + len, size - len, textin(id, lang), values...);
+  };
+  const SensorModel& m = tune.sensor;
+  if (m.delaySteps > 0) item(txCauseDelay, sensordelayms(m));
+  if (sensornoisy(m)) item(txCauseNoise, m.sigmaD, m.sigmaPsiDeg);
+  if (vehicleset()) item(txCauseVehicle, vehicle.Lw, vehicle.V1, vehicle.V2);
+  if (scenario.steerMaxSet) item(txCauseSteerMax, scenario.phiMax * (180.0 / PI));
+  if (scenario.steerRateSet) item(txCauseSteerRate, scenario.rateMax * (180.0 / PI));
+  return named > 0;
+}
+
 // Writes the runs of every mechanism into the store in the order of the runs,
 // from data when they are computed already, else computing each just before
-// (caltraj); stops at the first mechanism that failed, after its messages,
+// (caltraj); stops at the first mechanism that failed, after its messages and,
+// for an overflow or a run that stopped being a number, the line naming the
+// settings of tune, the vehicle and the scenario that may be the cause,
 // unless the rule is commitGoesOn: then every mechanism's runs are written and
 // the first failure's result is returned.
-static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs,
+static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSet runs, const LoopTuning& tune,
                        FailureCommit rule = commitStops) {
   int r = 0, failed = 0;
   failedBlame = blameNone;
@@ -133,6 +156,10 @@ static int commitbatch(int I, const RunData (*data)[NRUN], BatchTalk talk, RunSe
       if (r == MAX && !failed)
         say(conOut, !fitsfarwithin(I) ? txBatchTooLong : failedBlame != blameNone ? txBatchLimited : txBatchNotReached,
             pathRecord[I].sf);
+      char cause[causeLineMax];
+      if (!failed && r != resultTooSharp && failedBlame == blameNone &&
+          settingscause(tune, language, cause, sizeof cause))
+        std::fprintf(conOut, "\n%s", cause);
       if (rule == commitStops) return r;
       if (!failed) failed = r;
       continue;
@@ -161,7 +188,7 @@ static int calrunsrule(int I, int threads, BatchTalk talk, RunSet runs, FailureC
   if (threads > threadsMax) threads = threadsMax;
   const bool parallel = threads > 1;
   if (parallel) computeruns(I, threads, runs, loopTuning, rule);
-  return commitbatch(I, parallel ? runData : nullptr, talk, runs, rule);
+  return commitbatch(I, parallel ? runData : nullptr, talk, runs, loopTuning, rule);
 }
 
 int calruns(int I, int threads, BatchTalk talk, RunSet runs) {
@@ -276,7 +303,7 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
       std::unique_lock<std::mutex> held(lock);
       changed.wait(held, [&] { return finished[v % slots] == perValue; });
     }
-    const int r = commitbatch(I, slot[v % slots].data, batchQuiet, runs, rule);
+    const int r = commitbatch(I, slot[v % slots].data, batchQuiet, runs, tunes[v], rule);
     const int more = commit(v, r, context);
     {
       std::lock_guard<std::mutex> held(lock);

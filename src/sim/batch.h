@@ -2,6 +2,7 @@
 // worker threads, committed to the store in the order of the runs.
 #pragma once
 
+#include "base/catalogue.h"  // Language
 #include "control/gains.h"  // LoopTuning
 #include "control/kinematics.h"
 #include "sim/caltraj.h"  // RunSet
@@ -18,6 +19,17 @@ int defaultthreads();
 // reads a worker count from text: a whole number >= 1 written in decimal digits
 // only; a larger one than threadsMax gives threadsMax. Returns 0 for any other text.
 int parsethreads(const char* text);
+
+// writes into buf (size bytes) the line that names the settings beside the
+// path and fn that may have made a run fail, in language lang, without a line
+// break: "the settings may be the cause: delay τ=800[ms], ..." naming tune's
+// sensor when it is late or noisy, the vehicle when it is not the default and
+// each steering limit set. Returns 1, or 0 (buf "") when none is set. A batch
+// whose run overflowed or stopped being a number prints it after the
+// failure's messages, unless a set steering limit was named already.
+int settingscause(const LoopTuning& tune, Language lang, char* buf, int size);
+// Room for that line: five settings in full [bytes].
+constexpr int causeLineMax = 400;
 
 // computes all 21 runs of path I (the fifteen of the program's own schemes and
 // the six of the classic trackers, whose outcome is theirs alone: runOutcome,

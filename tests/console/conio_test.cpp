@@ -343,7 +343,8 @@ TEST_F(Conio, EndingTheConsoleLineWritesOneLineBreakAtMost) {
 }
 
 // A line of the scenario step: the whole of it however long, its fields in
-// the decimal grammar only, every field counted.
+// the decimal grammar only and however long too, every field counted; a
+// number other than 0 that a double holds only as 0 is refused.
 TEST_F(Conio, ALineOfDecimalsIsReadWholeInTheDecimalGrammar) {
   const std::string blanks250(250, ' '), blanks300(300, ' '), long300(300, '1');
   struct Case {
@@ -367,7 +368,12 @@ TEST_F(Conio, ALineOfDecimalsIsReadWholeInTheDecimalGrammar) {
       {"1e 2\n7", readNotNumber, 2, 0, 0, "7"},
       {"1\r2 3\n7", readNotNumber, 2, 0, 0, "7"},  // a CR inside the line is no blank
       {std::string("1 2", 3) + std::string("\0", 1) + "5 3\n7", readNotNumber, 3, 0, 0, "7"},
-      {"1 " + long300 + "\n7", readNotNumber, 2, 0, 0, "7"},
+      {"1 " + long300 + "\n7", readOk, 2, 1.0, std::strtod(long300.c_str(), nullptr), "7"},
+      {"0.25" + std::string(400, '0') + " 1\n7", readOk, 2, 0.25, 1.0, "7"},
+      {"1e-400 0\n7", readUnderflow, 2, 0, 0, "7"},
+      {"0 -0.0001e-320\n7", readUnderflow, 2, 0, 0, "7"},
+      {"0e-400 0.0e-999\n7", readOk, 2, 0.0, 0.0, "7"},  // zero itself, however written
+      {"1e-400 x\n7", readNotNumber, 2, 0, 0, "7"},     // no number is the first verdict
   };
   for (const Case& c : cases) {
     feed(c.input);

@@ -378,11 +378,16 @@ TEST_F(Dialogue, KeyOAsksForTheSensorsDelayAndNoise) {
   lastKey = 'o';
   AGV = 1;
   const std::string sensorPrompt = "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=";
-  const std::string range = "\n τは0～1000[ms]で5[ms]の倍数，σは0以上．入力し直し";
+  const std::string range = "\n τは0～1000[ms]で5[ms]の倍数，σdは0～1[m]，σψは0～90[deg]．入力し直し";
   const std::string three = "\n 数値を3つ入力．入力し直し";
-  ASSERT_EQ(run("0 0\n\n7 0 0\n40 0.01\n40 -0.01 0\nx 0 0\n1005 0 0\n40 0.01 0.5\nP\n"), dialogueDone);
+  const std::string underflow = "\n 0でない数が小さ過ぎて0になる．入力し直し";
+  // a noise no run survives is refused at the prompt, as is one that would be read as 0
+  ASSERT_EQ(run("0 0\n\n7 0 0\n40 0.01\n40 -0.01 0\nx 0 0\n1005 0 0\n5 1e308 1e308\n0 1.001 0\n0 0 90.01\n"
+                "0 1e-400 0\n40 0.01 0.5\nP\n"),
+            dialogueDone);
   EXPECT_NE(text.find(sensorPrompt + range + sensorPrompt + three + sensorPrompt + range + sensorPrompt + notNumber +
-                      sensorPrompt + range + sensorPrompt + fnEcho("1.00")),
+                      sensorPrompt + range + sensorPrompt + range + sensorPrompt + range + sensorPrompt + range +
+                      sensorPrompt + underflow + sensorPrompt + fnEcho("1.00")),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\n(1-4) 最小旋回半径  Ra= 1.00[m]\n(1-7) センサ 遅れ τ=  40[ms] 雑音 σd=0.0100[m] σψ= 0.50[deg]"

@@ -130,6 +130,101 @@ TEST(ExportSensor, RefusedValuesNameTheRule) {
   }
 }
 
+// Every refusal names the value as it was typed, never rounded into one that
+// seems to lie within its limits nor overflowed into inf; a number other than
+// 0 that a double holds only as 0 is refused, whichever option holds it; a
+// noise is bounded; a seed is digits only, up to 2^53; a long number is read
+// whole. Status 2, nothing on standard output, the one line shown.
+TEST(ExportRefusals, EchoTheValueAsTypedInOneGrammar) {
+  const std::string long1(70, '1');  // no buffer shorter than the line cuts a number
+  struct Case {
+    std::string args;
+    std::string line;  // the whole of standard error
+  } cases[] = {
+      {"--wheelbase 0.1999999", "agvsim-export: --wheelbase 0.1999999 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--wheelbase 1e400", "agvsim-export: --wheelbase 1e400 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--speeds 5.0000001,1", "agvsim-export: --speeds 5.0000001,1 refused: each speed must be from 0.05 to 5 m/s\n"},
+      {"--speeds 0.0" + long1 + ",0.05",
+       "agvsim-export: --speeds 0.0" + long1 + ",0.05 refused: each speed must be from 0.05 to 5 m/s\n"},
+      {"--delay 4.9999999999", "agvsim-export: --delay 4.9999999999 refused: the delay must be a multiple of the 5 ms step\n"},
+      {"--delay 1e400", "agvsim-export: --delay 1e400 refused: the delay must be from 0 to 1000 ms\n"},
+      {"--steer-max 0.49999999999", "agvsim-export: --steer-max 0.49999999999 refused: it must be from 0.5 to 89.9 deg\n"},
+      {"--offset 0.5000001,0",
+       "agvsim-export: --offset 0.5000001,0 refused on path 3: |d0| must be at most 0.5 m\n"},
+      {"--noise 1e308,1e308", "agvsim-export: --noise 1e308,1e308 refused: the noise on d must be at most 1 m and on "
+                              "the heading at most 90 deg\n"},
+      {"--noise 0,90.0000001", "agvsim-export: --noise 0,90.0000001 refused: the noise on d must be at most 1 m and on "
+                               "the heading at most 90 deg\n"},
+      {"--noise 1e-400,0", "agvsim-export: --noise 1e-400,0 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--delay 1e-400", "agvsim-export: --delay 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--steer-max 1e-400", "agvsim-export: --steer-max 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--study delay=0,1e-999", "agvsim-export: --study delay=0,1e-999 refused: 1e-999 is not 0, but a double holds it "
+                                 "only as 0\n"},
+      {"--study wheelbase=1,5.0000001",
+       "agvsim-export: --study wheelbase=5.0000001 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--study steer-max=1,1e400", "agvsim-export: --study steer-max=1e400 refused: it must be from 0.5 to 89.9 deg\n"},
+      // V1 is in its range: V2 at the speeds' ratio is not
+      {"--study speed=1,0.05", "agvsim-export: --study speed=0.05 refused: V2 = 0.025 m/s, at the ratio V2/V1 = 0.5 of "
+                               "the speeds, must be from 0.05 to 5 m/s\n"},
+      {"--study lookahead=0.1,5", "agvsim-export: --study lookahead= refused: only pure pursuit reads it, and the "
+                                  "schemes leave it out: add pursuit to them\n"},
+      {"--study stanley-gain=1,2 --schemes P,pursuit", "agvsim-export: --study stanley-gain= refused: only Stanley "
+                                                       "reads it, and the schemes leave it out: add stanley to them\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport(std::string(straight) + " " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, c.line) << c.args;
+  }
+  // A seed is a whole number in digits, 0 to 2^53: no other text names one.
+  for (const char* bad : {"9007199254740993", "9007199254740991.5", "1.00000000000000001", "1e-400", "1e-300", "1e3",
+                          "+1", "18446744073709551617"}) {
+    const Result r = runexport(std::string(straight) + " --noise 0.01,0 --seed " + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err, "agvsim-export: --seed needs a whole number from 0 to 2^53 in digits\n"
+                     "try 'agvsim-export --help'\n") << bad;
+  }
+  EXPECT_EQ(runexport(std::string(straight) + " --noise 0.01,0 --seed 9007199254740992").status, 0);
+  // a long list of constants is read whole too
+  EXPECT_EQ(runexport("--path 3 --params 0." + std::string(600, '0') + ",5 --fn 1 --schemes P").out,
+            runexport("--path 3 --params 0,5 --fn 1 --schemes P").out);
+}
+
+// A setting that a study varies and its own option give it twice: refused,
+// for every setting the same way. Of an option of two numbers the other one
+// is its own, so the studied one is left 0 there.
+TEST(ExportRefusals, ASettingGivenTwiceIsRefused) {
+  struct Case {
+    const char* args;
+    const char* line;
+  } cases[] = {
+      {"--study delay=0,90 --delay 50", "--study delay=LIST and --delay both give delay: give one of them"},
+      {"--study wheelbase=1,2 --wheelbase 2", "--study wheelbase=LIST and --wheelbase both give wheelbase"},
+      {"--study steer-max=10,20 --steer-max 30", "--study steer-max=LIST and --steer-max both give steer-max"},
+      {"--study lookahead=1,2 --lookahead 1 --schemes pursuit",
+       "--study lookahead=LIST and --lookahead both give lookahead"},
+      {"--study noise-d=0,0.1 --noise 0.05,1",
+       "--study noise-d=LIST and --noise 0.05,1 both give noise-d: give 0 for it in --noise"},
+      {"--study offset-psi=0,5 --offset 0.1,2", "--study offset-psi=LIST and --offset 0.1,2 both give offset-psi"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runexport("--path 3 --params 0,5 --fn 1 " + std::string(c.args));
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err.rfind(std::string("agvsim-export: ") + c.line, 0), 0u) << c.args << ": " << r.err;
+  }
+  const Result fn = runexport("--path 3 --params 0,5 --fn 1 --study fn=1,2");
+  EXPECT_EQ(fn.err.rfind("agvsim-export: --study fn=LIST and --fn both give fn: give one of them", 0), 0u) << fn.err;
+  // the other number of the pair is the option's: sigma psi beside a study of sigma d
+  const Result pair = runexport("--path 3 --params 0,5 --fn 1 --schemes P --study noise-d=0,0.01 --noise 0,1");
+  EXPECT_EQ(pair.status, 0) << pair.err;
+  EXPECT_NE(pair.out, runexport("--path 3 --params 0,5 --fn 1 --schemes P --study noise-d=0,0.01").out);
+  // a movie of a study names the studied setting
+  const Result movie = runexport("--path 3 --params 0,5 --fn 1 --study delay=0,50 --movie x.gif");
+  EXPECT_EQ(movie.err.rfind("agvsim-export: --movie shows the runs of one delay value, not a list or a range", 0), 0u)
+      << movie.err;
+}
+
 const char beside[] = "--path 3 --params 0,5 --fn 1 --offset 0.05,0 --schemes all";
 
 // A perfect sensor typed out keeps every byte; one step of delay changes every
@@ -332,7 +427,7 @@ TEST(ExportStudy, NamesListsAndTheOneFn) {
       {"speed=1,0.01", "--study speed=0.01 refused: each speed must be from 0.05 to 5 m/s"},
       {"steer-max=10,95", "--study steer-max=95 refused: it must be from 0.5 to 89.9 deg"},
       {"offset-d=0,0.7", "--study offset-d=0.7 refused: |d0| must be at most 0.5 m"},
-      {"lookahead=1,0", "--study lookahead=0 refused: it must be a number above 0"},
+      {"lookahead=1,0 --schemes pursuit", "--study lookahead=0 refused: it must be a number above 0"},
   };
   for (const Refused& c : refused) {
     const Result r = runexport(std::string(straight) + " --study " + c.study);
@@ -416,15 +511,20 @@ TEST(ExportGrid, IsTheStudiesItIsMadeOf) {
     std::vector<First> firsts;
     const char* second;  // the second setting's name
   } cases[] = {
-      {"--fn 0.5,1 --study delay=0,60", "fn",
-       {{"0.5", "--fn 0.5 --study delay=0,60"}, {"1", "--fn 1 --study delay=0,60"}}, "delay"},
-      {"--fn 1 --study speed=0.5,1 --study delay=0,60", "speed",  // V2 at its ratio to V1
-       {{"0.5", "--fn 1 --speeds 0.5,0.25 --study delay=0,60"}, {"1", "--fn 1 --study delay=0,60"}}, "delay"},
-      {"--fn 1 --study delay=0,60 --study offset-d=0.02,0.05", "delay",
-       {{"0", "--fn 1 --study offset-d=0.02,0.05"}, {"60", "--fn 1 --delay 60 --study offset-d=0.02,0.05"}},
+      {"--offset 0.01,0 --fn 0.5,1 --study delay=0,60", "fn",
+       {{"0.5", "--offset 0.01,0 --fn 0.5 --study delay=0,60"}, {"1", "--offset 0.01,0 --fn 1 --study delay=0,60"}},
+       "delay"},
+      {"--offset 0.01,0 --fn 1 --study speed=0.5,1 --study delay=0,60", "speed",  // V2 at its ratio to V1
+       {{"0.5", "--offset 0.01,0 --fn 1 --speeds 0.5,0.25 --study delay=0,60"},
+        {"1", "--offset 0.01,0 --fn 1 --study delay=0,60"}},
+       "delay"},
+      // a study of d0 is its only giver: no --offset beside it (psi0 0 either way)
+      {"--fn 1 --study delay=0,60 --study offset-d=0.02,0.05 --offset 0,0", "delay",
+       {{"0", "--fn 1 --study offset-d=0.02,0.05 --offset 0,0"},
+        {"60", "--fn 1 --delay 60 --study offset-d=0.02,0.05 --offset 0,0"}},
        "offset-d"},
   };
-  const std::string common = "--path 3 --params 0,5 --schemes P,pursuit --offset 0.01,0 ";
+  const std::string common = "--path 3 --params 0,5 --schemes P,pursuit ";
   const std::string file = testing::TempDir() + "settings_grid_" + std::to_string(getpid());
   for (const Case& c : cases) {
     const Result grid = runexport(common + c.grid + " --samples " + file + "1.csv --threads 1");

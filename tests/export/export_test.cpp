@@ -141,9 +141,11 @@ TEST(Export, OverflowingPathPrintsBothMessagesAndNothingOnStandardOutput) {
   const Result r = runexport("--path 15 --params 12,1.1 --fn 1 --lang ja --samples " + file);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
-                       "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し"),
-            std::string::npos)
+  // the engine's messages without the line break the dialogue prints them after
+  EXPECT_EQ(r.err.rfind("caltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+                        "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し",
+                        0),
+            0u)
       << r.err;
   EXPECT_EQ(r.err.find("計算終わり"), std::string::npos);
   EXPECT_FALSE(std::ifstream(file).good());
@@ -153,15 +155,15 @@ TEST(Export, TooLongPathPrintsTheLengthMessageOnce) {
   const Result r = runexport("--path 15 --params 20,1.2 --fn 1 --lang ja");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  const std::string msg = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し";
+  const std::string msg = "経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し";
   const size_t at = r.err.find(msg);
-  ASSERT_NE(at, std::string::npos) << r.err;
+  ASSERT_EQ(at, 0u) << r.err;
   EXPECT_EQ(r.err.find(msg, at + 1), std::string::npos);
 }
 
 // Values the console dialogue refuses are refused here too, with one line
-// naming them; -0 is refused as 0, and a decimal number beyond the doubles as
-// the infinity it reads as.
+// naming them as typed; -0 is refused as 0, and a decimal number beyond the
+// doubles as the infinity it reads as, named as typed.
 TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
   struct Case {
     const char* args;
@@ -169,17 +171,17 @@ TEST(Export, RefusedValuesExitWithStatusTwoAndOneLine) {
   } cases[] = {
       {"--path 1 --params 1,-2,2 --fn 1", "L=-2"},
       {"--path 1 --params 1,0,2 --fn 1", "L=0"},
-      {"--path 1 --params 1,2,1e999 --fn 1", "n=inf"},
-      {"--path 1 --params 1,-0,2 --fn 1", "L=0 refused"},
+      {"--path 1 --params 1,2,1e999 --fn 1", "n=1e999 refused"},
+      {"--path 1 --params 1,-0,2 --fn 1", "L=-0 refused"},
       {"--path 11 --params 2,0 --fn 1", "B=0"},
-      {"--path 13 --params 1e400 --fn 1", "A=inf"},
+      {"--path 13 --params 1e400 --fn 1", "A=1e400 refused"},
       {"--path 15 --params 0,1 --fn 1", "R=0"},
       {"--path 1 --params 1,2,2 --fn 0", "fn=0"},
       {"--path 1 --params 1,2,2 --fn -1", "fn=-1"},
-      {"--path 1 --params 1,2,2 --fn -1e999", "fn=-inf"},
-      {"--path 1 --params 1,2,2 --fn -0", "fn=0 refused"},
-      {"--path 1 --params 1,2,2 --fn -0.0e3", "fn=0 refused"},
-      {"--path 1 --params 1,2,2 --fn 1e200", "fn=1e+200 refused: its feedback gains overflow"},
+      {"--path 1 --params 1,2,2 --fn -1e999", "fn=-1e999 refused"},
+      {"--path 1 --params 1,2,2 --fn -0", "fn=-0 refused"},
+      {"--path 1 --params 1,2,2 --fn -0.0e3", "fn=-0.0e3 refused"},
+      {"--path 1 --params 1,2,2 --fn 1e200", "fn=1e200 refused: its feedback gains overflow"},
       {"--path 1 --params 1,2,2 --fn 1e-300", "fn=1e-300 refused: its feedback gains underflow to 0"},
   };
   for (const Case& c : cases) {
@@ -347,23 +349,23 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
     const char* english;   // the same message in English, alone
   } cases[] = {
       {"--path 15 --params 20,1.2 --fn 1",
-       "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し\n"
+       "経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている．経路設定し直し\n"
        "agvsim-export: path 15 is 150.8 m long",
-       "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit: choose smaller constants "
+       "path number I=15 path length sf=150.7964>150.0000=smax is beyond the limit: choose smaller constants "
        "for a shorter path\n"},
       {"--path 15 --params 12,1.1 --fn 1",
        "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 15 needs more than 3000 samples",
-       "\ncaltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX: the path is too long for the store"
+       "caltraj() I=15 AGV=1 sample count NN=3000>=3000=MAX: the path is too long for the store"
        "\npath length=82.938 too long: choose smaller constants for a shorter path\n"},
       {"--path 3 --params 1,0.2 --fn 1",
-       "\ncaltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\n"
+       "caltraj() I=3 AGV=1 経路が5msの刻みには急過ぎる．経路を長くするか緩やかにして設定し直し\n"
        "agvsim-export: path 3 is too sharp for the 5 ms step: make it longer or gentler.\n",
-       "\ncaltraj() I=3 AGV=1 the path is too sharp for the 5 ms step: make it longer or gentler\n"},
+       "caltraj() I=3 AGV=1 the path is too sharp for the 5 ms step: make it longer or gentler\n"},
       // 1.02 m, some 40 samples at 0.5 m/s: not too long, a run never reached the end
       {"--path 4 --params 1,0.1 --fn 1",
        "\n経路長= 1.021 長過ぎる．経路パラメータ設定し直し\nagvsim-export: a run on path 4 (1.02 m long) did not "
        "reach the end within 3000 samples: the vehicle lost the path.\n",
-       "\ncaltraj() I=4 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
+       "caltraj() I=4 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
        "\npath length= 1.021 is not too long: a run did not reach the end within 3000 samples, because the "
        "vehicle lost the path or fn is far outside 0.2-4 Hz. set the path or fn again\n"},
       // a steering rate of 1 deg/s cannot follow the cosine's bends: the set
@@ -372,7 +374,7 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
        "\ncaltraj() I=1 AGV=2 操舵速度が設定限界1 deg/sに走行の61%（150.00 s中）張り付いた．限界を広げて設定し直し"
        "\n経路長= 9.220 長過ぎない．設定した操舵限界のため終点に届かない\n"
        "agvsim-export: a set steering limit held a run on path 1 back: set a wider limit.\n",
-       "\ncaltraj() I=1 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
+       "caltraj() I=1 AGV=2 sample count NN=3000>=3000=MAX: the run did not reach the end"
        "\ncaltraj() I=1 AGV=2 the steering rate stood at its set limit of 1 deg/s for 61% of the run's 150.00 s: "
        "set a wider limit"
        "\npath length= 9.220 is not too long: a run did not reach the end within 3000 samples, because a set "
@@ -391,8 +393,10 @@ TEST(Export, EnglishMessagesTakeThePlaceOfTheExtraLine) {
       const Result en = runexport(std::string(c.args) + way.option, way.env);
       EXPECT_EQ(en.status, 2) << c.args << way.option << " " << way.env;
       EXPECT_EQ(en.out, "") << c.args;
-      // the English message ends the output: no extra line after it
+      // the English message ends the output: no extra line after it; it
+      // starts its first line at once, without the dialogue's line break
       ASSERT_GE(en.err.size(), std::string(c.english).size()) << en.err;
+      EXPECT_NE(en.err[0], '\n') << en.err;
       EXPECT_EQ(en.err.substr(en.err.size() - std::string(c.english).size()), c.english) << en.err;
       EXPECT_EQ(en.err.find("agvsim-export:"), std::string::npos) << en.err;
     }
@@ -509,8 +513,8 @@ TEST(Export, UnknownLanguageExitsWithStatusTwo) {
 // unless that is Japanese. The length message of a path too long shows it.
 TEST(Export, LanguageFollowsOptionThenVariableThenLocale) {
   const std::string tooLong = "--path 15 --params 20,1.2 --fn 1";
-  const char* const ja = "\n経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている";
-  const char* const en = "\npath number I=15 path length sf=150.7964>150.0000=smax is beyond the limit";
+  const char* const ja = "経路番号I=15 経路長sf=150.7964>150.0000=smax限界を超えている";
+  const char* const en = "path number I=15 path length sf=150.7964>150.0000=smax is beyond the limit";
   const struct {
     const char* option;
     const char* env;
@@ -890,9 +894,9 @@ TEST(ExportStudy, RefusedValueStopsBeforeAnythingIsComputed) {
     const char* fn;
     const char* named;
   } cases[] = {
-      {"1,0", "fn=0"},       {"1,2,-1", "fn=-1"},     {"0.5,-1e999", "fn=-inf"},
-      {"2,1e999", "fn=inf"}, {"1,1e200", "fn=1e+200"}, {"-1:1:0.5", "fn=-1"},
-      {"1,-0", "fn=0 refused"}, {"-0:1:0.5", "fn=0 refused"},
+      {"1,0", "fn=0"},       {"1,2,-1", "fn=-1"},     {"0.5,-1e999", "fn=-1e999 refused"},
+      {"2,1e999", "fn=1e999 refused"}, {"1,1e200", "fn=1e200 refused"}, {"-1:1:0.5", "fn=-1"},
+      {"1,-0", "fn=-0 refused"}, {"-0:1:0.5", "fn=-0 refused"},
   };
   for (const Case& c : cases) {
     const std::string file = tempname("refused") + ".csv";
@@ -973,7 +977,8 @@ TEST(ExportFailure, StudyGoesOnPastAValueThatFails) {
        "\n50,1,2,", "not_a_number"},
       {"--path 1 --fn 1 --study delay=800,0 --threads 1",
        "agvsim-export: warning: delay=800 ms (fn=1 Hz) could not be computed: run 2 (P) of the 1FDW1FS did not "
-       "reach the end within 3000 samples (150 s); its rows have the outcome overflow\n",
+       "reach the end within 3000 samples (150 s) (the settings may be the cause: delay τ=800[ms]); its rows have "
+       "the outcome overflow\n",
        "\n800,2,2,2999,149.95,", "overflow"},
   };
   for (const Case& c : cases) {
@@ -995,7 +1000,9 @@ TEST(ExportFailure, StudyGoesOnPastAValueThatFails) {
   const Result one = runexport("--path 1 --fn 1 --delay 800 --samples " + samples);
   EXPECT_EQ(one.status, 2);
   EXPECT_EQ(one.out, "");
-  EXPECT_NE(one.err.find("caltraj() I=1 AGV=2"), std::string::npos) << one.err;
+  // its messages start at once, and the set sensor is named as a possible cause after them
+  EXPECT_EQ(one.err.rfind("caltraj() I=1 AGV=2", 0), 0u) << one.err;
+  EXPECT_NE(one.err.find("\nthe settings may be the cause: delay τ=800[ms]\n"), std::string::npos) << one.err;
   EXPECT_FALSE(std::ifstream(samples).good());
 }
 

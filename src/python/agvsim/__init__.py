@@ -101,7 +101,11 @@ def _number(name, v, allow_none=True):
         return None
     if isinstance(v, bool) or not isinstance(v, numbers.Real):
         raise TypeError("agvsim: %s needs a number, not %s" % (name, type(v).__name__))
-    return float(v)
+    f = float(v)
+    if f == 0.0 and v != 0:
+        # a Fraction, a long double or a decimal type below the doubles: not the 0 it would become
+        raise ValueError("agvsim: %s=%s refused: it is not 0, but a double holds it only as 0" % (name, v))
+    return f
 
 
 def _pair(name, v):
@@ -377,7 +381,7 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
     wheelbase      the wheel base [m]; speeds (V1, V2) [m/s]
     delay          the sensor reports this late [ms], a multiple of 5 up to 1000
     noise          (sigma_d [m], sigma_psi [deg]): Gaussian noise on the measured d and heading
-    seed           the noise's seed, a whole number >= 0 (the same draws on every build)
+    seed           the noise's seed, a whole number 0 to 2**53 (the same draws on every build)
     period         the law's control period [s], a multiple of 0.005 from 0.005 to 1: the law
                    is called once a period and its phi_des held; None: at every stage
     """
