@@ -36,16 +36,6 @@ bool wide(unsigned c) {
          (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// the Japanese name of a family as its path menu line gives it: the word after
-// "I=1  : " ("余弦関数")
-void japanesename(const PathFamily& fam, char* buf, int size) {
-  const char* s = std::strstr(fam.texts.menu.ja, ": ");
-  s = s ? s + 2 : fam.texts.menu.ja;
-  while (*s == ' ') ++s;
-  const int len = static_cast<int>(std::strcspn(s, " "));
-  std::snprintf(buf, size, "%.*s", len, s);
-}
-
 }  // namespace
 
 int displaywidthof(const char* text, int n) {
@@ -94,7 +84,7 @@ void printfamilies(FILE* f, const char* lead, int indent, const char* tail, Lang
   const int n = shownfamilies(rows);
   for (int i = 0; i < n; ++i) {
     char ja[itemMax];
-    if (lang == langJa) japanesename(*rows[i], ja, sizeof ja);
+    if (lang == langJa) japanesefamilyname(*rows[i], ja, sizeof ja);
     std::snprintf(names[i], sizeof names[i], "%d %s%s", rows[i]->I, lang == langJa ? ja : rows[i]->name,
                   i == n - 1 ? tail : "");
     items[i] = names[i];

@@ -1,6 +1,9 @@
 // The family table's compile-time check of its texts, and the lookup by number.
 #include "path/families.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "path/pathpoints.h"
 
 // A text pair is sound when both texts are there and not empty (or both
@@ -43,4 +46,11 @@ int shownfamilies(const PathFamily* rows[maxShownFamilies]) {
   }
   if (pointsDue) rows[n++] = &pointsFamily;
   return n;
+}
+
+void japanesefamilyname(const PathFamily& f, char* buf, int size) {
+  const char* s = std::strstr(f.texts.menu.ja, ": ");
+  s = s ? s + 2 : f.texts.menu.ja;
+  while (*s == ' ') ++s;
+  std::snprintf(buf, size, "%.*s", static_cast<int>(std::strcspn(s, " ")), s);
 }

@@ -205,3 +205,6 @@ constexpr int maxShownFamilies = NFAMILY + 1;
 // number: the table, and the points family after the Cartesian curves below
 // it while a points file is loaded.
 int shownfamilies(const PathFamily* rows[maxShownFamilies]);
+// writes the family's Japanese name, the word its path menu line gives after
+// "I=1  : " ("余弦関数"), into buf of size bytes (cut short to fit).
+void japanesefamilyname(const PathFamily& f, char* buf, int size);

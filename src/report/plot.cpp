@@ -73,20 +73,12 @@ FigureText figureText;
 
 const FigureWords& words() { return figureText.lang == langJa ? wordsJa : wordsEn; }
 
-// the family's Japanese name as its path menu line gives it ("余弦関数")
-void japanesefamily(const PathFamily& f, char* buf, int size) {
-  const char* s = std::strstr(f.texts.menu.ja, ": ");
-  s = s ? s + 2 : f.texts.menu.ja;
-  while (*s == ' ') ++s;
-  std::snprintf(buf, size, "%.*s", static_cast<int>(std::strcspn(s, " ")), s);
-}
-
 const char* familyname(int I) {
   const PathFamily* f = pathfamily(I);
   if (!f) return figureText.lang == langJa ? "経路" : "path";
   if (figureText.lang == langEn) return f->name;
   static char ja[64];
-  japanesefamily(*f, ja, sizeof ja);
+  japanesefamilyname(*f, ja, sizeof ja);
   return ja;
 }
 

@@ -88,3 +88,24 @@ TEST(Families, ThePointsRowIsWholeAndItsTextsCarryItsNumber) {
   expectsoundpair("I=5 report", f.texts.cpLine);
   EXPECT_EQ(f.texts.cpLineAlt.ja, nullptr);
 }
+
+// The Japanese name of each family is the word of its menu line, as the
+// Japanese usage and figures print it; a buffer too small cuts it short.
+TEST(Families, TheJapaneseNameIsTheMenuLinesWord) {
+  const struct {
+    int I;
+    const char* name;
+  } cases[] = {{1, "余弦関数"}, {2, "サイクロイド関数"}, {3, "2次関数"}, {12, "アルキメデス螺旋"},
+               {15, "円弧"},     {16, "波打ち円"}};
+  for (const auto& c : cases) {
+    char buf[64];
+    japanesefamilyname(*pathfamily(c.I), buf, sizeof buf);
+    EXPECT_STREQ(buf, c.name) << c.I;
+  }
+  char buf[64];
+  japanesefamilyname(pointsFamily, buf, sizeof buf);
+  EXPECT_STREQ(buf, "点列スプライン");
+  char small[7];  // two characters of three bytes and the end
+  japanesefamilyname(*pathfamily(1), small, sizeof small);
+  EXPECT_STREQ(small, "余弦");
+}
