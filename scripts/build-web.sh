@@ -65,9 +65,10 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
 
 cp web/index.html web/page.js web/page.css "$site/"
 cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
-# the theory note as a page of the site, and the program's icon as its favicon
+# the theory note as a page of the site in both languages, and the program's icon as its favicon
 # (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name)
-/usr/bin/python3 scripts/theory-page.py docs/theory.md "$site/theory.html"
+/usr/bin/python3 scripts/theory-page.py docs/theory.md "$site/theory.html" en
+/usr/bin/python3 scripts/theory-page.py docs/ja/theory.md "$site/theory-ja.html" ja
 cp data/agvsim.svg "$site/favicon.svg"
 rsvg-convert -w 32 -h 32 data/agvsim.svg -o "$obj/favicon.png"
 /usr/bin/python3 - "$obj/favicon.png" "$site/favicon.ico" <<'PY'

@@ -83,7 +83,8 @@ set -e
 # a busy port with one line and status 2.
 web_site="$(sed -n 's/^AGVSIM_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")"
 if [ -n "$web_site" ]; then
-  for f in share/agvsim/web/index.html share/agvsim/web/agvsim.wasm share/agvsim/web/theory.html bin/agvsim-web; do
+  for f in share/agvsim/web/index.html share/agvsim/web/agvsim.wasm share/agvsim/web/theory.html \
+           share/agvsim/web/theory-ja.html bin/agvsim-web; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
   done
   /usr/bin/python3 - "$prefix/bin/agvsim-web" <<'PY' || fail "installed agvsim-web"
@@ -105,7 +106,8 @@ try:
     first = server.stdout.readline()
     if "http://127.0.0.1:%d/" % port not in first:
         sys.exit("agvsim-web printed %r" % first)
-    for name, kind in (("", "text/html"), ("agvsim.wasm", "application/wasm"), ("theory.html", "text/html")):
+    for name, kind in (("", "text/html"), ("agvsim.wasm", "application/wasm"), ("theory.html", "text/html"),
+                       ("theory-ja.html", "text/html")):
         with urllib.request.urlopen("http://127.0.0.1:%d/%s" % (port, name), timeout=10) as answer:
             body = answer.read()
             if answer.status != 200 or not answer.headers["Content-Type"].startswith(kind) or not body:
@@ -138,7 +140,8 @@ if [ -d "$prefix/lib/python3/dist-packages/agvsim" ]; then
 fi
 if [ -n "$web_site" ]; then
   for f in ./usr/bin/agvsim-web ./usr/share/agvsim/web/index.html ./usr/share/agvsim/web/agvsim.wasm \
-           ./usr/share/agvsim/web/agvsim.js ./usr/share/agvsim/web/xterm/xterm.js ./usr/share/agvsim/web/theory.html; do
+           ./usr/share/agvsim/web/agvsim.js ./usr/share/agvsim/web/xterm/xterm.js ./usr/share/agvsim/web/theory.html \
+           ./usr/share/agvsim/web/theory-ja.html; do
     grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
   done
   case "$depends" in *python3*) ;; *) fail "the package with agvsim-web does not depend on python3: $depends" ;; esac

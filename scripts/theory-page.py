@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Writes docs/theory.md as one HTML page for the web site: Debian's
-python3-markdown with tables, its formulas as the Unicode text they are
-written in, its pictures (if any) copied beside it, nothing that loads from
-elsewhere. Usage: theory-page.py THEORY.md OUT.html"""
+"""Writes docs/theory.md (or its Japanese docs/ja/theory.md) as one HTML page
+for the web site: Debian's python3-markdown with tables, its formulas as the
+Unicode text they are written in, its pictures (if any) copied beside it,
+nothing that loads from elsewhere. The English page (theory.html) and the
+Japanese one (theory-ja.html) link to each other; a link to another document
+of the tree, which the site does not carry, stays as its text.
+Usage: theory-page.py THEORY.md OUT.html [en|ja]"""
 import html
 import os
 import re
@@ -12,7 +15,7 @@ import sys
 import markdown
 
 PAGE = """<!doctype html>
-<html lang="en">
+<html lang="{lang}">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -29,20 +32,45 @@ nav {{ margin: 8px 0; }}
 </style>
 </head>
 <body>
-<nav><a href="index.html">agvsim</a> · <a href="index.html?lang=en">agvsim (English)</a></nav>
+<nav>{nav}</nav>
 {body}
 </body>
 </html>
 """
 
 
+# The site's pages in each language: the navigation line, and the page each
+# theory document becomes (by its name relative to the source).
+NAV = {
+    "en": '<a href="index.html">agvsim</a> · <a href="index.html?lang=en">agvsim (English)</a>'
+          ' · <a href="theory-ja.html" lang="ja">日本語の解説</a>',
+    "ja": '<a href="index.html">agvsim</a> · <a href="index.html?lang=en">agvsim (English)</a>'
+          ' · <a href="theory.html" lang="en">the theory in English</a>',
+}
+PAGES = {"en": {"ja/theory.md": "theory-ja.html"}, "ja": {"../theory.md": "theory.html"}}
+
+
+def sitelinks(body, lang):
+    """the links of the page as the site has them: the other language's theory
+    by its page, a link to another document of the tree by its text alone"""
+    def link(m):
+        href, text = m.group(1), m.group(2)
+        if re.match(r"[a-z]+:|#", href) or not re.search(r"\.md(#|$)", href):
+            return m.group(0)
+        page = PAGES[lang].get(href.split("#")[0])
+        return '<a href="%s">%s</a>' % (page, text) if page else text
+    return re.sub(r'<a href="([^"]*)">(.*?)</a>', link, body)
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: theory-page.py THEORY.md OUT.html")
+    if len(sys.argv) not in (3, 4) or (len(sys.argv) == 4 and sys.argv[3] not in NAV):
+        sys.exit("usage: theory-page.py THEORY.md OUT.html [en|ja]")
     source, out = sys.argv[1], sys.argv[2]
+    lang = sys.argv[3] if len(sys.argv) == 4 else "en"
     with open(source, encoding="utf-8") as f:
         text = f.read()
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc", "sane_lists"])
+    body = sitelinks(body, lang)
     # a page of the site loads nothing from elsewhere: a picture is copied beside
     # it, and an address of another host is refused rather than fetched
     for src in re.findall(r'<img[^>]*src="([^"]+)"', body):
@@ -55,7 +83,7 @@ def main():
     first = re.search(r"<h1[^>]*>(.*?)</h1>", body)
     title = re.sub(r"<[^>]+>", "", first.group(1)) if first else "agvsim"
     with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(PAGE.format(title=html.escape(html.unescape(title)), body=body))
+        f.write(PAGE.format(lang=lang, nav=NAV[lang], title=html.escape(html.unescape(title)), body=body))
     os.replace(out + ".tmp", out)
 
 

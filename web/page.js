@@ -14,7 +14,7 @@
     heading: { ja: 'agvsim — 無人搬送車の経路追従フィードバック制御', en: 'agvsim — path-following feedback control of automated guided vehicles' },
     howto: { ja: 'ターミナルでダイアログが尋ねる数値を入力し，Enterで確定する．キャンバスの操作キーはその下のボタンでも押せる',
              en: 'type the numbers the dialogue asks for in the terminal, each answer ended with Enter; the window keys are also the buttons under the canvas' },
-    theory: { ja: '理論の解説（英文）', en: 'the theory behind it' },
+    theory: { ja: '理論の解説', en: 'the theory behind it' },
     samples: { ja: 'サンプルを保存', en: 'samples CSV' },
     again: { ja: 'もう一度', en: 'start again' },
     link: { ja: 'この走行へのリンク', en: 'link to this run' },
@@ -32,6 +32,8 @@
   const label = (name) => labels[name][lang];
   document.documentElement.lang = lang;
   for (const e of document.querySelectorAll('[data-label]')) e.textContent = label(e.dataset.label);
+  // the theory in the page's language
+  if (lang === 'ja') document.getElementById('theory').setAttribute('href', 'theory-ja.html');
 
   // Opened from disk the program cannot load: say so in plain words, with the command.
   if (location.protocol === 'file:') {

@@ -646,19 +646,30 @@ for (const lang of ['ja', 'en']) {
   }
   const served = await page.evaluate(async () => {
     const get = async (name) => { const r = await fetch(name); return [r.status, r.headers.get('content-type'), await r.text()]; };
-    return { ico: await get('/favicon.ico'), theory: await get('theory.html'), link: document.getElementById('theory').getAttribute('href'),
+    const link = document.getElementById('theory').getAttribute('href');
+    return { ico: await get('/favicon.ico'), theory: await get(link), link,
              icon: document.querySelector('link[rel="icon"]').getAttribute('href') };
   });
   check(served.ico[0] === 200 && served.icon === 'favicon.svg', `${lang}: a favicon`, `${served.ico[0]} ${served.icon}`);
-  check(served.link === 'theory.html' && served.theory[0] === 200 && served.theory[2].includes('<table') &&
-        served.theory[2].includes('φ̇ = q·V') && !/(src|href)="(https?:)?\/\//.test(served.theory[2]),
-        `${lang}: the theory page, its tables and formulas, nothing from elsewhere`);
+  // the theory in the page's language, linked to the other language's
+  const theory = { ja: ['theory-ja.html', '理論', 'href="theory.html"'], en: ['theory.html', 'theory', 'href="theory-ja.html"'] }[lang];
+  check(served.link === theory[0] && served.theory[0] === 200 && served.theory[2].includes('<table') &&
+        served.theory[2].includes('φ̇ = q·V') && served.theory[2].includes(`<html lang="${lang}">`) &&
+        served.theory[2].includes(theory[1]) && served.theory[2].includes(theory[2]) &&
+        !/(src|href)="(https?:)?\/\//.test(served.theory[2]),
+        `${lang}: the theory page in its language, its tables and formulas, the other language's linked, nothing from elsewhere`);
   await page.close();
 }
 {
   const page = await openPage('', null);
   await page.goto(site + 'theory.html');
   check((await page.locator('h1').first().textContent()).includes('theory'), 'the theory page opens and loads nothing from elsewhere');
+  // its link to the Japanese page opens that, which links back
+  await page.click('a[href="theory-ja.html"]');
+  check((await page.locator('h1').first().textContent()).includes('理論') && page.url().endsWith('theory-ja.html'),
+        'the English theory page opens the Japanese one');
+  await page.click('nav a[href="theory.html"]');
+  check(page.url().endsWith('theory.html'), 'the Japanese theory page opens the English one');
   await page.close();
 }
 
