@@ -273,3 +273,18 @@ def test_the_plot_shows_a_run_of_one_sample_crosses_a_run_that_failed_and_has_le
         labels = [t.get_text() for t in panel.get_legend().get_texts()]
         assert "own" in labels and "did not reach the end" in labels
     assert "start, end" in [t.get_text() for t in plan.get_legend().get_texts()]
+
+
+# The engine's refusals name the exporter's options; the module's name its keywords.
+@pytest.mark.parametrize("call,message", [
+    (lambda: agvsim.run(offset=(0.3, -10)), "agvsim: offset=(0.3, -10) refused on path 1: "),
+    (lambda: agvsim.run(noise=(5, 0)), "agvsim: noise=(5, 0) refused: "),
+    (lambda: agvsim.run(steer_rate_max=20000), "agvsim: steer_rate_max=20000 refused: "),
+    (lambda: agvsim.study(setting="delay", values=[0, 7]), "agvsim: the study's delay=7 refused: "),
+    (lambda: agvsim.study(setting="lookahead", values=[0.1, 5]), "agvsim: the study of lookahead refused: "),
+])
+def test_a_refusal_names_the_keyword(call, message):
+    with pytest.raises(ValueError) as e:
+        call()
+    assert str(e.value).startswith(message)
+    assert "--" not in str(e.value)

@@ -81,13 +81,15 @@ _MECHANISMS = {1: "2DW1C", 2: "1FDW1FS", 3: "1RDW1FS"}
 # keywords a caller typed: "--offset 0.3,-10 refused" is "offset=(0.3, -10) refused".
 _OPTION_PAIR = re.compile(r"--(offset|noise|speeds) ([^ ,]+),([^ ,]+) refused")
 _OPTION_ONE = re.compile(r"--(delay|steer-max|steer-rate-max|seed|wheelbase|lookahead|stanley-gain) ([^ ]+) refused")
-_OPTION_STUDY = re.compile(r"--study ([a-z-]+)=([^ ]+) refused")
+_OPTION_STUDY = re.compile(r"--study ([a-z-]+)=([^ ]*) refused")
 
 
 def _keywords(message):
     message = _OPTION_PAIR.sub(lambda m: "%s=(%s, %s) refused" % m.groups(), message)
     message = _OPTION_ONE.sub(lambda m: "%s=%s refused" % (m.group(1).replace("-", "_"), m.group(2)), message)
-    return _OPTION_STUDY.sub(lambda m: "the study's %s=%s refused" % m.groups(), message)
+    message = _OPTION_STUDY.sub(lambda m: ("the study's %s=%s refused" % m.groups()) if m.group(2)
+                                else "the study of %s refused" % m.group(1), message)
+    return message.replace("without --noise", "without noise")
 
 
 def _outside_law(who):
