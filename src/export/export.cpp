@@ -211,7 +211,7 @@ static const char usageTailJa[] =
     "                  刻みの倍数で 0～1000（既定 0）．車両は真の状態で動く\n"
     "  --noise SD,SPSI  計測した d（SD [m]）と向き（SPSI [deg]）にガウス雑音．5 ms\n"
     "                  ごとに1回引き，どのビルドでも同じ．既定 0,0\n"
-    "  --seed N        雑音の種，整数 0～2^53（既定 0）\n"
+    "  --seed N        雑音の種，0～2^53 の整数を数字だけで（既定 0）\n"
     "  --study NAME=LIST  1つの設定の調査: --fn の1つの fn で LIST の各値（--fn と同\n"
     "                  じく並びか範囲 a:b:c）の走行．NAME は fn（--fn LIST と同じ），\n"
     "                  delay [ms]，noise-d [m]，noise-psi [deg]，lookahead [m]，\n"
