@@ -16,7 +16,7 @@ desktop=(
   desktop-file-utils
   python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
   python3-nbconvert python3-ipykernel
-  python3-scipy python3-cvxopt python3-pandas
+  python3-scipy python3-cvxopt python3-pandas python3-distributed
   python3-venv python3-pip python3-setuptools python3-wheel
 )
 # (IPAex Gothic sets the Japanese figures' texts; pdffonts checks that their

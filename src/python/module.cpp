@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -311,6 +312,7 @@ struct Taken {
   unsigned schemes;
   py::list values;  // filled by the taker: one dict of samples per value, keyed (agv, mode)
   Raised* raised;   // what failed in the taker, ending the call
+  bool keep = true;  // the samples are kept; else each value's entry is None (a study that keeps its table)
 };
 
 int takesamples(int /*v*/, void* context) {
@@ -318,6 +320,10 @@ int takesamples(int /*v*/, void* context) {
   py::gil_scoped_acquire gil;
   InsideEngine inside;  // the arrays' memory may run a collector's finalizers
   try {
+    if (!t.keep) {
+      t.values.append(py::none());
+      return 1;
+    }
     py::dict samples;
     for (int agv = 1; agv <= NAGV; ++agv)
       for (int m = 0; m < NRUN; ++m) {
@@ -347,6 +353,7 @@ struct Call {
   SimSettings s;
   std::vector<double> fn;
   std::vector<double> values;  // a study's values of a setting other than fn
+  std::vector<double> values2;  // a grid's second setting's values
   std::string points;
 };
 
@@ -467,6 +474,7 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
   const unsigned schemes = s.schemes;
   // a study of another setting: its value beside the one fn
   const bool other = s.study != simStudyFn;
+  const bool grid = s.study2 != simStudyFn;  // a grid's second setting beside it
   const double fn = other ? s.fn[0] : v.point.fn;
   py::dict gains;
   for (int a = 0; a < NAGV; ++a) {
@@ -486,6 +494,7 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
       py::dict row;
       row["fn"] = fn;
       if (other) row[simstudyname(s.study)] = v.point.fn;
+      if (grid) row[simstudyname(s.study2)] = v.second;
       row["agv"] = a + 1;
       row["mode"] = m;
       row["count"] = r.count;
@@ -503,6 +512,9 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
   d["fn"] = fn;
   d["setting"] = simstudyname(s.study);
   d["value"] = v.point.fn;
+  d["setting2"] = grid ? py::object(py::str(simstudyname(s.study2))) : py::object(py::none());
+  d["value2"] = grid ? py::object(py::float_(v.second)) : py::object(py::none());
+  d["failed"] = v.failed;
   d["gains"] = gains;
   d["table"] = table;
   return d;
@@ -513,6 +525,7 @@ py::dict valuedict(const SimValue& v, const SimSettings& s) {
 struct PyPath {
   PathCopy path;
 };
+static_assert(std::is_trivially_copyable<PathCopy>::value, "a path's copy is its bytes");
 
 // x, y, theta, kappa and s at every u of an array, each an array of u's shape.
 py::dict pathquerypy(const PyPath& p, py::array_t<double, py::array::c_style | py::array::forcecast> u) {
@@ -552,14 +565,24 @@ std::vector<SimValue> callValues;
 // dict of the path record, the path's copy, one dict per value (its gains,
 // table and samples), the law's calls and the messages. Refusals and failures
 // raise ValueError; Ctrl-C during it raises KeyboardInterrupt.
-py::dict computepy(Call& c, py::object law, OwnLaw builtin, const char* who, py::object period = py::none()) {
+py::dict computepy(Call& c, py::object law, OwnLaw builtin, const char* who, py::object period = py::none(),
+                   bool keep = true) {
   std::unique_lock<std::mutex> held = enterengine(who);
-  const size_t n = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
-  if (n > static_cast<size_t>(simValuesMax)) {
+  const size_t n1 = c.s.study == simStudyFn ? c.fn.size() : c.values.size();
+  if (n1 > static_cast<size_t>(simValuesMax) || c.values2.size() > static_cast<size_t>(simValuesMax)) {
     // refused before anything is sized by it
     SimMessages said{};
+    const bool second = n1 <= static_cast<size_t>(simValuesMax);
     said.length = std::snprintf(said.text, sizeof said.text, "%s: a study has 1 to %d %s values, not %zu",
-                                c.s.program, simValuesMax, simstudyname(c.s.study), n);
+                                c.s.program, simValuesMax, simstudyname(second ? c.s.study2 : c.s.study),
+                                second ? c.values2.size() : n1);
+    refuse(said);
+  }
+  const size_t n = c.s.study2 != simStudyFn ? n1 * c.values2.size() : n1;
+  if (n > static_cast<size_t>(simGridMax)) {
+    SimMessages said{};
+    said.length = std::snprintf(said.text, sizeof said.text, "%s: a grid has at most %d values in all, not %zu x %zu",
+                                c.s.program, simGridMax, n1, c.values2.size());
     refuse(said);
   }
   Raised raised;
@@ -581,7 +604,7 @@ py::dict computepy(Call& c, py::object law, OwnLaw builtin, const char* who, py:
                             "from 0.005 to 1 s");
   }
   callValues.assign(n ? n : 1, SimValue{});
-  Taken taken{c.s.schemes, py::list(), &raised};
+  Taken taken{c.s.schemes, py::list(), &raised, keep};
   SimMessages said;
   SimStatus st = simOk;
   watched([&] { st = simulate(c.s, callValues.data(), takesamples, &taken, said); }, raised);
@@ -604,6 +627,9 @@ py::dict computepy(Call& c, py::object law, OwnLaw builtin, const char* who, py:
   simfnwarning(c.s, warned);
   out["warning"] = textpy(stripped(warned));
   out["failed"] = failedwarnings(said);
+  // a large study's results are Python's now: the engine's copy goes
+  callValues.clear();
+  callValues.shrink_to_fit();
   return out;
 }
 
@@ -612,7 +638,8 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
                     py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
                     py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
                     py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
-                    const std::string& setting, const std::vector<double>& settingValues, py::object period) {
+                    const std::string& setting, const std::vector<double>& settingValues, py::object period,
+                    const std::string& setting2, const std::vector<double>& settingValues2, bool keep) {
   if (insideEngine) throw std::runtime_error("_agvsim.simulate cannot be called from inside a law");
   Call c;
   fill(c, path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, threads, lang, wheelbase, speeds,
@@ -624,7 +651,15 @@ py::dict simulatepy(int path, const std::vector<double>& params, const std::vect
     c.s.values = c.values.data();
     c.s.valueCount = static_cast<int>(c.values.size());
   }
-  return computepy(c, law, OwnLaw{nullptr, nullptr}, "_agvsim.simulate", period);
+  if (!setting2.empty()) {
+    // a grid: its second setting's values for every value of the first
+    if (!simstudyof(setting2.c_str(), c.s.study2) || c.s.study2 == simStudyFn)
+      throw py::value_error("agvsim: no setting '" + setting2 + "' for a grid's second");
+    c.values2 = settingValues2;
+    c.s.values2 = c.values2.data();
+    c.s.valueCount2 = static_cast<int>(c.values2.size());
+  }
+  return computepy(c, law, OwnLaw{nullptr, nullptr}, "_agvsim.simulate", period, keep);
 }
 
 // The C++ hook the tests may use: the classic trackers' own phi_des through
@@ -717,7 +752,16 @@ PYBIND11_MODULE(_agvsim, m) {
            },
            "the path parameter at arc length s from the path's start [m] (0 before it, uf past its end)");
   py::class_<PyPath>(m, "Path", "A result's own copy of its path, for its queries.")
-      .def("query", &pathquerypy, "x, y, theta [m, m, rad], kappa [1/m] and s [m] at an array of u");
+      .def("query", &pathquerypy, "x, y, theta [m, m, rad], kappa [1/m] and s [m] at an array of u")
+      // a copy travels whole (plain numbers), to a cluster's worker and back
+      .def(py::pickle([](const PyPath& p) { return py::bytes(reinterpret_cast<const char*>(&p.path), sizeof p.path); },
+                      [](const py::bytes& b) {
+                        const std::string raw = b;
+                        if (raw.size() != sizeof(PathCopy)) throw py::value_error("agvsim: not a path of this build");
+                        PyPath p;
+                        std::memcpy(&p.path, raw.data(), sizeof p.path);
+                        return p;
+                      }));
   m.def("simulate", &simulatepy);
   m.def("simulate_hook", &simulatehook);
   m.def("inside_law", [] { return insideEngine; }, "True on the thread of a law's call");

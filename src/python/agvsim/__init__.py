@@ -58,7 +58,7 @@ import warnings
 from . import _agvsim
 from ._agvsim import Observation
 
-__all__ = ["run", "study", "Result", "Observation", "SCHEMES", "COLUMNS"]
+__all__ = ["run", "study", "grid", "summary", "Result", "Grid", "Observation", "SCHEMES", "COLUMNS"]
 
 _lock = threading.Lock()
 
@@ -211,6 +211,9 @@ class Result:
         self.law_calls = law_calls
         self.messages = messages
         self._samples = value["samples"]
+        self.setting2 = value.get("setting2")  # a grid's second setting, None in a study
+        self.value2 = value.get("value2")      # its value in this result
+        self.failed = value.get("failed", False)  # the value's runs could not all be computed
 
     # The result's own data are handed out as copies: a caller's change to one
     # changes nothing of the result.
@@ -230,6 +233,8 @@ class Result:
         """the samples of mechanism agv (1..3) under scheme (a name or a run mode 0..7)."""
         m = SCHEMES[scheme] if isinstance(scheme, str) else int(scheme)
         key = (int(agv), m)
+        if self._samples is None:
+            raise KeyError("agvsim: this result kept its table only (keep='table'): no samples")
         if key not in self._samples:
             raise KeyError("agvsim: no samples of AGV %s under %r in this result" % (agv, scheme))
         return {k: v.copy() for k, v in self._samples[key].items()}
@@ -305,12 +310,12 @@ class Result:
 
 # The settings agvsim.study can vary besides fn, as the exporter's --study names them.
 SETTINGS = ("fn", "delay", "noise-d", "noise-psi", "lookahead", "stanley-gain", "offset-d", "offset-psi",
-            "steer-max", "steer-rate-max", "wheelbase", "speed")
+            "steer-max", "steer-rate-max", "wheelbase", "speed", "seed")
 
 
 def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
              threads, lang, wheelbase, speeds, points, delay=None, noise=None, seed=None, setting="fn",
-             values=(), period=None):
+             values=(), period=None, setting2="", values2=(), keep="all"):
     path, params = _arguments(path, params, fn, points, wheelbase, speeds)
     fns = [_number("fn", f, False) for f in fn]
     if law is not None and not callable(law):
@@ -338,6 +343,10 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
     if setting not in SETTINGS:
         raise ValueError("agvsim: setting needs one of %s, not %r" % (", ".join(SETTINGS), setting))
     values = [_number(setting, v, False) for v in values]
+    values2 = [_number(setting2, v, False) for v in values2]
+    if keep not in ("all", "table"):
+        raise ValueError("agvsim: keep needs 'all' (tables and samples) or 'table' (tables and metrics only), "
+                         "not %r" % (keep,))
     if threads is None:
         threads = 0
     elif isinstance(threads, bool) or not isinstance(threads, numbers.Integral):
@@ -353,7 +362,7 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
         try:
             out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
                                    stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
-                                   seed, setting, values, period)
+                                   seed, setting, values, period, setting2, values2, keep == "all")
         except ValueError as e:
             raise ValueError(_keywords(str(e))) from None
     if out["warning"]:
@@ -401,7 +410,7 @@ def run(path=1, params=(1, 2, 2), fn=1.0, schemes="P,d,D", offset=None, steer_ma
 def study(path=1, params=(1, 2, 2), fn=None, schemes="P,d,D", offset=None, steer_max=None,
           steer_rate_max=None, lookahead=None, stanley_gain=None, law=None, threads=None, lang="en",
           wheelbase=None, speeds=None, points=None, delay=None, noise=None, seed=None, setting="fn", values=None,
-          period=None):
+          period=None, keep="all", client=None):
     """computes run(...) for every value of a study; returns one Result per value.
 
     setting "fn" (default): the values are the list fn [Hz] (0.5, 1, 2 when left
@@ -410,7 +419,13 @@ def study(path=1, params=(1, 2, 2), fn=None, schemes="P,d,D", offset=None, steer
     "steer-max" [deg], "steer-rate-max" [deg/s], "wheelbase" [m], "speed" V1 [m/s]
     with V2 at its ratio): the list values of that setting at the one fn; the
     other keywords give the rest (fn 1 Hz when left out). Each Result's value
-    is its setting's value.
+    is its setting's value. "seed" (with noise): the runs at every seed.
+
+    keep="table" keeps each value's table and metrics and drops its samples
+    (a large study's memory is then its rows). client, a dask.distributed
+    Client: the values are cut into chunks, each computed in a worker process,
+    and the results come back in the values' order, bit for bit those of the
+    call without it (agvsim.studies).
     """
     _outside_law("agvsim.study")
     if setting != "fn":
@@ -433,8 +448,16 @@ def study(path=1, params=(1, 2, 2), fn=None, schemes="P,d,D", offset=None, steer
         values = ()
     if path == 5 and points is not None and params == (1, 2, 2):
         params = ()
-    return _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
-                    threads, lang, wheelbase, speeds, points, delay, noise, seed, setting, values, period)
+    if setting == "seed" and any(isinstance(v, bool) or not isinstance(v, numbers.Integral) for v in values):
+        raise TypeError("agvsim: a study of 'seed' takes whole numbers")
+    arguments = dict(path=path, params=params, fn=fn, schemes=schemes, offset=offset, steer_max=steer_max,
+                     steer_rate_max=steer_rate_max, lookahead=lookahead, stanley_gain=stanley_gain, law=law,
+                     threads=threads, lang=lang, wheelbase=wheelbase, speeds=speeds, points=points, delay=delay,
+                     noise=noise, seed=seed, setting=setting, values=values, period=period, keep=keep)
+    if client is not None:
+        from . import studies
+        return studies.distributed(client, arguments)
+    return _compute(**arguments)
 
 
 def _hook(name, path, params, fn, schemes, threads=0):
@@ -444,3 +467,6 @@ def _hook(name, path, params, fn, schemes, threads=0):
         out = _agvsim.simulate_hook(name, int(path), [float(p) for p in params], [float(f) for f in fn],
                                     _schemes(schemes, None) | (1 << SCHEMES["own"]), int(threads))
     return [Result(v, {}, None, 0, "") for v in out["values"]]
+
+
+from .studies import Grid, grid, summary  # noqa: E402  (they build on the above)
