@@ -762,7 +762,16 @@ PYBIND11_MODULE(_agvsim, m) {
                         std::memcpy(&p.path, raw.data(), sizeof p.path);
                         return p;
                       }));
-  m.def("simulate", &simulatepy);
+  // simulate: one study of one setting; simulate_study: a grid's second setting and what is kept too
+  m.def("simulate", [](int path, const std::vector<double>& params, const std::vector<double>& fn, unsigned schemes,
+                       py::object offset, py::object steerMax, py::object steerRate, py::object lookahead,
+                       py::object gain, py::object law, int threads, const std::string& lang, py::object wheelbase,
+                       py::object speeds, py::object points, py::object delay, py::object noise, py::object seed,
+                       const std::string& setting, const std::vector<double>& settingValues, py::object period) {
+    return simulatepy(path, params, fn, schemes, offset, steerMax, steerRate, lookahead, gain, law, threads, lang,
+                      wheelbase, speeds, points, delay, noise, seed, setting, settingValues, period, "", {}, true);
+  });
+  m.def("simulate_study", &simulatepy);
   m.def("simulate_hook", &simulatehook);
   m.def("inside_law", [] { return insideEngine; }, "True on the thread of a law's call");
   m.attr("mode_own") = static_cast<int>(modeOwn);

@@ -360,9 +360,9 @@ def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, looka
         raise TypeError("agvsim: lang needs 'en' or 'ja'")
     with _lock:
         try:
-            out = _agvsim.simulate(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
-                                   stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay, noise,
-                                   seed, setting, values, period, setting2, values2, keep == "all")
+            out = _agvsim.simulate_study(path, params, fns, mask, offset, steer_max, steer_rate_max, lookahead,
+                                         stanley_gain, law, int(threads), lang, wheelbase, speeds, points, delay,
+                                         noise, seed, setting, values, period, setting2, values2, keep == "all")
         except ValueError as e:
             raise ValueError(_keywords(str(e))) from None
     if out["warning"]:
