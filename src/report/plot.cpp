@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include <utility>
@@ -329,15 +331,45 @@ PlotLayout plotlayout() {
   return l;
 }
 
+// the exponent e as superscript digits after "10" ("10⁻⁴", "10³⁰⁰") into buf.
+static void powerof10(int e, char* buf, int size) {
+  static const char* const sup[10] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                      "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", e < 0 ? -e : e);
+  std::snprintf(buf, size, "10%s", e < 0 ? "\u207b" : "");
+  for (const char* d = digits; *d; ++d) std::strncat(buf, sup[*d - '0'], size - std::strlen(buf) - 1);
+}
+
 void ticklabel(double value, int decimals, char* buf, int size) {
-  char num[48];
-  std::snprintf(num, sizeof num, "%.*f", decimals, value);
+  // room for every double in fixed notation (1.8e308 has 309 digits)
+  char num[400];
+  std::snprintf(num, sizeof num, "%.*f", decimals < 340 ? decimals : 340, value);
   bool zero = true;
   for (const char* p = num; *p; ++p)
     if (*p >= '1' && *p <= '9') zero = false;
   const char* digits = (num[0] == '-') ? num + 1 : num;
   // A true minus sign, as typeset; a rounded zero carries none.
-  std::snprintf(buf, size, "%s%s", (num[0] == '-' && !zero) ? "\u2212" : "", digits);
+  const char* minus = (num[0] == '-' && !zero) ? "\u2212" : "";
+  if (zero || std::strlen(digits) <= tickFixedMax) {
+    std::snprintf(buf, size, "%s%s", minus, digits);
+    return;
+  }
+  // Too long to read in fixed notation: the significant digits, times a power
+  // of ten. A tick is a whole multiple of its step up to a rounding remainder
+  // far below 12 digits, which the mantissa drops with its trailing zeros.
+  char sci[48];
+  std::snprintf(sci, sizeof sci, "%.12e", std::fabs(value));
+  const char* e = std::strchr(sci, 'e');
+  char power[48];
+  powerof10(e ? std::atoi(e + 1) : 0, power, sizeof power);
+  std::string mantissa = e ? std::string(sci, static_cast<size_t>(e - sci)) : std::string(sci);
+  while (mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  if (mantissa == "1")
+    std::snprintf(buf, size, "%s%s", minus, power);
+  else
+    std::snprintf(buf, size, "%s%s\u00d7%s", minus, mantissa.c_str(), power);
 }
 
 AxisTicks niceticks(double lo, double hi, double length, int alongX) {
@@ -442,12 +474,7 @@ void decadelabel(int e, int lowest, int highest, char* buf, int size) {
     return;
   }
   // 10 with a superscript exponent
-  static const char* const sup[10] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                      "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", e < 0 ? -e : e);
-  std::snprintf(buf, size, "10%s", e < 0 ? "\u207b" : "");
-  for (const char* d = digits; *d; ++d) std::strncat(buf, sup[*d - '0'], size - std::strlen(buf) - 1);
+  powerof10(e, buf, size);
 }
 
 namespace {
@@ -481,7 +508,11 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
     const double v = tickvalue(p.x.t, i), x = px(p, v);
     segment(cr, x, r.y + r.h, x, r.y + r.h - tickLength);
     ticklabel(v, p.x.t.decimals, buf, sizeof buf);
-    text(cr, x, r.y + r.h + 4.0, buf, 0.5, 1.0, tickFont);
+    // centred under its tick, but never past the page's right edge (a long
+    // scientific label at the right panel's end)
+    setfont(cr, tickFont, false);
+    const double w = textwidth(cr, buf), edge = plotWidth - 2.0;
+    text(cr, x + 0.5 * w > edge ? edge - 0.5 * w : x, r.y + r.h + 4.0, buf, 0.5, 1.0, tickFont);
   }
   double widest = 0.0;
   for (int i = 0; i < p.y.t.n; ++i) {

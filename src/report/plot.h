@@ -10,6 +10,8 @@
 // so that the figure prints at its own size with readable 8 to 11 pt text; a PNG is rendered at pngScale pixels per point.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdio>
 
 #include "base/catalogue.h"  // Language
@@ -99,7 +101,12 @@ PlotLayout plotlayout();
 // apart and whose labels (8 pt; their widths along x, their height along y)
 // keep at least 4 pt apart; n = 0 if lo, hi or length is not usable.
 AxisTicks niceticks(double lo, double hi, double length, int alongX);
-// the label text of a tick value with the given decimals (a true minus sign, "0" never "-0").
+// Longest tick label in fixed notation, its sign aside [characters]: a longer
+// one ("10000000000", "0.000000012") is hard to read and crowds its neighbours.
+constexpr size_t tickFixedMax = 8;
+// the label text of a tick value with the given decimals (a true minus sign,
+// "0" never "-0"); past tickFixedMax characters the digits the decimals show
+// times a power of ten ("1.5×10³⁰⁰", "1.2×10⁻⁸", "10¹²").
 void ticklabel(double value, int decimals, char* buf, int size);
 // the label text of the decade 10^e on a logarithmic axis from 10^lowest to
 // 10^highest: "0.001" ... "1000" where the whole axis lies within those, else

@@ -131,6 +131,14 @@ TEST(Vehicle, TakenFromTheArgumentsOrRefused) {
       {{"--wheelbase", "nan"}, false, {}, "--wheelbase needs a number [m]"},
       {{"--wheelbase"}, false, {}, "--wheelbase needs a wheel base [m]"},
       {{"--wheelbase", "1", "--wheelbase", "2"}, false, {}, "--wheelbase given twice"},
+      // as typed, as agvsim-export says it: never rounded or overflowed into a value within the limits
+      {{"--wheelbase", "0.1999999"}, false, {}, "agvsim: --wheelbase 0.1999999 refused: the wheel base must be from"},
+      {{"--wheelbase", "1e400"}, false, {}, "agvsim: --wheelbase 1e400 refused"},
+      {{"--speeds", "5.0000001,1"}, false, {}, "agvsim: --speeds 5.0000001,1 refused: each speed must be"},
+      {{"--speeds", "1,1e-400"}, false, {}, "agvsim: --speeds 1,1e-400 refused: 1e-400 is not 0, but a double holds "
+                                            "it only as 0\n"},
+      {{"--speeds", std::string(70, '1') + "," + std::string(70, '1')}, false, {}, "each speed must be from"},
+      {{"--speeds", "1." + std::string(70, '0') + ",0.5"}, true, {1.0, 1.0, 0.5}, ""},
   };
   for (const Case& c : cases) {
     vehicle = defaultVehicle;

@@ -433,6 +433,38 @@ TEST_F(Dialogue, ARunHeldBackByASetLimitAsksForThePathAndTheLimitsAgain) {
   scenario = scenarioDefaults;
 }
 
+// A run that fails while the sensor is set at 'o' names the sensor as a
+// possible cause after the failure's messages, and the settings of 'o' are
+// asked for again after the path, before fn: a sensor no run survives can be
+// taken back.
+TEST_F(Dialogue, ARunFailingWithASetSensorNamesItAndAsksForTheSettingsAgain) {
+  ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
+  lastKey = 'o';
+  ASSERT_EQ(run("0 0\n\n0 0.01 0\nP\n"), dialogueDone);
+  // the circle of 12 m turned 1.1 times overflows the store, noise or none
+  lastKey = 'c';
+  AGV = 2;
+  ASSERT_EQ(run("15\n12 1.1\n1\n1\n1 2 2\n0 0\n\n0 0 0\n1\nP\n"), dialogueDone);
+  const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
+  const std::string steerPrompt = "\n操舵限界 φmax[deg] 速度[deg/s]=";
+  const std::string sensorPrompt = "\n遅れ τ[ms] 雑音 σd[m] σψ[deg]=";
+  const std::string failed =
+      "\ncaltraj() I=15 AGV=1 刻み数NN=3000>=3000=MAX 経路長長過ぎる．経路設定し直し"
+      "\n経路長=82.938 長過ぎる．経路パラメータ設定し直し"
+      "\n設定が原因かも知れない：雑音 σd=0.01[m] σψ=0[deg]"
+      "\ndialogue() I=15 経路長長過ぎる．設定し直し"
+      "\ndialogue() I=15 経路と初期偏差・操舵限界・センサを設定し直し" +
+      oldPath;
+  const size_t at = text.find(failed);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find(prompt1 + schemeNote('P') + offsetPrompt + steerPrompt + sensorPrompt + fnPrompt, at),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - computed.size() - 2), computed + " P");
+  EXPECT_FALSE(sensoractive(loopTuning.sensor));
+  loopTuning.sensor = perfectSensor;
+}
+
 // An offset kept from one path that the next path cannot take is refused when
 // that path is chosen, and asked for again before fn.
 TEST_F(Dialogue, AnOffsetTheNewPathRefusesIsAskedForAgain) {

@@ -186,6 +186,13 @@ TEST(ExportRefusals, EchoTheValueAsTypedInOneGrammar) {
                      "try 'agvsim-export --help'\n") << bad;
   }
   EXPECT_EQ(runexport(std::string(straight) + " --noise 0.01,0 --seed 9007199254740992").status, 0);
+  // a range's last value within rounding of its end is the end: 0.2 + 48 x 0.1
+  // is 5.000000000000001, which a wheel base up to 5 m must not exceed
+  for (const char* range : {"wheelbase=0.2:5:0.1", "speed=0.15:5:0.05"}) {
+    const Result r = runexport(std::string(straight) + " --schemes P --study " + range);
+    EXPECT_EQ(r.status, 0) << range << ": " << r.err;
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1, 6), "5,3,2,") << range;
+  }
   // a long list of constants is read whole too
   EXPECT_EQ(runexport("--path 3 --params 0." + std::string(600, '0') + ",5 --fn 1 --schemes P").out,
             runexport("--path 3 --params 0,5 --fn 1 --schemes P").out);

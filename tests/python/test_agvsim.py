@@ -1,5 +1,6 @@
 """The Python module against the exporter and against itself: tables, samples,
 refusals, own laws, and results that outlive later calls."""
+import fractions
 import math
 import os
 import subprocess
@@ -105,6 +106,13 @@ def test_table_and_samples_are_the_exporters(args, kwargs):
     (dict(steer_rate_max=20000), "agvsim: steer_rate_max=20000 refused: it must be from 1 to 10000 deg/s"),
     (dict(path=2 ** 70), "agvsim: path=1180591620717411303424 refused: a path number is 1 to 5 or 11 to 16"),
     (dict(seed=2 ** 63), "agvsim: seed=9223372036854775808 refused: a seed is a whole number from 0 to 2**53"),
+    (dict(seed=2 ** 53 + 1), "agvsim: seed=9007199254740993 refused: a seed is a whole number from 0 to 2**53"),
+    (dict(noise=(1e308, 1e308)),
+     "agvsim: noise=(1e+308, 1e+308) refused: the noise on d must be at most 1 m and on the heading at most 90 deg"),
+    (dict(wheelbase=0.1999999),
+     "agvsim: the vehicle Lw=0.1999999 V1=1 V2=0.5 is refused: the wheel base must be from 0.2 to 5 m"),
+    (dict(delay=fractions.Fraction(1, 10 ** 400)),
+     "agvsim: delay=1/1%s refused: it is not 0, but a double holds it only as 0" % ("0" * 400)),
     (dict(threads=0), "agvsim: threads=0 refused: it needs a whole number >= 1"),
 ])
 def test_refusals_raise_value_error_with_the_message(kwargs, message):

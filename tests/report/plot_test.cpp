@@ -131,7 +131,7 @@ TEST(NiceTicks, ShorterAxisGetsCoarserSteps) {
   EXPECT_EQ(niceticks(0.0, 1.0, 0.0, 1).n, 0);
 }
 
-TEST(NiceTicks, LabelsUseATrueMinusAndNoNegativeZero) {
+TEST(NiceTicks, LabelsUseATrueMinusNoNegativeZeroAndPowersOfTenWhenLong) {
   struct Case {
     double v;
     int decimals;
@@ -139,6 +139,11 @@ TEST(NiceTicks, LabelsUseATrueMinusAndNoNegativeZero) {
   } cases[] = {
       {-0.5, 1, "\u22120.5"}, {0.5, 1, "0.5"}, {-1e-17, 2, "0.00"}, {-0.0, 0, "0"},
       {20.0, 0, "20"},        {-3.0, 0, "\u22123"}, {0.30000000000000004, 1, "0.3"},
+      // past 8 characters the digits times a power of ten, never hundreds of digits
+      {12345678.0, 0, "12345678"}, {123456789.0, 0, "1.23456789\u00d710\u2078"},
+      {1e300, 0, "10\u00b3\u2070\u2070"}, {1.5e300, 0, "1.5\u00d710\u00b3\u2070\u2070"},
+      {-5e299, 0, "\u22125\u00d710\u00b2\u2079\u2079"}, {1.2e-8, 9, "1.2\u00d710\u207b\u2078"},
+      {0.000001, 6, "0.000001"}, {0.0000001, 7, "10\u207b\u2077"}, {3 * 1e298 + 1e300, 0, "1.03\u00d710\u00b3\u2070\u2070"},
   };
   for (const Case& c : cases) {
     char buf[64];
