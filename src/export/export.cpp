@@ -35,9 +35,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <vector>
 
 #include <unistd.h>  // isatty
@@ -100,7 +102,13 @@ static const char usageTail[] =
     "  --metrics M     extended: more columns, limit_time (time the steering angle\n"
     "                  stood at its limit [s], empty for the 2DW1C), settle_time (time\n"
     "                  after which |d| stays under 5 cm [s], empty where it never does\n"
-    "                  or the run lost the path) and outcome\n"
+    "                  or the run lost the path) and outcome. summary (a study of seed,\n"
+    "                  or extended,summary): one row per value and run instead of one per\n"
+    "                  seed, the mean, standard deviation, 5th, 50th and 95th percentile\n"
+    "                  of max_abs_d and rms_d (and settle_time) and each outcome's count\n"
+    "  --map METRIC    a grid's --plot is a map of METRIC: rms_d (default), max_abs_d,\n"
+    "                  end_dist, settle_time or end_time; a cross where a run did not\n"
+    "                  reach the end, grey where it has no value\n"
     "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
     "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
@@ -190,7 +198,11 @@ static const char usageTailJa[] =
     "  --metrics M     extended: 列を増やす．limit_time（操舵角が限界にあった時間\n"
     "                  [s]，2DW1C は空），settle_time（それ以後 |d| が 5 cm 未満に\n"
     "                  とどまる時刻 [s]，そうならないか経路を見失った走行は空）と\n"
-    "                  outcome\n"
+    "                  outcome．summary（seed の研究，extended,summary も可）：\n"
+    "                  種ごとの行の代わりに値と走行ごとに max_abs_d と rms_d の\n"
+    "                  平均，標準偏差，5・50・95 パーセンタイルと各 outcome の数\n"
+    "  --map METRIC    2 設定の格子の --plot を METRIC の地図に：rms_d（既定），\n"
+    "                  max_abs_d，end_dist，settle_time，end_time\n"
     "  --lookahead Ld  pure pursuit の前方注視距離 [m]（全 fn で，sqrt2 V2/wn の代\n"
     "                  わりに）\n"
     "  --stanley-gain k  Stanley のゲイン [1/s]（全 fn で，wn = 2 pi fn の代わりに）\n"
@@ -530,6 +542,100 @@ static void printtable(int n, int columns) {
         std::fputc('\n', stdout);
       }
     }
+  }
+}
+
+// --- the summary over the seeds ------------------------------------------------------
+
+// the percentile p [%] of the n sorted values x: at (n - 1) p / 100 between its
+// two neighbours (the linear rule, numpy's default).
+static double percentile(const double* x, int n, double p) {
+  const double h = (n - 1) * p / 100.0;
+  const int lo = static_cast<int>(std::floor(h));
+  if (lo + 1 >= n) return x[n - 1];
+  return x[lo] + (h - lo) * (x[lo + 1] - x[lo]);
+}
+
+// prints ",mean,std,p5,p50,p95" of the n values x (sorted here): std the
+// sample standard deviation (n - 1); empty fields where there are too few.
+// They are printed to 17 digits, so that they read back as the doubles
+// computed (another program's statistics of the same runs can be compared).
+static void printstats(std::vector<double>& x) {
+  const int n = static_cast<int>(x.size());
+  if (n == 0) {
+    std::fputs(",,,,,", stdout);
+    return;
+  }
+  std::sort(x.begin(), x.end());
+  double sum = 0.0;
+  for (const double v : x) sum += v;
+  const double mean = sum / n;
+  double squares = 0.0;
+  for (const double v : x) squares += (v - mean) * (v - mean);
+  std::printf(",%.17g", mean);
+  if (n > 1) std::printf(",%.17g", std::sqrt(squares / (n - 1)));
+  else std::fputc(',', stdout);
+  for (const double p : {5.0, 50.0, 95.0}) std::printf(",%.17g", percentile(x.data(), n, p));
+}
+
+// The outcomes a summary counts, in its columns' order.
+static const RunOutcome summaryOutcomes[] = {runReached, runLost, runOverflow, runNotNumber, runTooSharp, runError};
+
+// prints the summary of a study with a seed dimension: for each value of the
+// other setting (none in a study of seeds alone) and run, the statistics of
+// max |d| and RMS d over the seeds (with the extended metrics also those of
+// the settle time, over the seeds that settle) and the count of each outcome;
+// the '# gains' line of each value before its rows.
+static void printsummary(const SimSettings& sim) {
+  const bool grid = sim.study2 != simStudyFn;
+  const bool seedFirst = sim.study == simStudySeed;
+  const int n2 = grid ? sim.valueCount2 : 1, n1 = simvaluecount(sim) / n2;
+  const int groups = !grid ? 1 : seedFirst ? n2 : n1, seeds = !grid ? n1 : seedFirst ? n1 : n2;
+  // value k of group g
+  auto at = [&](int g, int k) { return !grid ? k : seedFirst ? k * n2 + g : g * n2 + k; };
+  const char* other = grid ? (seedFirst ? studyColumns[1] : studyColumns[0]) : nullptr;
+  std::vector<double> x;
+  for (int g = 0; g < groups; ++g) {
+    std::fputs("# gains", stdout);
+    for (int a = 0; a < NAGV; ++a) {
+      const MechanismGains& gn = studyValues[at(g, 0)].tune.gains[a];
+      const char* const* name = mechanismTable[a].gainNames;
+      std::printf(" %s=%.10g %s=%.10g %s=%.10g", name[0], gn.Kd, name[1], gn.Kth, name[2], gn.K3);
+    }
+    std::fputc('\n', stdout);
+    if (g == 0) {
+      if (other) std::printf("%s,", other);
+      std::fputs("agv,mode,seeds", stdout);
+      const char* stats = "_mean,%s_std,%s_p5,%s_p50,%s_p95";
+      for (const char* metric : {"max_abs_d", "rms_d", "settle_time"}) {
+        if (std::strcmp(metric, "settle_time") == 0 && !extendedMetrics) continue;
+        std::printf(",%s", metric);
+        std::printf(stats, metric, metric, metric, metric);
+      }
+      for (const RunOutcome o : summaryOutcomes) std::printf(",%s", simoutcomeword(o));
+      std::fputc('\n', stdout);
+    }
+    for (int a = 0; a < NAGV; ++a)
+      for (int m = 0; m < NRUN; ++m) {
+        if (!simshown(shownSchemes, m)) continue;
+        if (other) std::printf("%.10g,", grid && seedFirst ? studyValues[at(g, 0)].second : studyValues[at(g, 0)].point.fn);
+        std::printf("%d,%d,%d", a + 1, m, seeds);
+        for (int metric = 0; metric < (extendedMetrics ? 3 : 2); ++metric) {
+          x.clear();
+          for (int k = 0; k < seeds; ++k) {
+            const RunSummary& rs = studyValues[at(g, k)].point.run[a][m];
+            const double v = metric == 0 ? rs.maxAbsD : metric == 1 ? rs.rmsD : rs.settleTime;
+            if (v >= 0.0) x.push_back(v);  // a settle time of -1 is none
+          }
+          printstats(x);
+        }
+        for (const RunOutcome o : summaryOutcomes) {
+          int count = 0;
+          for (int k = 0; k < seeds; ++k) count += studyValues[at(g, k)].outcome[a][m] == o ? 1 : 0;
+          std::printf(",%d", count);
+        }
+        std::fputc('\n', stdout);
+      }
   }
 }
 
@@ -955,8 +1061,16 @@ int main(int argc, char** argv) {
   if (args.schemes && (shownSchemes = parseschemes(args.schemes)) == 0)
     return usage("--schemes needs a list of P,d,D,pursuit,stanley, or all");
   sim.schemes = shownSchemes;
-  if (args.metrics && std::strcmp(args.metrics, "extended") != 0) return usage("--metrics takes extended");
-  extendedMetrics = args.metrics != nullptr;
+  bool summaryMetrics = false;
+  if (args.metrics) {
+    const std::string m = args.metrics;
+    if (m != "extended" && m != "summary" && m != "extended,summary" && m != "summary,extended")
+      return usage("--metrics takes extended, summary or extended,summary");
+    extendedMetrics = m.find("extended") != std::string::npos;
+    summaryMetrics = m.find("summary") != std::string::npos;
+  }
+  const bool seeds = sim.study == simStudySeed || sim.study2 == simStudySeed;
+  if (summaryMetrics && !seeds) return usage("--metrics summary sums up the seeds of a study: it needs --study seed=LIST");
   if (args.lookahead && !parsetuning(args.lookahead, sim.lookahead))
     return usage("--lookahead needs a look-ahead distance above 0 [m]");
   if (args.stanleyGain && !parsetuning(args.stanleyGain, sim.stanleyGain))
@@ -1066,7 +1180,10 @@ int main(int argc, char** argv) {
   const PathRecord& pr = simpathrecord();
   std::printf("# path I=%d uf=%.10g sf=%.10g x0=%.10g y0=%.10g th0=%.10g xe=%.10g ye=%.10g the=%.10g\n",
               I, pr.uf, pr.sf, pr.x0, pr.y0, pr.th0, pr.xe, pr.ye, pr.the);
-  printtable(nvalues, settingColumns);
+  if (summaryMetrics)
+    printsummary(sim);
+  else
+    printtable(nvalues, settingColumns);
   if (!outfinishstream(stdout, "standard output")) return abandon(outs);
   if (!outfinishstream(stderr, "standard error")) return abandon(outs);
   return commitoutputs(outs) ? 0 : abandon(outs);

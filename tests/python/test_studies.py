@@ -105,3 +105,30 @@ def test_a_cluster_gives_the_local_results_bit_for_bit_and_survives_a_dying_work
     finally:
         client.close()
         cluster.close()
+
+
+def test_the_exporters_seed_summary_is_numpys_of_the_modules_per_seed_doubles():
+    import os
+    import subprocess
+    import numpy
+    exe = os.environ.get("AGVSIM_EXPORT", "agvsim-export")
+    seeds = list(range(9))
+    p = subprocess.run([exe, "--path", "3", "--params", "0,5", "--offset", "0.001,0", "--fn", "1", "--schemes",
+                        "P,pursuit", "--noise", "0.005,0.5", "--study", "seed=0:8:1", "--metrics", "summary"],
+                       capture_output=True, text=True)
+    assert p.returncode == 0, p.stderr
+    rows = [line.split(",") for line in p.stdout.splitlines() if not line.startswith("#")]
+    header, rows = rows[0], rows[1:]
+    rs = agvsim.study(setting="seed", values=seeds, noise=(0.005, 0.5), keep="table", **LINE)
+    assert len(rows) == len(rs[0].table)
+    for row in rows:
+        cell = dict(zip(header, row))
+        agv, mode = int(cell["agv"]), int(cell["mode"])
+        assert int(cell["seeds"]) == 9
+        for metric in ("max_abs_d", "rms_d"):
+            x = numpy.array([r.row(agv, mode)[metric] for r in rs])
+            want = {"mean": x.mean(), "std": x.std(ddof=1), "p5": numpy.percentile(x, 5),
+                    "p50": numpy.percentile(x, 50), "p95": numpy.percentile(x, 95)}
+            for stat, v in want.items():
+                assert float(cell[metric + "_" + stat]) == pytest.approx(v, rel=1e-12, abs=1e-300), (metric, stat)
+        assert int(cell["reached"]) + int(cell["lost"]) == 9
