@@ -60,15 +60,26 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
   -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString"]' \
-  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery"]' \
-  -sENVIRONMENT=web -sFILESYSTEM=1
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview"]' \
+  -sENVIRONMENT=web -sFILESYSTEM=0
+# (no file system: the page's program opens no file; its console is the
+# page's terminal through its own streams, and standard error the page's printErr)
 
-cp web/index.html web/page.js web/page.css "$site/"
+cp web/index.html "$site/"
+# the page's script and style as served: without their comment lines and
+# indentation (page.js holds no string that spans lines)
+grep -vE '^[[:space:]]*//' web/page.js | sed -E 's/^[[:space:]]+//' >"$site/page.js"
+sed -E 's/^[[:space:]]+//' web/page.css | grep -v '^/\*.*\*/$' >"$site/page.css"
 cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
 # the theory note as a page of the site in both languages, and the program's icon as its favicon
-# (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name)
+# (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name); its
+# figures at the width the page shows them and in a few colours, as the
+# plots they are
 /usr/bin/python3 scripts/theory-page.py docs/theory.md "$site/theory.html" en
 /usr/bin/python3 scripts/theory-page.py docs/ja/theory.md "$site/theory-ja.html" ja
+for picture in "$site"/*.png; do
+  [ -f "$picture" ] && convert "$picture" -resize '600x>' -colors 12 "PNG8:$picture"
+done
 cp data/agvsim.svg "$site/favicon.svg"
 rsvg-convert -w 32 -h 32 data/agvsim.svg -o "$obj/favicon.png"
 /usr/bin/python3 - "$obj/favicon.png" "$site/favicon.ico" <<'PY'
@@ -77,7 +88,7 @@ png = open(sys.argv[1], "rb").read()
 header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 0, 0, 1, 32, len(png), 22)
 open(sys.argv[2], "wb").write(header + png)
 PY
-echo "build-web.sh: the site is in $site/"
+echo "build-web.sh: the site is in $site/: $(find "$site" -type f -printf '%s\n' | awk '{ s += $1; n++ } END { print s " bytes in " n " files" }')"
 
 # The site for a teacher to publish as it is: agvsim-web-VERSION.zip, the
 # site's files under one folder and a README.txt on putting it on a static host.

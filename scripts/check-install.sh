@@ -88,7 +88,7 @@ if [ -n "$web_site" ]; then
     [ -f "$prefix/$f" ] || fail "$f is not installed"
   done
   /usr/bin/python3 - "$prefix/bin/agvsim-web" <<'PY' || fail "installed agvsim-web"
-import socket, subprocess, sys, time, urllib.request
+import os, socket, struct, subprocess, sys, time, urllib.error, urllib.request
 agvsim_web = sys.argv[1]
 busy = socket.socket()
 busy.bind(("127.0.0.1", 0))
@@ -115,6 +115,54 @@ try:
 finally:
     server.terminate()
     server.wait(timeout=10)
+
+# Only the site's files, and nothing said of a browser that goes away: no
+# folder listing, no symbolic link out of the site followed, 400 for a path
+# with a NUL byte, and no word on standard error from connections dropped
+# idle, dropped mid-request or reset.
+site = os.path.join(os.path.dirname(os.path.dirname(agvsim_web)), "share", "agvsim", "web")
+outside = os.path.join(os.path.dirname(os.path.dirname(agvsim_web)), "outside.txt")
+with open(outside, "w") as f:
+    f.write("not the site's\n")
+os.symlink(outside, os.path.join(site, "out.txt"))
+os.symlink(os.path.dirname(outside), os.path.join(site, "up"))
+server = subprocess.Popen([agvsim_web, "--port", str(port)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+try:
+    server.stdout.readline()
+    def status(path):
+        try:
+            with urllib.request.urlopen("http://127.0.0.1:%d%s" % (port, path), timeout=10) as answer:
+                return answer.status
+        except urllib.error.HTTPError as e:
+            return e.code
+    for path, wanted in (("/xterm/", 404), ("/out.txt", 404), ("/up/outside.txt", 404), ("/%00", 400),
+                         ("/index.html%00.txt", 400), ("/xterm/xterm.css", 200)):
+        if status(path) != wanted:
+            sys.exit("agvsim-web: %s gave %d, not %d" % (path, status(path), wanted))
+    held = []
+    for k in range(60):
+        s = socket.create_connection(("127.0.0.1", port), timeout=10)
+        if k % 3 == 1:
+            s.sendall(b"GET /agvsim.wasm HTTP/1.1\r\nHost: x\r\n\r\n")
+            s.recv(100)
+        elif k % 3 == 2:
+            s.sendall(b"GET / HTTP/1.1\r\nHo")
+        # closed at once with a reset (SO_LINGER 0), or held idle and closed below
+        if k % 2 == 0:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            s.close()
+        else:
+            held.append(s)
+    for s in held:
+        s.close()
+    time.sleep(0.5)
+    if status("/") != 200:
+        sys.exit("agvsim-web stopped serving after the connections went")
+finally:
+    server.terminate()
+    _, said = server.communicate(timeout=10)
+if said:
+    sys.exit("agvsim-web printed on its standard error: %s" % said[:300])
 PY
 fi
 

@@ -22,10 +22,10 @@ desktop=(
 # (IPAex Gothic sets the Japanese figures' texts; pdffonts checks that their
 # PDF embeds it; man-db finds the Japanese manual pages)
 # the browser's compiler, the node that runs its optimiser and the page's npm
-# packages; the theory page's markdown, the favicon's rasteriser, the zip
+# packages; the theory page's markdown, the favicon's rasteriser, the figures' converter, the zip
 # (node and npm count as there when their commands are: a node from elsewhere
 # brings its own npm, which Debian's npm package would conflict with)
-web=(emscripten python3 python3-markdown librsvg2-bin zip)
+web=(emscripten python3 python3-markdown librsvg2-bin imagemagick zip)
 command -v node >/dev/null 2>&1 || web+=(nodejs)
 command -v npm >/dev/null 2>&1 || web+=(npm)
 # a real browser, headless, with fonts that have the Japanese glyphs

@@ -26,13 +26,16 @@ body {{ max-width: 52em; margin: 0 auto; padding: 8px 16px 48px; font-family: sa
 table {{ border-collapse: collapse; display: block; overflow-x: auto; }}
 th, td {{ border: 1px solid #bbb; padding: 2px 8px; vertical-align: top; }}
 code, pre {{ font-family: "DejaVu Sans Mono", monospace; }}
+code {{ overflow-wrap: anywhere; }}
 pre {{ background: #f4f4f4; padding: 8px; overflow-x: auto; }}
 img {{ max-width: 100%; }}
 nav {{ margin: 8px 0; }}
+p.web {{ background: #f4f4f4; padding: 6px 10px; font-size: 14px; }}
 </style>
 </head>
 <body>
 <nav>{nav}</nav>
+<p class="web">{note}</p>
 {body}
 </body>
 </html>
@@ -46,6 +49,19 @@ NAV = {
           ' · <a href="theory-ja.html" lang="ja">日本語の解説</a>',
     "ja": '<a href="index.html">agvsim</a> · <a href="index.html?lang=en">agvsim (English)</a>'
           ' · <a href="theory.html" lang="en">the theory in English</a>',
+}
+# What the page says first: where the runs below come from in the web page,
+# and what the exporter's commands named in it are.
+NOTE = {
+    "en": "In the web page the runs below come from the dialogue's answers (the path and its constants, fn;"
+          " <code>o</code> for the initial offset, the steering limits and the sensor) and the window keys."
+          " The commands of <code>agvsim-export</code> named here are those of the desktop package's exporter,"
+          " which writes the same runs as tables and figures; its options are named as the page's link names"
+          " the run, and a command that names a run links to it in the page.",
+    "ja": "Webページでは，以下の走行は対話の答え（経路とその定数，fn．初期偏差・操舵の制限・センサは"
+          "<code>o</code>のあと）と描画画面のキーで得られる．ここに出てくる<code>agvsim-export</code>の"
+          "コマンドはデスクトップ版のエクスポータのもので，同じ走行を表と図にする．そのオプションは"
+          "ページのリンクが走行を表す名前と同じで，走行を指定するコマンドはページのその走行へのリンクになっている．",
 }
 PAGES = {"en": {"ja/theory.md": "theory-ja.html"}, "ja": {"../theory.md": "theory.html"}}
 
@@ -80,10 +96,16 @@ def main():
         target = os.path.join(os.path.dirname(out), os.path.basename(picture))
         shutil.copyfile(picture, target)
         body = body.replace('src="%s"' % src, 'src="%s"' % os.path.basename(picture))
+    # an exporter's command that names a run links to that run in the page
+    def runlink(m):
+        query = "path=%s&amp;params=%s" % (m.group(2), m.group(3)) + ("&amp;fn=%s" % m.group(4) if m.group(4) else "")
+        query += "&amp;lang=en" if lang == "en" else ""
+        return '<a href="index.html?%s">%s</a>' % (query, m.group(1))
+    body = re.sub(r"(<code>agvsim-export --path (\d+) --params ([-\d.,]+)(?:\s+--fn ([\d.]+))?[^<]*</code>)", runlink, body)
     first = re.search(r"<h1[^>]*>(.*?)</h1>", body)
     title = re.sub(r"<[^>]+>", "", first.group(1)) if first else "agvsim"
     with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write(PAGE.format(lang=lang, nav=NAV[lang], title=html.escape(html.unescape(title)), body=body))
+        f.write(PAGE.format(lang=lang, nav=NAV[lang], note=NOTE[lang], title=html.escape(html.unescape(title)), body=body))
     os.replace(out + ".tmp", out)
 
 

@@ -7,13 +7,15 @@
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
-  const lang = params.get('lang') === 'en' ? 'en' : 'ja';
+  // the language asked for: a known one at the start of the value, whatever follows dropped
+  const langAsked = (/^(en|ja)/.exec(params.get('lang') || '') || [null])[0];
+  const lang = langAsked === 'en' ? 'en' : 'ja';
 
   // The page's own texts in both languages (the program's texts come from the program).
   const labels = {
     heading: { ja: 'agvsim — 無人搬送車の経路追従フィードバック制御', en: 'agvsim — path-following feedback control of automated guided vehicles' },
-    howto: { ja: 'ターミナルでダイアログが尋ねる数値を入力し，Enterで確定する．キャンバスの操作キーはその下のボタンでも押せる',
-             en: 'type the numbers the dialogue asks for in the terminal, each answer ended with Enter; the window keys are also the buttons under the canvas' },
+    howto: { ja: 'ターミナルでダイアログが尋ねる数値を入力し，Enterで確定する（複数の数値は空白で区切る．例：1 2 2．スマートフォンではキーボードの数字・記号の面に数字，.，-がある）．キャンバスの操作キーはその下のボタンでも押せる',
+             en: 'type the numbers the dialogue asks for in the terminal, each answer ended with Enter (several numbers separated by spaces, as in 1 2 2; on a phone the keyboard\'s number and symbol page has the digits, "." and "-"); the window keys are also the buttons under the canvas' },
     theory: { ja: '理論の解説', en: 'the theory behind it' },
     samples: { ja: 'サンプルを保存', en: 'samples CSV' },
     again: { ja: 'もう一度', en: 'start again' },
@@ -28,6 +30,45 @@
     space: { ja: 'スペース', en: 'Space' },
     save: { ja: '保存', en: 'save' },
     quit: { ja: '終了', en: 'quit' },
+    refusedControl: { ja: 'リンクの%s=は入力しない：制御文字を含む', en: 'the link\'s %s= is not typed: it holds a control character' },
+    refusedCount: { ja: 'リンクの%s=は入力しない：数値が%n個あるが，ここで答えるのは%k個',
+                    en: 'the link\'s %s= is not typed: it gives %n numbers where the dialogue takes %k' },
+    loading: { ja: '読み込み中…', en: 'loading …' },
+    helpHeading: { ja: 'キャンバスの操作キー', en: 'The canvas\'s keys' },
+    helpButtons: { ja: 'キーはキャンバスの下のボタンでも押せる．キャンバスでは1本指のドラッグが経路図を動かし，2本指のピンチが拡大・縮小する．', en: 'Each key is also a button under the canvas. On the canvas one finger drags the path view, two fingers pinch it in and out.' },
+    helpMouse: { ja: 'マウスでは，ホイールがポインタの位置を中心に拡大・縮小し，左ボタンのドラッグが経路図を動かす．', en: 'With a mouse the wheel zooms about the pointer and a drag with the left button moves the path view.' },
+  };
+  // What each key of the canvas does, for its button's name and tooltip and the page's key help.
+  const keyTexts = {
+    '1': { ja: '2DW1Cを表示', en: 'show the 2DW1C' },
+    '2': { ja: '1FDW1FSを表示', en: 'show the 1FDW1FS' },
+    '3': { ja: '1RDW1FSを表示', en: 'show the 1RDW1FS' },
+    'P': { ja: '方式P（経路既知）', en: 'scheme P (path known)' },
+    'd': { ja: '方式d（経路未知）', en: 'scheme d (path unknown)' },
+    'D': { ja: '方式D（経路未知・曲率推定）', en: 'scheme D (path unknown, curvature estimated)' },
+    'u': { ja: '古典的追従法：ピュアパシュート', en: 'the classic tracker pure pursuit' },
+    'n': { ja: '古典的追従法：スタンレー', en: 'the classic tracker Stanley' },
+    'v': { ja: 'この機構の5方式を比較，または戻る', en: 'compare all five schemes of the mechanism, or back' },
+    'g': { ja: '制御則が目指す点（R，G，F）を表示', en: 'mark what the law steers by: R, pursuit\'s G, Stanley\'s F' },
+    's': { ja: 'アニメーションを進める', en: 'advance the animation' },
+    ' ': { ja: '実時間で再生，または停止', en: 'play the motion in real time, or stop it' },
+    '0': { ja: '動きの始めに戻る', en: 'back to the start of the motion' },
+    '+': { ja: '再生速度を2倍にする', en: 'double the playback speed' },
+    '-': { ja: '再生速度を半分にする', en: 'halve the playback speed' },
+    'a': { ja: '表示中の走行を経路図に収める', en: 'fit the shown runs into the path view' },
+    'w': { ja: '経路図を縮小', en: 'zoom the path view out' },
+    'W': { ja: '経路図を拡大', en: 'zoom the path view in' },
+    'x': { ja: '経路図を左へ', en: 'move the path view left' },
+    'X': { ja: '経路図を右へ', en: 'move the path view right' },
+    'y': { ja: '経路図を下へ', en: 'move the path view down' },
+    'Y': { ja: '経路図を上へ', en: 'move the path view up' },
+    'c': { ja: '新しい経路とfnをターミナルで入力', en: 'a new path and fn, in the terminal' },
+    'f': { ja: '同じ経路で新しいfnをターミナルで入力', en: 'a new fn for the same path, in the terminal' },
+    'o': { ja: '初期偏差・操舵の制限・センサをターミナルで入力', en: 'initial offset, steering limits and sensor, in the terminal' },
+    'h': { ja: 'キーの説明を表示，または隠す', en: 'show or hide the key help' },
+    '?': { ja: 'キーの説明を表示，または隠す', en: 'show or hide the key help' },
+    '\x13': { ja: 'キャンバスを.pngと.svgで保存', en: 'save the canvas as .png and .svg' },
+    '\x1b': { ja: 'セッションを終了', en: 'end the session' },
   };
   const label = (name) => labels[name][lang];
   document.documentElement.lang = lang;
@@ -43,6 +84,7 @@
     document.getElementById('served').hidden = false;
     document.getElementById('lab').hidden = true;
     document.getElementById('howto').hidden = true;
+    document.getElementById('loading').hidden = true;
     window.agvsim = { served: false };
     return;
   }
@@ -79,14 +121,17 @@
   });
 
   // Input: lines typed in the terminal wait in pending until the program reads
-  // them; the line being typed is edited locally.
+  // them; the line being typed is edited locally and echoed once, as a
+  // terminal's line discipline does: Enter hands it over and ends its line.
   let pending = new Uint8Array(0);
-  let lineBeingTyped = '';
+  let line = [];             // the characters of the line being typed
+  let cursor = 0;            // the cursor's place among them
   let lineWaiter = null;     // {size, done} while a line read waits
   let keyWaiter = null;      // done(key) while a key read waits
   let busy = false;          // a read waits, or the program has its turn to paint
   let answeredSinceTurn = false;  // a line was given to the program since it last gave the page a turn
   let sessionEnded = false;
+  let inDialogue = false;    // from a line read to the key that ends its pass: the canvas's keys do nothing
 
   function giveLine() {
     if (!lineWaiter || pending.length === 0) return;
@@ -105,50 +150,106 @@
             (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xff60) ||
             (c >= 0xffe0 && c <= 0xffe6) || c >= 0x20000)) ? 2 : 1;
   }
+  const cells = (chars) => chars.reduce((n, c) => n + width(c), 0);
+  // The page writes to the terminal only printable text: no C0 or C1 control, no DEL.
+  const controlCharacter = /[\x00-\x1f\x7f-\x9f]/;
+  const printable = (ch) => !controlCharacter.test(ch);
+  const back = (n) => (n > 0 ? '\x1b[' + n + 'D' : '');
+  const forth = (n) => (n > 0 ? '\x1b[' + n + 'C' : '');
 
-  // A line ended with Enter: shown, then queued for the program's read.
-  function enterLine(text) {
-    term.write(text + '\r\n');
-    const line = encoder.encode(text + '\n');
-    const joined = new Uint8Array(pending.length + line.length);
+  // A line for the program's read: queued, and given to a read that waits.
+  function queueLine(text) {
+    const bytes = encoder.encode(text + '\n');
+    const joined = new Uint8Array(pending.length + bytes.length);
     joined.set(pending);
-    joined.set(line, pending.length);
+    joined.set(bytes, pending.length);
     pending = joined;
     giveLine();
   }
+  // An answer typed for the user (a link's): shown as typed, then Enter.
+  function enterLine(text) {
+    term.write(text + '\r\n');
+    queueLine(text);
+  }
+
+  // The editing of the line being typed; each writes what changed on screen.
+  function insertText(text) {
+    const chars = Array.from(text).filter(printable);
+    if (chars.length === 0) return;
+    const tail = line.slice(cursor);
+    line.splice(cursor, 0, ...chars);
+    cursor += chars.length;
+    term.write(chars.join('') + tail.join('') + back(cells(tail)), keepCursorInView);
+  }
+  function deleteAt(k) {  // the character at k, the cursor then before it
+    if (k < 0 || k >= line.length) return;
+    const w = width(line[k]), moved = cells(line.slice(k, cursor));
+    line.splice(k, 1);
+    cursor = k;
+    const tail = line.slice(k);
+    term.write(back(moved) + tail.join('') + ' '.repeat(w) + back(cells(tail) + w), keepCursorInView);
+  }
+  function moveTo(k) {
+    k = Math.max(0, Math.min(line.length, k));
+    const step = k < cursor ? back(cells(line.slice(k, cursor))) : forth(cells(line.slice(cursor, k)));
+    cursor = k;
+    if (step) term.write(step, keepCursorInView);
+  }
+  function endLine() {
+    moveTo(line.length);
+    const text = line.join('');
+    line = [];
+    cursor = 0;
+    term.write('\r\n');
+    queueLine(text);
+  }
+  // the keys that edit the line, by the sequences the terminal sends for them;
+  // the arrows up and down (a shell's history) and every other sequence do nothing
+  const editingKeys = {
+    '\x1b[D': () => moveTo(cursor - 1), '\x1bOD': () => moveTo(cursor - 1),
+    '\x1b[C': () => moveTo(cursor + 1), '\x1bOC': () => moveTo(cursor + 1),
+    '\x1b[H': () => moveTo(0), '\x1bOH': () => moveTo(0), '\x1b[1~': () => moveTo(0),
+    '\x1b[F': () => moveTo(line.length), '\x1bOF': () => moveTo(line.length), '\x1b[4~': () => moveTo(line.length),
+    '\x1b[3~': () => deleteAt(cursor),
+  };
+  // one escape sequence at the start of s: a CSI or SS3 key, an OSC string to its end, or ESC and one byte
+  const escapeSequence = /^\x1b(?:\[[0-?]*[ -/]*[@-~]?|O.?|\][^\x07\x1b]*(?:\x07|\x1b\\)?|[\s\S]?)/;
 
   term.onData((data) => {
     if (keyWaiter) {
       // the key prompt takes one key: its first byte, Enter as a line end
-      const first = data === '\r' ? 10 : encoder.encode(data)[0];
-      const done = keyWaiter;
-      keyWaiter = null;
-      done(first);
+      takeKey(data === '\r' ? 10 : encoder.encode(data)[0]);
       return;
     }
-    for (const ch of data) {
-      if (ch === '\r') {
-        const text = lineBeingTyped;
-        lineBeingTyped = '';
-        enterLine(text);
+    // what was typed, pasted or composed: text is inserted once; a control
+    // character or escape sequence in it edits the line or is dropped
+    let i = 0;
+    while (i < data.length) {
+      const ch = data[i];
+      if (ch === '\x1b') {
+        const seq = escapeSequence.exec(data.slice(i))[0];
+        if (editingKeys[seq]) editingKeys[seq]();
+        i += seq.length;
+      } else if (ch === '\r' || ch === '\n') {
+        endLine();
+        i += ch === '\r' && data[i + 1] === '\n' ? 2 : 1;
       } else if (ch === '\x7f' || ch === '\b') {
-        const chars = Array.from(lineBeingTyped);
-        const last = chars.pop();
-        if (last !== undefined) {
-          lineBeingTyped = chars.join('');
-          term.write('\b \b'.repeat(width(last)));
-        }
-      } else if (ch >= ' ') {
-        lineBeingTyped += ch;
-        term.write(ch);
+        deleteAt(cursor - 1);
+        i++;
+      } else {
+        let j = i;
+        while (j < data.length && !controlCharacter.test(data[j])) j++;
+        insertText(data.slice(i, Math.max(j, i + 1)));
+        i = Math.max(j, i + 1);
       }
     }
   });
 
   // The terminal's width follows its box, but never below the widest line the
-  // program wrote: its lines break where the program breaks them, and the box
-  // scrolls sideways instead.
+  // program wrote and room for an answer after it: its lines break where the
+  // program breaks them, and the box scrolls sideways instead.
   let widestLine = 0;       // cells of the widest line written so far
+  const answerRoom = 24;    // cells kept right of it for an answer typed after a prompt
   let openLine = 0;         // cells of the line being written
   function cellSize() {
     const m = document.createElement('canvas').getContext('2d');
@@ -161,7 +262,7 @@
   function fitTerminal() {
     const [cw, ch] = cellSize();
     const box = consoleBox.getBoundingClientRect();
-    const cols = Math.max(widestLine, Math.floor((box.width - 14) / cw), 20);
+    const cols = Math.max(widestLine + answerRoom, Math.floor((box.width - 14) / cw), 20);
     const rows = Math.max(Math.floor((consoleBox.clientHeight - (consoleBox.scrollWidth > consoleBox.clientWidth ? 14 : 0)) / ch), 8);
     if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
   }
@@ -339,55 +440,103 @@
 
   // --- a link to the run ------------------------------------------------------
   // The address bar holds the run on screen: the program's own account of it
-  // (path, params, fn, agv, scheme, offset and limits), and the language as it
-  // was asked for. Nothing else of the address is kept.
+  // (path, params, fn, agv, scheme, offset and limits) in the query, the
+  // language as it was asked for, and the fragment as it is (what the page
+  // carries beside the run). Nothing else of the query is kept.
   function runAddress() {
-    if (busy || sessionEnded || !Module.calledRun) return null;
+    if (busy || !Module.calledRun) return null;
     const q = Module.ccall('webrunquery', 'string', [], []);
     if (!q) return null;
-    const asked = params.get('lang');
-    return location.pathname + '?' + q + (asked !== null ? '&lang=' + encodeURIComponent(asked) : '');
+    return location.pathname + '?' + q + (langAsked !== null ? '&lang=' + langAsked : '') + location.hash;
   }
   function followRun() {
     const address = runAddress();
-    if (address !== null && !typing) history.replaceState(null, '', address);
+    if (address === null || typing) return;
+    if (address !== location.pathname + location.search + location.hash) {
+      // a note of the last run's link would name another run now
+      document.getElementById('linkNote').textContent = '';
+    }
+    history.replaceState(null, '', address);
   }
 
   // --- the query typed into the dialogue ----------------------------------------
-  // Each answer is typed at its prompt as the user would type it (shown, then
-  // Enter). A prompt asked a second time in the same pass means the program
-  // refused an answer: the rest of the query is dropped, and the user goes on
-  // with the ordinary dialogue after the program's own message.
-  const script = [];   // steps still to type: {line}, {key}, {windowKey}
+  // Each value of the address is one answer, typed at its prompt as the user
+  // would type it (shown, then Enter). Before anything is typed each value is
+  // checked: printable text only, and as many numbers as its prompt takes (the
+  // program says how many constants a path has). The first value refused is
+  // said in one line naming it, at its prompt, and the user answers from there.
+  // A prompt asked a second time in the same pass means the program refused an
+  // answer: the rest of the query is dropped, and the user goes on with the
+  // ordinary dialogue after the program's own message.
+  const script = [];   // steps still to type: {line, values}, {key}, {windowKey}, {refused}
   let typing = false;  // the query is being typed
   let answered = [];   // the prompts answered in this pass (their last line)
   const promptOf = () => consoleText.slice(consoleText.lastIndexOf('\n') + 1);
+  const numbersIn = (v) => v.split(/[\s,]+/).filter((t) => t !== '').length;
   (function queryScript() {
     const path = params.get('path');
     if (path === null) return;
-    const answers = [path, params.get('params'), params.get('fn')];
     typing = true;
-    for (const a of answers) {
+    // each value: its name, and the numbers its prompt takes ('constants': as many as the path has)
+    const answers = [['path', 1], ['params', 'constants'], ['fn', 1]];
+    for (const [name, numbers] of answers) {
+      const a = params.get(name);
       if (a === null) return;  // the user answers from here on
-      script.push({ line: a.replace(/,/g, ' ') });
+      script.push({ line: a.replace(/,/g, ' '), values: [{ name, value: a, numbers }] });
     }
     script.push({ key: 10 });
+    const value = (name, numbers) => (params.get(name) !== null ? [{ name, value: params.get(name), numbers }] : []);
     const offset = params.get('offset'), steerMax = params.get('steer-max'), steerRate = params.get('steer-rate-max');
     const delay = params.get('delay'), noise = params.get('noise');
     if (offset !== null || steerMax !== null || steerRate !== null || delay !== null || noise !== null) {
       script.push({ windowKey: 'o'.charCodeAt(0) });
-      script.push({ line: offset !== null ? offset.replace(/,/g, ' ') : '0 0' });
-      script.push({ line: [steerMax, steerRate].filter((v) => v !== null).join(' ') });
+      script.push({ line: offset !== null ? offset.replace(/,/g, ' ') : '0 0', values: value('offset', 2) });
+      script.push({ line: [steerMax, steerRate].filter((v) => v !== null).join(' '),
+                    values: [...value('steer-max', 1), ...value('steer-rate-max', 1)] });
       // the sensor: its delay [ms] and noise [m],[deg], or Enter that keeps it
       const sensor = delay !== null || noise !== null
         ? [delay !== null ? delay : '0', noise !== null ? noise.replace(/,/g, ' ') : '0 0'].join(' ') : '';
-      script.push({ line: sensor });
+      script.push({ line: sensor, values: [...value('delay', 1), ...value('noise', 2)] });
       script.push({ key: 10 });
     }
-    const agv = params.get('agv'), scheme = params.get('scheme');
-    if (agv !== null && /^[1-3]$/.test(agv)) script.push({ windowKey: agv.charCodeAt(0) });
-    if (scheme !== null && /^[PdDun]$/.test(scheme)) script.push({ windowKey: scheme.charCodeAt(0) });
+    // a known key, and whatever follows it dropped
+    const agv = /^[1-3]/.exec(params.get('agv') || ''), scheme = /^[PdDun]/.exec(params.get('scheme') || '');
+    if (agv) script.push({ windowKey: agv[0].charCodeAt(0) });
+    if (scheme) script.push({ windowKey: scheme[0].charCodeAt(0) });
+    // what the canvas showed of the run: all five schemes ('v'), the law's marks
+    // ('g'), then the path view's zoom and pan and the animation's steps
+    if (/^1/.test(params.get('compare') || '')) script.push({ windowKey: 'v'.charCodeAt(0) });
+    if (/^1/.test(params.get('marks') || '')) script.push({ windowKey: 'g'.charCodeAt(0) });
+    const view = params.get('view'), steps = params.get('steps');
+    if (view !== null || steps !== null)
+      script.push({ view: (view || '').split(','), steps: (steps || '0,0').split(','),
+                    values: [...value('view', 3), ...value('steps', 2)] });
   })();
+  // why a value is no answer of its prompt, or '' (constants: the numbers the path has, -1 unknown)
+  function refusal(v, constants) {
+    if (controlCharacter.test(v.value)) return label('refusedControl').replace('%s', v.name);
+    const wanted = v.numbers === 'constants' ? constants : v.numbers;
+    const given = numbersIn(v.value);
+    if (wanted >= 0 && given !== wanted)
+      return label('refusedCount').replace('%s', v.name).replace('%n', given).replace('%k', wanted);
+    return '';
+  }
+  // Once the program is loaded (before it starts): the first refused value
+  // ends the script, and its line is said at its prompt.
+  function checkQuery() {
+    const path = params.get('path');
+    const I = path !== null && /^\s*\d{1,6}\s*$/.test(path) ? +path : -1;
+    const constants = I > 0 ? Module.ccall('webconstantcount', 'number', ['number'], [I]) : -1;
+    for (let k = 0; k < script.length; k++) {
+      for (const v of script[k].values || []) {
+        const why = refusal(v, constants);
+        if (why) {
+          script.splice(k, script.length - k, { refused: why });
+          return;
+        }
+      }
+    }
+  }
   function stopTyping() {
     script.length = 0;
     typing = false;
@@ -396,6 +545,15 @@
   function typeLine() {
     if (!typing) return;
     const prompt = promptOf();
+    if (script.length > 0 && 'refused' in script[0]) {
+      // the refusal, then the prompt once more, as the program asks again after its own
+      const said = '\n' + script[0].refused + '\n' + prompt;
+      measureWritten(said);
+      fitTerminal();
+      term.write(said.replace(/\n/g, '\r\n'));
+      stopTyping();
+      return;
+    }
     if (script.length === 0 || !('line' in script[0]) || answered.includes(prompt)) {
       stopTyping();
       return;
@@ -412,7 +570,7 @@
     }
     const step = script.shift();
     answered = [];
-    setTimeout(() => { if (keyWaiter) { const done = keyWaiter; keyWaiter = null; done(step.key); } }, 0);
+    setTimeout(() => { if (keyWaiter) takeKey(step.key); }, 0);
   }
   // between passes: the window keys of the query, then the address of the run
   function whenIdle(fn) {
@@ -425,34 +583,91 @@
       sendKey(step.windowKey).then(() => whenIdle(typeWindowKeys));
       return;
     }
+    if (typing && script.length > 0 && 'view' in script[0]) {
+      const step = script.shift();
+      const [zoom, panX, panY] = step.view.length === 3 ? step.view.map(Number) : [NaN, NaN, NaN];
+      call('webshowview', [zoom, panX, panY, Math.trunc(+step.steps[0]) || 0, Math.trunc(+step.steps[1]) || 0])
+        .then(() => whenIdle(typeWindowKeys));
+      return;
+    }
     if (typing && script.length === 0) typing = false;
     followRun();
+  }
+
+  // The prompt the user answers: the terminal's cursor line scrolled into the
+  // screen (a phone shows the terminal below the canvas), the terminal's
+  // sideways scroll back at its left edge unless the cursor would leave it,
+  // and the focus in the terminal (so a phone opens its keyboard).
+  // a cell's width as the terminal draws it [CSS px]
+  const shownCell = () => consoleBox.querySelector('.xterm-screen').getBoundingClientRect().width / term.cols;
+  function keepCursorInView() {
+    const cw = shownCell();
+    const x = term.buffer.active.cursorX * cw;
+    const box = consoleBox;
+    if (x + 2 * cw > box.scrollLeft + box.clientWidth) box.scrollLeft = x + 2 * cw - box.clientWidth;
+    else if (x < box.scrollLeft) box.scrollLeft = Math.max(0, x - 2 * cw);
+  }
+  function showPrompt() {
+    term.focus();
+    term.write('', () => requestAnimationFrame(() => {
+      if (typing && !(script.length > 0 && 'refused' in script[0]) && !keyWaiter) return;
+      term.scrollToBottom();
+      const [, ch] = cellSize();
+      const cw = shownCell();
+      const b = term.buffer.active;
+      consoleBox.scrollLeft = Math.max(0, b.cursorX * cw + 2 * cw - consoleBox.clientWidth);
+      const screen = consoleBox.querySelector('.xterm-screen').getBoundingClientRect();
+      const top = screen.top + b.cursorY * ch, bottom = top + ch;
+      const height = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+      if (bottom + 8 > height) window.scrollBy(0, bottom + 8 - height);
+      else if (top < 0) window.scrollBy(0, top - 8);
+    }));
+  }
+
+  // The canvas's keys act only between the dialogue's passes; at the key that
+  // ends a pass a button is that key. Otherwise they show they do nothing.
+  function updateKeys() {
+    const off = sessionEnded || !mainEnded && !keyWaiter || inDialogue && !keyWaiter;
+    for (const b of keysBox.querySelectorAll('button')) b.disabled = off;
+  }
+  function takeKey(key) {
+    const done = keyWaiter;
+    keyWaiter = null;
+    done(key);
   }
 
   const page = {
     readLine(size, done) {
       busy = true;
-      term.focus();
+      inDialogue = true;
+      updateKeys();
       readyResolve();
       lineWaiter = { size, done: (bytes) => { busy = false; answeredSinceTurn = true; done(bytes); } };
       giveLine();
-      if (lineWaiter) typeLine();
+      if (lineWaiter) {
+        typeLine();
+        showPrompt();
+      }
     },
     readKey(done) {
       // as a terminal's key read: what was typed ahead is not the key
       pending = new Uint8Array(0);
-      lineBeingTyped = '';
+      line = [];
+      cursor = 0;
       busy = true;
-      term.focus();
       readyResolve();
       keyWaiter = (key) => {
         busy = false;
+        inDialogue = false;
         canvas.focus();
         done(key);
+        updateKeys();
         // the first pass ends with the program's start-up; later ones inside a key's call
-        if (!mainEnded) whenIdle(() => { mainEnded = true; typeWindowKeys(); });
+        if (!mainEnded) whenIdle(() => { mainEnded = true; updateKeys(); typeWindowKeys(); });
       };
+      updateKeys();
       typeKey();
+      showPrompt();
     },
     paintTurn(done) {
       const was = busy;
@@ -488,18 +703,26 @@
     },
     ended() {
       sessionEnded = true;
+      updateKeys();
       document.getElementById('again').hidden = false;
     },
   };
   let mainEnded = false;
 
   // One window key, from the keyboard, a button or the query: as the desktop's
-  // window receives it; afterwards the address bar follows the run.
+  // window receives it; afterwards the address bar follows the run. A key
+  // pressed while the program paints (the turn it takes after its text) waits
+  // for it, after the keys before it, as a window's keys wait in its queue;
+  // one pressed while the dialogue has the terminal does nothing.
+  let keysWaiting = Promise.resolve();
   function sendKey(key) {
-    return call('webkey', [key]).then((done) => {
+    if (inDialogue || sessionEnded) return Promise.resolve(false);
+    const sent = keysWaiting.then(() => new Promise((go) => whenIdle(go))).then(() => call('webkey', [key])).then((done) => {
       if (done && !typing) whenIdle(followRun);
       return done;
     });
+    keysWaiting = sent.then(() => {}, () => {});
+    return sent;
   }
 
   canvas.addEventListener('keydown', (e) => {
@@ -509,6 +732,7 @@
     else if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) key = e.key.charCodeAt(0);
     if (key < 0 || key > 126) return;
     e.preventDefault();
+    if (!busy && !sessionEnded && pageHelp(key)) return;
     sendKey(key);
   });
 
@@ -516,21 +740,57 @@
   const keyRows = [['1', '2', '3'], ['P', 'd', 'D'], ['u', 'n', 'v'], ['g'], ['s', ' ', '0', '+', '-'],
                    ['a', 'w', 'W'], ['x', 'X', 'y', 'Y'], ['c', 'f', 'o'], ['h', '?'], ['\x13'], ['\x1b']];
   const keysBox = document.getElementById('keys');
+  const keyName = (k) => (k === ' ' ? label('space') : k === '-' ? '−' : k === '\x13' ? label('save') + ' (Ctrl+S)'
+                        : k === '\x1b' ? label('quit') + ' (Esc)' : k);
   for (const group of keyRows) {
     for (const k of group) {
       const b = document.createElement('button');
       b.type = 'button';
+      b.disabled = true;  // until the program asks for its first key
       b.dataset.key = String(k.charCodeAt(0));
-      b.textContent = k === ' ' ? label('space') : k === '-' ? '−' : k === '\x13' ? label('save') + ' (Ctrl+S)'
-                    : k === '\x1b' ? label('quit') + ' (Esc)' : k;
+      b.textContent = keyName(k);
+      b.title = keyTexts[k][lang];
+      b.setAttribute('aria-label', keyTexts[k][lang]);
       // the canvas keeps the focus: the key acts on it as typed there
       b.addEventListener('pointerdown', (e) => e.preventDefault());
-      b.addEventListener('click', () => { if (!busy) canvas.focus(); sendKey(+b.dataset.key); });
+      b.addEventListener('click', () => {
+        const key = +b.dataset.key;
+        if (keyWaiter) { takeKey(key); return; }  // the key that ends the dialogue's pass
+        if (!busy) canvas.focus();
+        if (!pageHelp(key)) sendKey(key);
+      });
       keysBox.appendChild(b);
     }
     const gap = document.createElement('span');
     gap.className = 'gap';
     keysBox.appendChild(gap);
+  }
+
+  // The key help on a screen narrower than the canvas's 800 pixels, where the
+  // canvas's own box of it would be too small to read: part of the page, in
+  // its language, with the buttons and touch. 'h' and '?' show and hide it.
+  const helpBox = document.getElementById('keyHelp');
+  (function fillHelp() {
+    const heading = document.createElement('h2');
+    heading.textContent = label('helpHeading');
+    const list = document.createElement('dl');
+    for (const group of keyRows) {
+      const dt = document.createElement('dt');
+      dt.textContent = group.map(keyName).join(' ');
+      const dd = document.createElement('dd');
+      dd.textContent = group.map((k) => keyTexts[k][lang]).filter((t, i, all) => all.indexOf(t) === i).join('; ');
+      list.append(dt, dd);
+    }
+    const touch = document.createElement('p');
+    touch.textContent = label('helpButtons') + ' ' + label('helpMouse');
+    helpBox.append(heading, list, touch);
+  })();
+  const narrowScreen = () => window.innerWidth < canvas.width;
+  function pageHelp(key) {
+    if ((key !== 104 && key !== 63) || !narrowScreen()) return false;
+    helpBox.hidden = !helpBox.hidden;
+    if (!helpBox.hidden) helpBox.scrollIntoView({ block: 'nearest' });
+    return true;
   }
 
   // Canvas pixels of an event, whatever size the canvas is shown at.
@@ -583,8 +843,7 @@
 
   // "start again": the page anew, with no run, in the same language
   document.getElementById('again').addEventListener('click', () => {
-    const asked = params.get('lang');
-    location.assign(location.pathname + (asked !== null ? '?lang=' + encodeURIComponent(asked) : ''));
+    location.assign(location.pathname + (langAsked !== null ? '?lang=' + langAsked : ''));
   });
   document.getElementById('samples').addEventListener('click', () => call('websamples', []));
   document.getElementById('link').addEventListener('click', () => {
@@ -640,13 +899,80 @@
                       for (let i = 0; i < b.length; i++) if (b.getLine(i).isWrapped) n++;
                       return n;
                     } };
+  // the terminal as the user sees it, read from its buffer: its lines (trailing
+  // blanks dropped), the cursor's place, and the box's sideways scroll
+  window.agvsim.screen = () => {
+    const b = term.buffer.active;
+    const lines = [];
+    for (let i = 0; i < b.length; i++) lines.push(b.getLine(i).translateToString(true));
+    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+    return { lines, cursorX: b.cursorX, cursorY: b.baseY + b.cursorY, scrollLeft: consoleBox.scrollLeft };
+  };
+  // the cursor's row among the rows shown, the terminal's rows and columns
+  window.agvsim.cursorRow = () => { const b = term.buffer.active; return b.baseY + b.cursorY - b.viewportY; };
+  window.agvsim.rows = () => term.rows;
+  window.agvsim.columns = () => term.cols;
+  // whether every cell is in the terminal's own colours and style: no control took effect
+  window.agvsim.plainScreen = () => {
+    const b = term.buffer.active;
+    const cell = b.getNullCell();
+    for (let i = 0; i < b.length; i++) {
+      const row = b.getLine(i);
+      for (let x = 0; x < term.cols; x++) {
+        if (!row.getCell(x, cell)) continue;
+        if (!cell.isFgDefault() || !cell.isBgDefault() || cell.isBold() || cell.isItalic() || cell.isDim() ||
+            cell.isUnderline() || cell.isBlink() || cell.isInverse() || cell.isInvisible()) return false;
+      }
+    }
+    return true;
+  };
   // the vehicle of the address: the program's own options (a refused one is
-  // said on its standard error, and the query is not typed then)
+  // said on its standard error, and the query is not typed then); a value
+  // that is no answer is refused here, in one line, and not given to it
   const programArguments = lang === 'en' ? ['--lang', 'en'] : [];
-  if (params.get('wheelbase') !== null) programArguments.push('--wheelbase', params.get('wheelbase'));
-  if (params.get('speeds') !== null) programArguments.push('--speeds', params.get('speeds'));
+  for (const [name, numbers] of [['wheelbase', 1], ['speeds', 2]]) {
+    const v = params.get(name);
+    if (v === null) continue;
+    const why = refusal({ name, value: v, numbers });
+    if (why) {
+      term.write(why + '\r\n');
+      stopTyping();
+    } else {
+      programArguments.push('--' + name, v);
+    }
+  }
   let errText = '';
   window.agvsim.errText = () => errText;
+
+  // "loading …" until the first prompt: the program's code is fetched here,
+  // its share shown where the server says its length, a moving bar where not.
+  const loadingBox = document.getElementById('loading');
+  const loadingBar = loadingBox.querySelector('span');
+  loadingBox.firstChild.textContent = label('loading');
+  ready.then(() => {
+    loadingBox.hidden = true;
+    layout();  // the canvas takes the line's room
+  });
+  const code = fetch('agvsim.wasm').then(async (r) => {
+    if (!r.ok) throw new Error('agvsim.wasm: ' + r.status);
+    const total = +(r.headers.get('content-length') || 0);
+    if (!total || r.headers.get('content-encoding') || !r.body) return r.arrayBuffer();
+    loadingBox.classList.add('measured');
+    const reader = r.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      loadingBar.style.width = Math.min(100, Math.round(100 * got / total)) + '%';
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const p of parts) { bytes.set(p, at); at += p.length; }
+    return bytes.buffer;
+  });
   window.Module = {
     arguments: programArguments,
     agvPage: page,
@@ -654,9 +980,15 @@
     printErr: (s) => {
       errText += s + '\n';
       if (!mainEnded) stopTyping();
-      term.write(s.replace(/\n/g, '\r\n') + '\r\n');
+      term.write(Array.from(s).filter((c) => c === '\n' || printable(c)).join('').replace(/\n/g, '\r\n') + '\r\n');
       console.error(s);
     },
+    instantiateWasm(imports, receive) {
+      code.then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((r) => receive(r.instance, r.module), (e) => { loadingBox.firstChild.textContent = String(e); });
+      return {};
+    },
+    onRuntimeInitialized: checkQuery,
   };
   const program = document.createElement('script');
   program.src = 'agvsim.js';

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +23,13 @@
 #include "console/dialogue.h"
 #include "control/scenario.h"
 #include "path/families.h"
+#include "path/pathcheck.h"
 #include "path/pathsetup.h"
 #include "app/host.h"
 #include "app/keyboard.h"
 #include "app/language.h"
 #include "app/mouse.h"
+#include "app/playback.h"
 #include "app/samplescsv.h"
 #include "app/selection.h"
 #include "app/session.h"
@@ -34,6 +37,7 @@
 #include "app/startup.h"
 #include "sim/batch.h"
 #include "sim/shown.h"
+#include "sim/store.h"
 #include "view/display.h"
 #include "view/recording.h"
 #include "render/svg.h"
@@ -178,9 +182,16 @@ EMSCRIPTEN_KEEPALIVE void webtimer(int fn, int value) {
 
 // One key of the canvas, as GLUT's keyboard callback would receive it. 'c',
 // 'f' and 'o' run the dialogue from here; the page waits for this call to end.
+// The dialogue's last key was pressed in the page's terminal, not on the
+// canvas, so the canvas draws the new run as soon as the dialogue hands back
+// (the desktop window draws it at its next key or redraw).
 EMSCRIPTEN_KEEPALIVE void webkey(int key) {
   if (ended) return;
   switch (key) {
+    case 'c': case 'f': case 'o':
+      keyboard(static_cast<unsigned char>(key), 0, 0);
+      display();
+      return;
     case escapeKey:
       lastKey = static_cast<char>(key);
       endconsoleline();
@@ -216,8 +227,10 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
 
 // The run on screen as the page's query parameters, named as the exporter's
 // options: path, params (in the dialogue's order), fn, agv, scheme, and the
-// offset, steering limits, wheel base and speeds where set. Empty before the first run is
-// computed. The string lives until the next call.
+// offset, steering limits, wheel base and speeds where set; then the page's
+// own: compare, marks, view (zoom, pan) and steps where they differ from a
+// pass's first frame. Empty before the first run is computed. The string
+// lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
   static char q[512];
   size_t at = 0;
@@ -270,7 +283,52 @@ EMSCRIPTEN_KEEPALIVE const char* webrunquery() {
     appendtext(q, sizeof q, &at, ",");
     appendnumber(q, sizeof q, &at, vehicle.V2, false);
   }
+  // what the canvas shows of the run, where the keys or the mouse changed it
+  // from what a pass shows first: all five schemes, the law's marks, the path
+  // view's zoom [scene units per m] and pan [scene units], the animation's steps
+  if (view.compare) appendtext(q, sizeof q, &at, "&compare=1");
+  if (view.marks) appendtext(q, sizeof q, &at, "&marks=1");
+  if (view.zoom != baseScale || view.panX != 0.0 || view.panY != 0.0) {
+    appendtext(q, sizeof q, &at, "&view=");
+    appendnumber(q, sizeof q, &at, view.zoom, false);
+    appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, view.panX, false);
+    appendtext(q, sizeof q, &at, ",");
+    appendnumber(q, sizeof q, &at, view.panY, false);
+  }
+  if (view.refStep != 0 || view.runStep != 0) {
+    std::snprintf(tail, sizeof tail, "&steps=%d,%d", view.refStep, view.runStep);
+    appendtext(q, sizeof q, &at, tail);
+  }
   return q;
+}
+
+// A link's view of its run: the path view's zoom [scene units per m] and pan
+// [scene units], and the animation's steps into the reference and the shown
+// run (each held to its run's end), as webrunquery gave them; then the frame.
+// A zoom that is no positive finite number, or a pan that is not finite, is kept as it was.
+EMSCRIPTEN_KEEPALIVE void webshowview(double zoom, double panX, double panY, int refStep, int runStep) {
+  if (ended) return;
+  if (std::isfinite(zoom) && zoom > 0.0) view.zoom = zoom;
+  if (std::isfinite(panX) && std::isfinite(panY)) {
+    view.panX = panX;
+    view.panY = panY;
+  }
+  stopPlayback();
+  const int a = AGV - 1;
+  const int refLast = disp.refCount[a], runLast = store.count[a][shownMode];
+  view.refStep = refStep < 0 ? 0 : refStep > refLast ? refLast : refStep;
+  view.runStep = runStep < 0 ? 0 : runStep > runLast ? runLast : runStep;
+  display();
+}
+
+// How many numbers the dialogue asks for as the constants of path I: 0 for a
+// family without constants, -1 when I is no path it offers. The page checks a
+// link's params against it before typing them.
+EMSCRIPTEN_KEEPALIVE int webconstantcount(int I) {
+  const PathFamily* family = pathfamily(I);
+  if (family == nullptr) return -1;
+  return I == pointsFamilyI ? 0 : pathconstantcount(I);
 }
 
 // A mouse button pressed (down 1) or released at canvas pixel (x, y), y from the top.

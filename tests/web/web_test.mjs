@@ -460,6 +460,17 @@ for (const screen of screens) {
                 'W', 'X', 'y', '?', '?', 'h'];
   let same = 0;
   for (const k of keys) {
+    if (k === 'h' || k === '?') {
+      // narrower than the canvas the key help is part of the page, and the canvas stays as it is
+      const before = await frameOf(phone, `before ${k}`);
+      const shown = await phone.evaluate(() => !document.getElementById('keyHelp').hidden);
+      await phone.tap(`#keys button[data-key="${k.charCodeAt(0)}"]`);
+      const now = await phone.evaluate(() => { const b = document.getElementById('keyHelp'); return [!b.hidden, b.offsetHeight, b.innerText]; });
+      check(now[0] === !shown && (!now[0] || (now[1] > 100 && now[2].includes('1FDW1FS') && /ピンチ/.test(now[2]))) &&
+            await frameOf(phone, `button ${k}`) === before, `the button ${k} on a phone shows or hides the page's key help`,
+            JSON.stringify(now.slice(0, 2)));
+      continue;
+    }
     await phone.tap(`#keys button[data-key="${k.charCodeAt(0)}"]`);
     await desk.keyboard.press(names[k] || k);
     const [a, b] = [await frameOf(phone, `button ${k}`), await frameOf(desk, `key ${k}`)];
@@ -638,7 +649,9 @@ for (const lang of ['ja', 'en']) {
     return texts.join(' ');
   });
   if (lang === 'ja') {
-    const english = (words.match(/[A-Za-z]{2,}/g) || []).filter((w) => !['agvsim', 'Enter', 'CSV', 'Ctrl', 'Esc'].includes(w));
+    // the program's names: its own, the mechanisms' (2DW1C, ...), fn and the picture files' suffixes
+    const english = (words.match(/[A-Za-z]{2,}/g) || [])
+      .filter((w) => !['agvsim', 'Enter', 'CSV', 'Ctrl', 'Esc', 'DW', 'FDW', 'RDW', 'FS', 'fn', 'png', 'svg'].includes(w));
     check(english.length === 0, 'the Japanese page has no English label of its own', english.join(' '));
   } else {
     const japanese = words.match(/[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]+/g) || [];
@@ -758,6 +771,215 @@ if (zipSite) {
     check(back.length === before.length && back.every((v, i) => v === before[i]), `'g' ${scheme} again: the frame as before`);
   }
   await page.close();
+}
+
+// --- what the student sees: the terminal's screen, read from its buffer ---------
+const screenOf = (page) => page.evaluate(() => window.agvsim.screen());
+const waitsAt = (page, prompt, what) => until(page, (p) => !window.agvsim.typing() && window.agvsim.waiting() &&
+                                              window.agvsim.consoleText().endsWith(p), prompt, what);
+// text typed through an input method: composed, then committed at once
+async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text: text.slice(0, 1), selectionStart: 1, selectionEnd: 1 });
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+// text pasted into the terminal as the clipboard gives it
+const paste = (page, text) => page.evaluate((t) => {
+  const data = new DataTransfer();
+  data.setData('text/plain', t);
+  document.querySelector('#console textarea').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+}, text);
+
+// Each typed answer shows once, edited as typed. At the prompt for the
+// constants each sequence but the last is refused (the prompt comes again),
+// so one page goes through the table; the line on screen is the prompt and
+// the answer, once.
+{
+  const page = await openPage();
+  await type(page, '1\n');
+  const prompt = 'A L n=';
+  await waitsAt(page, prompt, 'the constants prompt');
+  const keys = (names) => async () => { for (const k of names) await page.keyboard.press(k); };
+  const cases = [
+    { what: 'plain', act: () => type(page, '1 2 x'), shown: '1 2 x' },
+    { what: 'backspace', act: async () => { await type(page, '1 2 3'); await keys(['Backspace', 'Backspace'])(); await type(page, 'y'); }, shown: '1 2y' },
+    { what: 'arrows, Home, End, Delete; up and down do nothing',
+      act: async () => { await type(page, '2 z'); await keys(['Home'])(); await type(page, '1 '); await keys(['End', 'ArrowLeft', 'Delete', 'ArrowUp', 'ArrowDown'])();
+                         await type(page, 'q'); }, shown: '1 2 q' },
+    { what: 'a wide character deleted', act: async () => { await type(page, '1 2'); await compose(page, '２'); await keys(['Backspace'])(); await type(page, 'w'); },
+      shown: '1 2w' },
+    { what: 'paste, its escape sequences dropped',
+      act: () => paste(page, '1 2 \x1b[31mp\x1b]8;;https://example.invalid/\x07link\x1b]8;;\x07\x9b2J\x07'), shown: '1 2 plink2J' },
+    { what: 'composition, full width', act: () => compose(page, '１　２　２'), shown: '１　２　２', taken: true },
+  ];
+  for (const c of cases) {
+    await c.act();
+    await page.keyboard.press('Enter');
+    if (c.taken) await waitsAt(page, '(0.2Hz～4Hz)=', `${c.what}: taken`);
+    else await until(page, (p) => window.agvsim.waiting() && window.agvsim.consoleText().endsWith('入力が数値でない' + p) ||
+                                 window.agvsim.consoleText().split(p).length > 2 && window.agvsim.waiting(), prompt, `${c.what}: asked again`);
+    await page.waitForTimeout(50);
+    const lines = (await screenOf(page)).lines.filter((l) => l.includes(prompt));
+    const answered = c.taken ? lines[lines.length - 1] : lines[lines.length - 2];
+    // (an erased cell keeps the blank the erasing wrote, as a terminal's erase does)
+    check(answered !== undefined && answered.trimEnd().endsWith(prompt + c.shown) && answered.split(c.shown).length === 2,
+          `typing, ${c.what}: the answer shows once`, JSON.stringify(answered && answered.slice(-30)));
+  }
+  const screen = await screenOf(page);
+  check(screen.lines.every((l) => !l.includes('link') || !l.includes('example')) && await page.evaluate(() => window.agvsim.plainScreen()),
+        'typing: nothing pasted takes effect as a control', '');
+  await page.close();
+}
+
+// A link's values: printable, one answer each, as many numbers as the prompt
+// takes; a refused one is said naming it, and the dialogue waits at its prompt.
+{
+  const cases = [
+    { q: '?path=%1B[2J%1B[H%1B[31mFAKE', name: 'path', prompt: 'Input I= ' },
+    { q: '?path=1%0A1%202%202%0A1', name: 'path', prompt: 'Input I= ' },
+    { q: '?path=1&params=1,2,2%0A3&fn=1', name: 'params', prompt: 'A L n=' },
+    { q: '?path=1&params=1,2,2,3&fn=1', name: 'params', prompt: 'A L n=' },
+    { q: '?path=1&params=1,2&fn=1', name: 'params', prompt: 'A L n=' },
+    { q: '?path=1&params=1,2,2&fn=%1B]8;;https://example.invalid/%07click%20me%1B]8;;%07', name: 'fn', prompt: '(0.2Hz～4Hz)=' },
+    { q: '?path=1&params=1,2,2&fn=1%C2%9B2J', name: 'fn', prompt: '(0.2Hz～4Hz)=' },
+    { q: '?path=1&params=1,2,2&fn=1%07', name: 'fn', prompt: '(0.2Hz～4Hz)=' },
+    { q: '?path=1&params=1,2,2&fn=1%7F', name: 'fn', prompt: '(0.2Hz～4Hz)=' },
+    { q: '?path=1&params=1,2,2&fn=1&offset=0.1,2,3', name: 'offset', prompt: 'ψ0[deg]=' },
+    { q: '?wheelbase=1.5%1B[2J&path=1&params=1,2,2&fn=1', name: 'wheelbase', prompt: 'Input I= ' },
+  ];
+  for (const c of cases) {
+    const page = await openPage(c.q);
+    await waitsAt(page, c.prompt, `${c.q}: the dialogue waits at its prompt`);
+    const screen = await screenOf(page);
+    const said = screen.lines.filter((l) => l.includes(`${c.name}=`) && l.includes('入力しない'));
+    const written = await text(page), banner = written.split('\n').find((l) => l.trim() !== '');  // the program's first line, not cleared
+    check(said.length === 1 && await page.evaluate(() => window.agvsim.plainScreen()) && !screen.lines.some((l) => l.includes('FAKE') || l.includes('click me')) &&
+          screen.lines.includes(banner.trimEnd()) && screen.lines[screen.lines.length - 1].trimEnd() === written.split('\n').pop().trimEnd(),
+          `link ${c.q}: refused in one line, no control's effect, the dialogue at its prompt`, JSON.stringify(said));
+    await page.close();
+  }
+  // junk after a known value is dropped, and the fragment stays
+  const page = await openPage('?lang=en%3Cscript%3E&path=1&params=1,2,2&fn=1&agv=2x&scheme=d%3C#law=k');
+  await idle(page, 'junk');
+  const address = await page.evaluate(() => location.search + location.hash);
+  check(address === '?path=1&params=1,2,2&fn=1&agv=2&scheme=d&lang=en#law=k' && (await text(page)).includes('Input I='),
+        'a link: junk after a known value dropped, the fragment kept', address);
+  await page.close();
+}
+
+// The canvas, the address and the link show the same run: after 'c', 'f' and
+// 'o' the canvas draws the new run at once; a link opened fresh draws the same
+// frame and pixels, after 'o', 'f', the steps and the view keys and the wheel.
+{
+  const pixels = (page) => page.evaluate(() => {
+    const d = document.getElementById('window').getContext('2d').getImageData(0, 0, 800, 800).data;
+    let h = 2166136261;
+    for (let i = 0; i < d.length; i++) h = Math.imul(h ^ d[i], 16777619) >>> 0;
+    return h;
+  });
+  const page = await openPage();
+  await typeRun(page, '1\n1 2 2\n1\n', 'the link');
+  await page.keyboard.type('2');
+  await page.keyboard.type('d');
+  const passes = [
+    { key: 'c', answers: '15\n3 0.5\n0.7\n' },
+    { key: 'o', answers: '0.02 5\n\n\n' },
+    { key: 'f', answers: '2\n' },
+  ];
+  for (const p of passes) {
+    await page.keyboard.type(p.key);
+    await until(page, () => window.agvsim.waiting() && document.activeElement.tagName === 'TEXTAREA', null, `'${p.key}' asks`);
+    await typeRun(page, p.answers, `'${p.key}'`);
+    if (p.key === 'f') {
+      for (const k of 'ssvgwxY') await page.keyboard.type(k);
+      const box = await page.locator('#window').boundingBox();
+      await page.mouse.move(box.x + 250, box.y + 300);
+      await page.mouse.wheel(0, -100);
+    }
+    const drawn = await frameOf(page, `after '${p.key}'`);
+    await page.click('#link');
+    const fresh = await openPage(page.url().slice(site.length));
+    check(await frameOf(fresh, 'the link') === drawn && await pixels(fresh) === await pixels(page),
+          `after '${p.key}': the canvas draws the run the address names, and its link the same frame and pixels`, page.url());
+    await fresh.close();
+  }
+  // after Esc the run stays drawn: its link, a note that clears, keys that show they do nothing
+  await page.keyboard.press('Escape');
+  await until(page, () => !document.getElementById('again').hidden, null, 'Esc');
+  await page.click('#link');
+  const after = await page.evaluate(() => [document.getElementById('linkNote').textContent,
+                                           Array.from(document.querySelectorAll('#keys button')).every((b) => b.disabled)]);
+  check(after[0].includes('?path=15&params=3,0.5&fn=2') && after[1], 'after Esc: the link names the run drawn; the keys disabled', JSON.stringify(after));
+  await page.close();
+}
+
+// A phone (390 x 844, touch), both languages: a first run by its keyboard in
+// full-width digits; at every prompt the prompt line on the screen, the
+// terminal's sideways scroll the least that shows the cursor; the buttons
+// 44 px, named, disabled at a line prompt; a button at the key prompt is the key.
+for (const lang of ['ja', 'en']) {
+  const page = await openPage(lang === 'en' ? '?lang=en' : '', screens[2].options);
+  const where = () => page.evaluate(() => {
+    const screen = document.querySelector('#console .xterm-screen').getBoundingClientRect();
+    const box = document.getElementById('console');
+    const s = window.agvsim.screen();
+    const cell = screen.height / window.agvsim.rows();
+    return { top: screen.top + window.agvsim.cursorRow() * cell, cell, height: window.innerHeight,
+             x: s.cursorX * screen.width / window.agvsim.columns(), scroll: box.scrollLeft, width: box.clientWidth,
+             keys: Array.from(document.querySelectorAll('#keys button')).map((k) => k.disabled) };
+  });
+  const prompts = [['Input I= ', 'Input I= '], ['A L n=', 'number of waves n ='], ['(0.2Hz～4Hz)=', 'fn(0.2Hz-4Hz)=']];
+  const answers = ['１', '１　２　２', '１'];
+  for (let k = 0; k < prompts.length; k++) {
+    const prompt = prompts[k][lang === 'en' ? 1 : 0];
+    await waitsAt(page, prompt, `phone ${lang}: prompt ${k + 1}`);
+    await page.waitForTimeout(150);
+    const w = await where();
+    const least = Math.max(0, w.x + 10 - w.width);
+    check(w.top >= 0 && w.top + w.cell <= w.height && w.scroll <= least + 20 && w.x >= w.scroll && w.x < w.scroll + w.width &&
+          w.keys.every((d) => d), `phone ${lang}: prompt ${k + 1} on the screen, scrolled to show the cursor, the keys disabled`, JSON.stringify(w));
+    await compose(page, answers[k]);
+    await page.keyboard.press('Enter');
+  }
+  await until(page, () => window.agvsim.consoleText().endsWith('       ') && window.agvsim.waiting(), null, `phone ${lang}: the key prompt`);
+  await page.waitForTimeout(150);
+  const w = await where();
+  check(w.top >= 0 && w.top + w.cell <= w.height && w.scroll === 0 && w.keys.every((d) => !d), `phone ${lang}: the key prompt on the screen, the keys live`,
+        JSON.stringify(w));
+  const buttons = await page.evaluate(() => Array.from(document.querySelectorAll('button:not([hidden])')).map((b) => {
+    const r = b.getBoundingClientRect();
+    return { w: r.width, h: r.height, name: b.getAttribute('aria-label') || b.textContent, title: b.title || b.textContent, text: b.textContent };
+  }));
+  check(buttons.every((b) => b.w >= 44 && b.h >= 44), `phone ${lang}: every button at least 44 x 44`,
+        JSON.stringify(buttons.filter((b) => b.w < 44 || b.h < 44).slice(0, 3)));
+  const named = buttons.filter((b) => b.text.length <= 2);
+  check(named.every((b) => b.name.length >= 5 && b.title === b.name && (lang === 'ja' ? /[ぁ-んァ-ン一-龥]/.test(b.name) : !/[ぁ-ん]/.test(b.name))) &&
+        named.some((b) => b.name === (lang === 'ja' ? '1FDW1FSを表示' : 'show the 1FDW1FS')), `phone ${lang}: each key's button named for what it does`,
+        JSON.stringify(named.slice(0, 3)));
+  await page.tap('#keys button[data-key="50"]');  // '2' at the key prompt: the key
+  await until(page, () => window.agvsim.consoleText().endsWith('       2') && window.agvsim.idle(), null, `phone ${lang}: a button is the key`);
+  check((await text(page)).includes('/****'), `phone ${lang}: a button at the key prompt ends the pass`);
+  await page.close();
+}
+
+// "loading …" from the first paint until the first prompt, its bar filled by the share loaded
+{
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 1e6, uploadThroughput: 1e6 });
+  await page.goto(site, { waitUntil: 'commit' });
+  await page.waitForSelector('#loading', { state: 'visible' });
+  const early = await page.evaluate(() => document.getElementById('loading').innerText);
+  await page.waitForFunction(() => window.agvsim && document.querySelector('#loading.measured span') &&
+                                   parseFloat(document.querySelector('#loading span').style.width) > 0, null, { timeout: 60000 });
+  await page.evaluate(() => window.agvsim.ready);
+  const late = await page.evaluate(() => document.getElementById('loading').hidden);
+  check(/読み込み中|loading/.test(early) && late, '"loading …" from the first paint until the first prompt, the share shown', early);
+  await context.close();
 }
 
 await browser.close();
