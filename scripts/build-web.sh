@@ -69,7 +69,8 @@ cp web/index.html "$site/"
 # the page's script and style as served: without their comment lines and
 # indentation (page.js holds no string that spans lines)
 grep -vE '^[[:space:]]*//' web/page.js | sed -E 's/^[[:space:]]+//' >"$site/page.js"
-sed -E 's/^[[:space:]]+//' web/page.css | grep -v '^/\*.*\*/$' >"$site/page.css"
+/usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))' \
+  <web/page.css >"$site/page.css"
 cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
 # the theory note as a page of the site in both languages, and the program's icon as its favicon
 # (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name); its

@@ -660,6 +660,8 @@
         busy = false;
         inDialogue = false;
         canvas.focus();
+        // the run the dialogue computed, whole on a screen where the terminal lies below the canvas
+        if (narrowScreen()) canvas.scrollIntoView({ block: 'nearest' });
         done(key);
         updateKeys();
         // the first pass ends with the program's start-up; later ones inside a key's call
@@ -945,7 +947,9 @@
   window.agvsim.errText = () => errText;
 
   // "loading …" until the first prompt: the program's code is fetched here,
-  // its share shown where the server says its length, a moving bar where not.
+  // its share shown where the server says its length, a moving bar where not
+  // (a copy of the response is counted; the program compiles from the
+  // response itself as it arrives, which the browser may keep compiled).
   const loadingBox = document.getElementById('loading');
   const loadingBar = loadingBox.querySelector('span');
   loadingBox.firstChild.textContent = label('loading');
@@ -953,26 +957,26 @@
     loadingBox.hidden = true;
     layout();  // the canvas takes the line's room
   });
-  const code = fetch('agvsim.wasm').then(async (r) => {
-    if (!r.ok) throw new Error('agvsim.wasm: ' + r.status);
-    const total = +(r.headers.get('content-length') || 0);
-    if (!total || r.headers.get('content-encoding') || !r.body) return r.arrayBuffer();
+  async function countLoaded(copy) {
+    const total = +(copy.headers.get('content-length') || 0);
+    if (!total || copy.headers.get('content-encoding') || !copy.body) return;
     loadingBox.classList.add('measured');
-    const reader = r.body.getReader();
-    const parts = [];
-    let got = 0;
-    for (;;) {
+    const reader = copy.body.getReader();
+    for (let got = 0; ;) {
       const { done, value } = await reader.read();
       if (done) break;
-      parts.push(value);
       got += value.length;
       loadingBar.style.width = Math.min(100, Math.round(100 * got / total)) + '%';
     }
-    const bytes = new Uint8Array(got);
-    let at = 0;
-    for (const p of parts) { bytes.set(p, at); at += p.length; }
-    return bytes.buffer;
+  }
+  const code = fetch('agvsim.wasm').then((r) => {
+    if (!r.ok) throw new Error('agvsim.wasm: ' + r.status);
+    countLoaded(r.clone()).catch(() => {});
+    return r;
   });
+  // a host that serves .wasm under another type: compiled from its bytes instead
+  const compile = (imports) => code.then((r) => WebAssembly.instantiateStreaming(r, imports))
+    .catch(() => fetch('agvsim.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports)));
   window.Module = {
     arguments: programArguments,
     agvPage: page,
@@ -984,8 +988,7 @@
       console.error(s);
     },
     instantiateWasm(imports, receive) {
-      code.then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((r) => receive(r.instance, r.module), (e) => { loadingBox.firstChild.textContent = String(e); });
+      compile(imports).then((r) => receive(r.instance, r.module), (e) => { loadingBox.firstChild.textContent = String(e); });
       return {};
     },
     onRuntimeInitialized: checkQuery,
