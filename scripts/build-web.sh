@@ -31,17 +31,25 @@ for s in "${sources[@]}"; do
   kept+=("$s")
 done
 
-flags=(-O2 -std=c++17 -Isrc -Wall -Wextra -Werror=switch)
+flags=(-std=c++17 -Isrc -Wall -Wextra -Werror=switch)
+# The engine (path, control, sim) and the scene (view) are compiled for speed:
+# the runs and every frame are theirs. The dialogue, the console texts, what
+# the programs share, the SVG writer and the shell are compiled for size (the
+# page's program is downloaded; they run once per answer or key). Both keep
+# the doubles: neither level changes what a floating-point operation gives.
+level() {
+  case "$1" in src/path/* | src/control/* | src/sim/* | src/view/*) echo O2 ;; *) echo Os ;; esac
+}
 # each unit compiled once, in parallel, again only when it or a header changed
 objects=()
 for s in "${kept[@]}"; do
-  objects+=("$obj/$(echo "$s" | tr / _).o")
+  objects+=("$obj/$(echo "$s" | tr / _).$(level "$s").o")
 done
-printf '%s\n' "${kept[@]}" | xargs -P "${AGVSIM_WEB_JOBS:-6}" -I{} sh -c '
-  o="$0/$(echo "$1" | tr / _).o"
+for s in "${kept[@]}"; do echo "$s $(level "$s")"; done | xargs -P "${AGVSIM_WEB_JOBS:-6}" -L1 sh -c '
+  o="$0/$(echo "$1" | tr / _).$2.o"
   if [ ! -f "$o" ] || [ -n "$(find src -name "*.h" -newer "$o" | head -1)" ] || [ "$1" -nt "$o" ]; then
-    shift 0; em++ '"${flags[*]}"' -c "$1" -o "$o" || exit 255
-  fi' "$obj" {}
+    em++ -"$2" '"${flags[*]}"' -c "$1" -o "$o" || exit 255
+  fi' "$obj"
 
 # The waiting routines of web/library.js suspend the program (Asyncify); one
 # thread; memory grows with the store; nothing but the exported routines is called from the page.
@@ -65,13 +73,17 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
 # (no file system: the page's program opens no file; its console is the
 # page's terminal through its own streams, and standard error the page's printErr)
 
+# a style sheet without its comments and indentation
+bare_css() {
+  /usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))'
+}
 cp web/index.html "$site/"
 # the page's script and style as served: without their comment lines and
 # indentation (page.js holds no string that spans lines)
 grep -vE '^[[:space:]]*//' web/page.js | sed -E 's/^[[:space:]]+//' >"$site/page.js"
-/usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))' \
-  <web/page.css >"$site/page.css"
-cp node_modules/@xterm/xterm/lib/xterm.js node_modules/@xterm/xterm/css/xterm.css "$site/xterm/"
+bare_css <web/page.css >"$site/page.css"
+cp node_modules/@xterm/xterm/lib/xterm.js "$site/xterm/"
+bare_css <node_modules/@xterm/xterm/css/xterm.css >"$site/xterm/xterm.css"
 # the theory note as a page of the site in both languages, and the program's icon as its favicon
 # (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name); its
 # figures at the width the page shows them and in a few colours, as the

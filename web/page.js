@@ -19,6 +19,9 @@
     theory: { ja: '理論の解説', en: 'the theory behind it' },
     samples: { ja: 'サンプルを保存', en: 'samples CSV' },
     again: { ja: 'もう一度', en: 'start again' },
+    samplesTitle: { ja: '表示中の走行のサンプル（CSVファイル）をダウンロード', en: 'download the samples of the runs on screen as a CSV file' },
+    linkTitle: { ja: 'この走行を開くリンクをコピー', en: 'copy a link that opens this run' },
+    againTitle: { ja: 'ページを始めから開き直す', en: 'open the page anew, with no run' },
     link: { ja: 'この走行へのリンク', en: 'link to this run' },
     copied: { ja: 'リンクをコピーした：', en: 'link copied: ' },
     copyThis: { ja: 'このリンクをコピーする：', en: 'copy this link: ' },
@@ -75,6 +78,11 @@
   for (const e of document.querySelectorAll('[data-label]')) e.textContent = label(e.dataset.label);
   // the theory in the page's language
   if (lang === 'ja') document.getElementById('theory').setAttribute('href', 'theory-ja.html');
+  // the page's own buttons: a tooltip and a name that say what each does
+  for (const e of document.querySelectorAll('button[data-title]')) {
+    e.title = label(e.dataset.title);
+    e.setAttribute('aria-label', label(e.dataset.title));
+  }
 
   // Opened from disk the program cannot load: say so in plain words, with the command.
   if (location.protocol === 'file:') {

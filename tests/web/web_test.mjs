@@ -674,9 +674,13 @@ for (const lang of ['ja', 'en']) {
   await page.close();
 }
 {
-  const page = await openPage('', null);
+  const page = await openPage('', screens[2].options);
   await page.goto(site + 'theory.html');
   check((await page.locator('h1').first().textContent()).includes('theory'), 'the theory page opens and loads nothing from elsewhere');
+  // on a phone: as wide as the screen, no formula left in TeX, the exporter's runs linked to the page
+  const shown = await page.evaluate(() => ({ wide: document.documentElement.scrollWidth, tex: /\^\{/.test(document.body.innerText),
+                                             runs: document.querySelectorAll('a[href^="index.html?path="]').length }));
+  check(shown.wide <= 390 && !shown.tex && shown.runs > 0, 'the theory page on a phone: no sideways scrolling, no TeX, runs linked', JSON.stringify(shown));
   // its link to the Japanese page opens that, which links back
   await page.click('a[href="theory-ja.html"]');
   check((await page.locator('h1').first().textContent()).includes('理論') && page.url().endsWith('theory-ja.html'),
@@ -699,6 +703,10 @@ for (const lang of ['ja', 'en']) {
   check(shown.visible && !shown.lab && shown.text.includes(`python3 -m http.server --bind 127.0.0.1 --directory '${folder}' 8000`) &&
         shown.text.includes('http://127.0.0.1:8000/') && (lang === 'ja' ? /[ぁ-ん]/.test(shown.text) : !/[ぁ-ん]/.test(shown.text)),
         `file:// (${lang}): the page says it must be served, with the command`, shown.visible ? '' : JSON.stringify(shown.text));
+  // on a phone's width the message and its command fit
+  await page.setViewportSize({ width: 390, height: 844 });
+  const fits = await page.evaluate(() => [document.documentElement.scrollWidth, document.getElementById('serveCommand').getBoundingClientRect().right]);
+  check(fits[0] <= 390 && fits[1] <= 390, `file:// (${lang}): the command fits a phone's width`, JSON.stringify(fits));
   await context.close();
 }
 
