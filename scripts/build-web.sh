@@ -69,7 +69,8 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
   -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString"]' \
   -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview"]' \
-  -sENVIRONMENT=web -sFILESYSTEM=0
+  -sENVIRONMENT=web -sFILESYSTEM=0 \
+  -sINCOMING_MODULE_JS_API='["arguments","print","printErr","instantiateWasm","onRuntimeInitialized"]'
 # (no file system: the page's program opens no file; its console is the
 # page's terminal through its own streams, and standard error the page's printErr)
 
@@ -78,20 +79,30 @@ bare_css() {
   /usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))'
 }
 cp web/index.html "$site/"
-# the page's script and style as served: without their comment lines and
-# indentation (page.js holds no string that spans lines)
-grep -vE '^[[:space:]]*//' web/page.js | sed -E 's/^[[:space:]]+//' >"$site/page.js"
+# the page's script and style as served: without their comments and
+# indentation (page.js holds no string that spans lines, and a comment after
+# code is cut only where the code before it closes its strings)
+/usr/bin/python3 - web/page.js >"$site/page.js" <<'PY'
+import re, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    code = line.strip()
+    if code.startswith("//") or not code:
+        continue
+    cut = re.match(r"(.*?[;,{})\]])\s+// [^'\"`]*$", code)
+    if cut and cut.group(1).count("'") % 2 == 0 and "/" not in cut.group(1).replace("//", ""):
+        code = cut.group(1)
+    sys.stdout.write(code + "\n")
+PY
 bare_css <web/page.css >"$site/page.css"
 cp node_modules/@xterm/xterm/lib/xterm.js "$site/xterm/"
 bare_css <node_modules/@xterm/xterm/css/xterm.css >"$site/xterm/xterm.css"
 # the theory note as a page of the site in both languages, and the program's icon as its favicon
 # (the .ico, a PNG inside, for browsers that ask for /favicon.ico by name); its
-# figures at the width the page shows them and in a few colours, as the
-# plots they are
+# figures at a phone's width and in the few colours of the plots they are
 /usr/bin/python3 scripts/theory-page.py docs/theory.md "$site/theory.html" en
 /usr/bin/python3 scripts/theory-page.py docs/ja/theory.md "$site/theory-ja.html" ja
 for picture in "$site"/*.png; do
-  [ -f "$picture" ] && convert "$picture" -resize '600x>' -colors 12 "PNG8:$picture"
+  [ -f "$picture" ] && convert "$picture" -resize '560x>' -colors 10 "PNG8:$picture"
 done
 cp data/agvsim.svg "$site/favicon.svg"
 rsvg-convert -w 32 -h 32 data/agvsim.svg -o "$obj/favicon.png"
