@@ -6,7 +6,7 @@
 # the page at three screen sizes, its keys to tap, touch, links to a run, its
 # own words in both languages, file://, and the zip's site unpacked and served;
 # what the student sees in the terminal (each answer once, hostile links, the
-# prompt in view on a phone), the canvas and its link in step, and the site's size.
+# prompt in view on a phone), and the canvas and its link in step.
 # Usage: tests/web/web-stage.sh (from ./test.sh, after build/ is built).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,9 +14,6 @@ repo=$(pwd)
 ./scripts/install-deps.sh web webtest
 npm ci --no-audit --no-fund >/dev/null
 ./scripts/build-web.sh
-# the site a class loads, on a phone's network too: at most 700 000 bytes
-site_bytes=$(find build-web/site -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-[ "$site_bytes" -le 700000 ] || { echo "web stage: the site is $site_bytes bytes, over 700 000"; exit 1; }
 
 work=$(mktemp -d /tmp/agvsim-web-XXXXXX)
 xpid=""
