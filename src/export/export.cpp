@@ -108,7 +108,9 @@ static const char usageTail[] =
     "                  of max_abs_d and rms_d (and settle_time) and each outcome's count\n"
     "  --map METRIC    a grid's --plot is a map of METRIC: rms_d (default), max_abs_d,\n"
     "                  end_dist, settle_time or end_time; a cross where a run did not\n"
-    "                  reach the end, grey where it has no value\n"
+    "                  reach the end, grey where it has no value. With seed, --plot draws\n"
+    "                  the median and the 5-95 % band over the seeds: of d(t) for a study\n"
+    "                  of seeds alone, of max |d| and RMS d against a grid's other setting\n"
     "  --lookahead Ld  pure pursuit's look-ahead [m] for every fn, instead of sqrt2 V2/wn\n"
     "  --stanley-gain k  Stanley's gain [1/s] for every fn, instead of wn = 2 pi fn\n"
     "  --offset d0,psi0  start every feedback run beside the path: V d0 [m] to the left of\n"
@@ -496,8 +498,37 @@ struct StudyRun {
 
 // takes value v of the study once it is in the store: its samples, or the end
 // of the study when they cannot be written.
+// The d(t) a study of seeds draws as its bands, of every seed: the samples of
+// each feedback run up to the last before its reference point's first jump,
+// without the shortened final step (the samples on the 50 ms grid). Only
+// these are kept of the samples (owner: takevalue, when keepBands is set).
+struct SeedRuns {
+  std::vector<double> d[NAGV][plotSchemes];  // the seeds' samples one after another
+  std::vector<int> start[NAGV][plotSchemes];  // where each seed's begin in d
+  int lost[NAGV][plotSchemes] = {};          // runs that did not reach the end
+  int runs = 0;                              // seeds taken
+};
+static SeedRuns seedRuns;
+static bool keepBands = false;
+
+// keeps the d(t) of the value in the store for the band figure.
+static void keepband() {
+  for (int a = 0; a < NAGV; ++a)
+    for (int sc = 0; sc < plotSchemes; ++sc) {
+      const int m = 2 + sc;
+      if (!((shownSchemes >> m) & 1u)) continue;
+      std::vector<double>& d = seedRuns.d[a][sc];
+      seedRuns.start[a][sc].push_back(static_cast<int>(d.size()));
+      const int last = std::min(store.metricsLast[a][m], store.count[a][m] - 1);
+      for (int k = 0; k <= last; ++k) d.push_back(store.dev[m - 2][a][k].v[iD]);
+      if (runOutcome[a][m] != runReached) ++seedRuns.lost[a][sc];
+    }
+  ++seedRuns.runs;
+}
+
 static int takevalue(int v, void* context) {
   StudyRun& s = *static_cast<StudyRun*>(context);
+  if (keepBands) keepband();
   const double values[2] = {simvalue(*s.sim, v), simvalue2(*s.sim, v)};
   if (s.samples && !writesamples(s.samples, shownSchemes, v == 0, studyColumns, values, s.columns)) {
     s.writeFailed = true;
@@ -643,6 +674,100 @@ static void printsummary(const SimSettings& sim) {
         std::fputc('\n', stdout);
       }
   }
+}
+
+// The bands' arrays of the seeds' figure, [a][panel][scheme] (owner: drawbands).
+struct BandArrays {
+  std::vector<double> x, lo, mid, hi;
+};
+
+// fills the band b from the arrays, their points n.
+static void bandfrom(BandArrays& arr, SeedBand& b) {
+  b.x = arr.x.data();
+  b.lo = arr.lo.data();
+  b.mid = arr.mid.data();
+  b.hi = arr.hi.data();
+  b.n = static_cast<int>(arr.x.size());
+}
+
+// adds the median and the 5-95 % band of the values x (sorted here) at abscissa at.
+static void addband(BandArrays& arr, double at, std::vector<double>& x) {
+  std::sort(x.begin(), x.end());
+  const int n = static_cast<int>(x.size());
+  arr.x.push_back(at);
+  arr.lo.push_back(percentile(x.data(), n, 5.0));
+  arr.mid.push_back(percentile(x.data(), n, 50.0));
+  arr.hi.push_back(percentile(x.data(), n, 95.0));
+}
+
+// draws the figure of a study with seeds into f: d(t) over the seeds of a study
+// of seeds alone (at each sample time over the runs that have it, the band
+// ending where fewer than half of them remain), or max |d| and RMS d against
+// the other setting of a grid; 1 on success.
+static int drawbands(FILE* f, PlotFormat fmt, int I, const SimSettings& sim, const StudyAxis& firstAxis) {
+  static SeedBands b;
+  static BandArrays arrays[NAGV][2][plotSchemes];
+  b = SeedBands{};
+  std::vector<double> x;
+  const bool grid = sim.study2 != simStudyFn;
+  b.overTime = !grid;
+  if (!grid) {
+    b.axis = firstAxis;
+    b.axis.fn = sim.fn[0];
+    b.seeds = seedRuns.runs;
+    for (int a = 0; a < NAGV; ++a)
+      for (int sc = 0; sc < plotSchemes; ++sc) {
+        if (!((shownSchemes >> (2 + sc)) & 1u)) continue;
+        BandArrays& arr = arrays[a][0][sc];
+        arr = BandArrays{};
+        const std::vector<double>& d = seedRuns.d[a][sc];
+        const std::vector<int>& start = seedRuns.start[a][sc];
+        const int runs = static_cast<int>(start.size());
+        for (int k = 0;; ++k) {
+          x.clear();
+          for (int r = 0; r < runs; ++r) {
+            const int end = r + 1 < runs ? start[r + 1] : static_cast<int>(d.size());
+            if (start[r] + k < end) x.push_back(d[start[r] + k]);
+          }
+          if (x.empty() || 2 * static_cast<int>(x.size()) < runs) break;  // fewer than half remain
+          addband(arr, k * dt, x);
+        }
+        bandfrom(arr, b.band[a][0][sc]);
+        b.band[a][0][sc].lost = seedRuns.lost[a][sc];
+        b.band[a][0][sc].runs = runs;
+      }
+  } else {
+    const bool seedFirst = sim.study == simStudySeed;
+    const int n2 = sim.valueCount2, n1 = simvaluecount(sim) / n2;
+    const int groups = seedFirst ? n2 : n1, seeds = seedFirst ? n1 : n2;
+    auto at = [&](int g, int k) { return seedFirst ? k * n2 + g : g * n2 + k; };
+    b.axis = seedFirst ? simstudyaxis(sim.study2) : firstAxis;
+    b.seeds = seeds;
+    for (int a = 0; a < NAGV; ++a)
+      for (int sc = 0; sc < plotSchemes; ++sc) {
+        const int m = 2 + sc;
+        if (!((shownSchemes >> m) & 1u)) continue;
+        for (int panel = 0; panel < 2; ++panel) {
+          BandArrays& arr = arrays[a][panel][sc];
+          arr = BandArrays{};
+          int lost = 0;
+          for (int g = 0; g < groups; ++g) {
+            x.clear();
+            for (int k = 0; k < seeds; ++k) {
+              const SimValue& sv = studyValues[at(g, k)];
+              x.push_back(panel ? sv.point.run[a][m].rmsD : sv.point.run[a][m].maxAbsD);
+              if (sv.outcome[a][m] != runReached) ++lost;
+            }
+            const SimValue& first = studyValues[at(g, 0)];
+            addband(arr, seedFirst ? first.second : first.point.fn, x);
+          }
+          bandfrom(arr, b.band[a][panel][sc]);
+          b.band[a][panel][sc].lost = lost;
+          b.band[a][panel][sc].runs = groups * seeds;
+        }
+      }
+  }
+  return plotbands(f, fmt, I, b, shownSchemes);
 }
 
 // The runs the outputs read, beside the CP runs: the schemes shown, the
@@ -1076,6 +1201,7 @@ int main(int argc, char** argv) {
     summaryMetrics = m.find("summary") != std::string::npos;
   }
   const bool seeds = sim.study == simStudySeed || sim.study2 == simStudySeed;
+  keepBands = args.plot && sim.study == simStudySeed && sim.study2 == simStudyFn;
   if (summaryMetrics && !seeds) return usage("--metrics summary sums up the seeds of a study: it needs --study seed=LIST");
   if (args.lookahead && !parsetuning(args.lookahead, sim.lookahead))
     return usage("--lookahead needs a look-ahead distance above 0 [m]");
@@ -1153,7 +1279,9 @@ int main(int argc, char** argv) {
     errno = 0;
     int missing = 0;
     int drawn;
-    if (grid) {
+    if (seeds) {
+      drawn = drawbands(f, plotFormat, I, sim, axis);
+    } else if (grid) {
       // the map: every pair's outcomes beside its summaries
       std::unique_ptr<RunOutcome[]> outcomes(new RunOutcome[static_cast<size_t>(nvalues) * NAGV * NRUN]);
       for (int v = 0; v < nvalues; ++v)

@@ -1469,3 +1469,122 @@ int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, 
   figureText = FigureText{};
   return renderpage(f, fmt, plotWidth, mapheight(fig), meta, drawmap, &fig, nullptr);
 }
+
+// --- seeds: medians and bands ---------------------------------------------------------
+
+namespace {
+
+struct BandFigure {
+  int I;
+  const SeedBands* b;
+  unsigned schemes;
+  char title[1024];
+};
+
+// the band's panel: the range of every drawn band, the band filled light in
+// its scheme's colour and the median over it
+void bandpanel(cairo_t* cr, const PlotRect& r, const BandFigure& f, int a, int panel, const char* xlabel,
+               const char* ylabel) {
+  const SeedBands& b = *f.b;
+  double x0 = 1e300, x1 = -1e300, y0 = 0.0, y1 = -1e300;
+  for (int s = 0; s < plotSchemes; ++s) {
+    const SeedBand& band = b.band[a][panel][s];
+    if (!drawn(f.schemes, 2 + s)) continue;
+    for (int k = 0; k < band.n; ++k) {
+      x0 = std::fmin(x0, band.x[k]);
+      x1 = std::fmax(x1, band.x[k]);
+      y0 = std::fmin(y0, band.lo[k]);
+      y1 = std::fmax(y1, band.hi[k]);
+    }
+  }
+  if (x0 > x1) x0 = 0.0, x1 = 1.0;
+  if (y1 < y0) y1 = 1.0;
+  Panel p;
+  p.r = r;
+  p.x = linearaxis(x0, x1, r.w, 1, !b.overTime);
+  p.y = linearaxis(y0, y1, r.h, 0, true);
+  drawaxes(cr, p, xlabel, ylabel);
+  cairo_save(cr);
+  cliptopanel(cr, r);
+  for (int s = 0; s < plotSchemes; ++s) {
+    const SeedBand& band = b.band[a][panel][s];
+    if (!drawn(f.schemes, 2 + s) || band.n == 0) continue;
+    cairo_set_source_rgba(cr, schemeColour[s][0], schemeColour[s][1], schemeColour[s][2], 0.22);
+    for (int k = 0; k < band.n; ++k) cairo_line_to(cr, px(p, band.x[k]), py(p, band.hi[k]));
+    for (int k = band.n - 1; k >= 0; --k) cairo_line_to(cr, px(p, band.x[k]), py(p, band.lo[k]));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  for (int s = 0; s < plotSchemes; ++s) {
+    const SeedBand& band = b.band[a][panel][s];
+    if (!drawn(f.schemes, 2 + s) || band.n == 0) continue;
+    schemestyle(cr, s);
+    for (int k = 0; k < band.n; ++k) cairo_line_to(cr, px(p, band.x[k]), py(p, band.mid[k]));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void drawbands(cairo_t* cr, const void* context) {
+  const BandFigure& f = *static_cast<const BandFigure*>(context);
+  const SeedBands& b = *f.b;
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  // the legend: each scheme with its runs lost over all the seeds
+  char texts[plotSchemes][96];
+  LegendItem items[plotSchemes];
+  int n = 0;
+  for (int s = 0; s < plotSchemes; ++s) {
+    if (!drawn(f.schemes, 2 + s)) continue;
+    int lost = 0, runs = 0;
+    for (int a = 0; a < NAGV; ++a) {
+      lost += b.band[a][0][s].lost;
+      runs += b.band[a][0][s].runs;
+    }
+    std::snprintf(texts[s], sizeof texts[s], "%s: median, 5\u201395 %% band (%d of %d runs lost)", schemeShort[s],
+                  lost, runs);
+    items[n++] = {markScheme, s, texts[s]};
+  }
+  heading(cr, f.title, items, n);
+  const PlotLayout l = plotlayout();
+  for (int a = 0; a < NAGV; ++a) {
+    if (b.overTime) {
+      const PlotRect wide = {l.left[a].x, l.left[a].y, l.right[a].x + l.right[a].w - l.left[a].x, l.left[a].h};
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      text(cr, wide.x, wide.y - 5.0, mechanismTable[a].caption, 0.0, 0.0, labelFont, true);
+      bandpanel(cr, wide, f, a, 0, "t [s]", "d [m]");
+    } else {
+      rowtitles(cr, l, a, "RMS of d");
+      bandpanel(cr, l.left[a], f, a, 0, b.axis.label, "max |d| [m]");
+      bandpanel(cr, l.right[a], f, a, 1, b.axis.label, "RMS d [m]");
+    }
+  }
+}
+
+}  // namespace
+
+int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes) {
+  BandFigure fig;
+  fig.I = I;
+  fig.b = &b;
+  fig.schemes = schemes;
+  char path[256], pathAscii[256], sc[320], scAscii[320];
+  figureText = FigureText{};
+  pathtitle(I, false, path, sizeof path);
+  pathtitle(I, true, pathAscii, sizeof pathAscii);
+  scenariotitle(false, sc, sizeof sc);
+  scenariotitle(true, scAscii, sizeof scAscii);
+  char meta[1024];
+  if (b.overTime) {
+    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  fn = %g Hz  \u00b7  d(t) over %d seeds%s", path, b.axis.fn,
+                  b.seeds, sc);
+    std::snprintf(meta, sizeof meta, "agvsim: %s, fn=%g Hz, d(t) over %d seeds%s", pathAscii, b.axis.fn, b.seeds,
+                  scAscii);
+  } else {
+    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  %s over %d seeds%s", path, b.axis.symbol, b.seeds, sc);
+    std::snprintf(meta, sizeof meta, "agvsim: %s, %s study over %d seeds%s", pathAscii, b.axis.ascii, b.seeds,
+                  scAscii);
+  }
+  const PlotLayout l = plotlayout();
+  return renderpage(f, fmt, l.width, l.height, meta, drawbands, &fig, nullptr);
+}

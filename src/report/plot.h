@@ -182,6 +182,31 @@ int mapcrossed(const MapGrid& g, int v, int a, int m);
 // colour, with the colour bar, and writes it to f; 1 on success.
 int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric);
 
+// --- seeds: medians and bands -------------------------------------------------
+
+// One scheme's band on one panel: at each x the median and the 5th and 95th
+// percentiles over the seeds.
+struct SeedBand {
+  const double* x;    // [the panel's x unit]
+  const double* lo;   // 5th percentile
+  const double* mid;  // median
+  const double* hi;   // 95th percentile
+  int n;              // points (0: the scheme is not drawn)
+  int lost, runs;     // runs that did not reach the end, of all the seeds'
+};
+
+// The figure of a study with seeds: over time (a study of seeds alone: d(t)
+// of each mechanism, one wide panel a row) or against the other setting of a
+// grid (max |d| on the left, RMS d on the right, as the study figure).
+struct SeedBands {
+  bool overTime;
+  SeedBand band[NAGV][2][plotSchemes];  // [a][panel][scheme]
+  StudyAxis axis;                       // the other setting (against it), or fn's (over time)
+  int seeds;
+};
+// draws the seeds' figure for path I and writes it to f; 1 on success.
+int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes);
+
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;
 // measuring and drawing afterwards set them up again.

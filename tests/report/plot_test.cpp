@@ -537,4 +537,23 @@ TEST(PlotFigure, TheFigureIsJapaneseWhenAskedFor) {
   }
 }
 
+// A study of seeds draws each scheme's median d(t) and its band; a grid of a
+// setting and seeds the medians of max |d| and RMS d against the setting.
+TEST(PlotBands, SeedsDrawMediansAndBands) {
+  const std::string dir = freshdir("plot", "bands");
+  const std::string file = dir + "/bands.png";
+  const std::string common = "--path 3 --params 0,5 --fn 1 --offset 0.05,0 --noise 0.005,0.5 --schemes P,d ";
+  for (const char* study : {"--study seed=0:5:1", "--study delay=0,50 --study seed=0:3:1"}) {
+    ASSERT_EQ(runexport(common + study + " --plot " + file), 0) << study;
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    const PlotLayout l = plotlayout();
+    for (int a = 0; a < NAGV; ++a)
+      for (int s = 0; s < 2; ++s)
+        EXPECT_GT(countcolour(img, l.left[a], schemeColour[s]), 50) << study << ", AGV " << a + 1 << " scheme " << s;
+    cairo_surface_destroy(img);
+    std::remove(file.c_str());
+  }
+}
+
 }  // namespace
