@@ -857,7 +857,8 @@ const paste = (page, text) => page.evaluate((t) => {
     { q: '?path=1&params=1,2,2&fn=1&offset=0.1,2,3', name: 'offset', prompt: 'ψ0[deg]=' },
     { q: '?wheelbase=1.5%1B[2J&path=1&params=1,2,2&fn=1', name: 'wheelbase', prompt: 'Input I= ' },
   ];
-  for (const c of cases) {
+  // four pages at a time: each waits mostly for its program to load
+  const oneLink = async (c) => {
     const page = await openPage(c.q);
     await waitsAt(page, c.prompt, `${c.q}: the dialogue waits at its prompt`);
     const screen = await screenOf(page);
@@ -867,7 +868,8 @@ const paste = (page, text) => page.evaluate((t) => {
           screen.lines.includes(banner.trimEnd()) && screen.lines[screen.lines.length - 1].trimEnd() === written.split('\n').pop().trimEnd(),
           `link ${c.q}: refused in one line, no control's effect, the dialogue at its prompt`, JSON.stringify(said));
     await page.close();
-  }
+  };
+  for (let k = 0; k < cases.length; k += 4) await Promise.all(cases.slice(k, k + 4).map(oneLink));
   // junk after a known value is dropped, and the fragment stays
   const page = await openPage('?lang=en%3Cscript%3E&path=1&params=1,2,2&fn=1&agv=2x&scheme=d%3C#law=k');
   await idle(page, 'junk');
