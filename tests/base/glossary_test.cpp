@@ -102,6 +102,10 @@ const struct {
     {"continue the motion", {"運動継続"}},
     {"start of the motion", {"運動初期"}},
     {"vehicle", {"車両"}},
+    {"number of waves n, number of turns n", {"波数", "巻数"}},
+    {"old path", {"旧経路"}},
+    {"end pose", {"終点位置姿勢"}},
+    {"any key", {"任意キー"}},
 };
 
 TEST(Glossary, EveryTermTheProgramUsesIsTheGlossarysTermForItsConcept) {
