@@ -204,11 +204,13 @@ static const char usageTailJa[] =
     "  --metrics M     extended: 列を増やす．limit_time（操舵角が限界にあった時間\n"
     "                  [s]，2DW1C は空），settle_time（それ以後 |d| が 5 cm 未満に\n"
     "                  とどまる時刻 [s]，そうならないか経路を見失った走行は空）と\n"
-    "                  outcome．summary（seed の研究，extended,summary も可）：\n"
-    "                  種ごとの行の代わりに値と走行ごとに max_abs_d と rms_d の\n"
-    "                  平均，標準偏差，5・50・95 パーセンタイルと各 outcome の数\n"
-    "  --map METRIC    2 設定の格子の --plot を METRIC の地図に：rms_d（既定），\n"
-    "                  max_abs_d，end_dist，settle_time，end_time\n"
+    "                  outcome．summary（seed の調査で．extended,summary も可）:\n"
+    "                  種ごとの行の代わりに値と走行ごとに1行，max_abs_d と rms_d\n"
+    "                  （と settle_time）の平均，標準偏差，5，50，95 パーセンタイル\n"
+    "                  と各 outcome の数\n"
+    "  --map METRIC    2つの設定の格子の --plot を METRIC の地図にする: rms_d（既\n"
+    "                  定），max_abs_d，end_dist，settle_time または end_time．終点\n"
+    "                  に届かない走行には×印，値のないところは灰色\n"
     "  --lookahead Ld  pure pursuit の前方注視距離 [m]（全 fn で，sqrt2 V2/wn の代\n"
     "                  わりに）\n"
     "  --stanley-gain k  Stanley のゲイン [1/s]（全 fn で，wn = 2 pi fn の代わりに）\n"
@@ -1289,7 +1291,7 @@ int main(int argc, char** argv) {
           for (int m = 0; m < NRUN; ++m) outcomes[(v * NAGV + a) * NRUN + m] = studyValues[v].outcome[a][m];
       const MapGrid g = {studyPoints.get(), sim.values2, outcomes.get(), nvalues / sim.valueCount2, sim.valueCount2,
                          axis, simstudyaxis(sim.study2)};
-      drawn = plotmap(f, plotFormat, I, g, shownSchemes, mapMetric);
+      drawn = plotmap(f, plotFormat, I, g, shownSchemes, mapMetric, figureLanguage, &missing);
     } else {
       drawn = (nvalues == 1)
                   ? plotruns(f, plotFormat, I, fnValues[0], shownSchemes, figureLanguage, &missing)

@@ -1147,15 +1147,16 @@ namespace {
 
 struct MetricRow {
   MapMetric metric;
-  const char* name;   // the table's column
-  const char* label;  // the colour bar's, with the unit
+  const char* name;     // the table's column
+  const char* label;    // the colour bar's, with the unit
+  const char* labelJa;  // the same in a Japanese map
 };
 const MetricRow metricRows[mapMetricCount] = {
-    {mapRmsD, "rms_d", "RMS d [m]"},
-    {mapMaxAbsD, "max_abs_d", "max |d| [m]"},
-    {mapEndDist, "end_dist", "end distance [m]"},
-    {mapSettleTime, "settle_time", "settle time [s]"},
-    {mapEndTime, "end_time", "end time [s]"},
+    {mapRmsD, "rms_d", "RMS d [m]", "d の RMS [m]"},
+    {mapMaxAbsD, "max_abs_d", "max |d| [m]", "max |d| [m]"},
+    {mapEndDist, "end_dist", "end distance [m]", "終点までの距離 [m]"},
+    {mapSettleTime, "settle_time", "settle time [s]", "整定時間 [s]"},
+    {mapEndTime, "end_time", "end time [s]", "終了時刻 [s]"},
 };
 
 // The blue-green-yellow colour map, at ten even steps from its low end to its
@@ -1291,7 +1292,7 @@ void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, int a, int m, 
   }
   cairo_restore(cr);
   // the y label once a row, at its first panel
-  drawaxes(cr, p, g.first.label, first ? g.second.label : "", false);
+  drawaxes(cr, p, axislabel(g.first), first ? axislabel(g.second) : "", false);
 }
 
 // the colour bar at the right of the rows, its ticks and the metric's label
@@ -1341,13 +1342,13 @@ void colourbar(cairo_t* cr, const MapFigure& f, double top, double bottom) {
   text(cr, x + 0.5 * w, top - 3.0, buf, 0.5, 0.0, tickFont);
   std::snprintf(buf, sizeof buf, "%.3g", s.lo);
   text(cr, x + 0.5 * w, bottom + 3.0 + tickFont * 0.72, buf, 0.5, 0.0, tickFont);
-  const char* label = metricRows[f.metric].label;
+  const char* label = figureText.lang == langJa ? metricRows[f.metric].labelJa : metricRows[f.metric].label;
   setfont(cr, labelFont, false);
   const double lw = textwidth(cr, label);
   cairo_move_to(cr, x + w + tickLength + 4.0 + widest + 4.0 + labelFont * 0.72, 0.5 * (top + bottom) + 0.5 * lw);
   cairo_save(cr);
   cairo_rotate(cr, -0.5 * PI);
-  cairo_show_text(cr, label);
+  showtext(cr, label);
   cairo_restore(cr);
 }
 
@@ -1357,9 +1358,14 @@ void drawmap(cairo_t* cr, const void* context) {
   cairo_paint(cr);
   LegendItem items[2];
   int n = 0;
+  const bool ja = figureText.lang == langJa;
   if (f.scale.empties)
-    items[n++] = {markEmpty, 0, f.metric == mapSettleTime ? "no settle time" : "no value"};
-  if (f.scale.crosses) items[n++] = {markLost, 0, "did not reach the end (lost, overflow, too sharp, not a number, error)"};
+    items[n++] = {markEmpty, 0,
+                  f.metric == mapSettleTime ? (ja ? "整定しない" : "no settle time") : (ja ? "値なし" : "no value")};
+  if (f.scale.crosses)
+    items[n++] = {markLost, 0,
+                  ja ? "終点に届かない（lost，overflow，too sharp，not a number，error）"
+                     : "did not reach the end (lost, overflow, too sharp, not a number, error)"};
   heading(cr, f.title, items, n);
   double top = 0.0, bottom = 0.0;
   for (int a = 0; a < NAGV; ++a) {
@@ -1440,7 +1446,9 @@ void mapcolour(const MapScale& s, double x, double rgb[3]) {
   for (int c = 0; c < 3; ++c) rgb[c] = mapStops[k][c] + u * (mapStops[k + 1][c] - mapStops[k][c]);
 }
 
-int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric) {
+int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric, Language lang,
+            int* missing) {
+  figureText = FigureText{lang, 0};  // the titles below are in the figure's language
   MapFigure fig;
   fig.I = I;
   fig.g = &g;
@@ -1449,7 +1457,10 @@ int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, 
   fig.scale = mapscale(g, schemes, metric);
   fig.cols = 0;
   for (int m = 2; m < NSHOWN; ++m) fig.cols += drawn(schemes, m) ? 1 : 0;
-  if (fig.cols == 0) return 0;
+  if (fig.cols == 0) {
+    figureText = FigureText{};
+    return 0;
+  }
   fig.panelW = (plotWidth - mapLeft - mapBar - (fig.cols - 1) * mapGap) / fig.cols;
   fig.panelH = std::fmin(mapPanelMax, fig.panelW);
   char path[256], pathAscii[256], sc[320], scAscii[320], fnText[64] = "", fnAscii[64] = "";
@@ -1461,13 +1472,16 @@ int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, 
     std::snprintf(fnText, sizeof fnText, "  \u00b7  fn = %g Hz", g.first.fn);
     std::snprintf(fnAscii, sizeof fnAscii, ", fn=%g Hz", g.first.fn);
   }
-  std::snprintf(fig.title, sizeof fig.title, "%s%s  \u00b7  %s over %s \u00d7 %s, %d \u00d7 %d values%s", path, fnText,
-                metricRows[metric].name, g.first.symbol, g.second.symbol, g.n1, g.n2, sc);
+  if (lang == langJa)
+    std::snprintf(fig.title, sizeof fig.title, "%s%s  \u00b7  %s \u00d7 %s に対する %s，%d \u00d7 %d 通り%s", path,
+                  fnText, g.first.symbol, g.second.symbol, metricRows[metric].name, g.n1, g.n2, sc);
+  else
+    std::snprintf(fig.title, sizeof fig.title, "%s%s  \u00b7  %s over %s \u00d7 %s, %d \u00d7 %d values%s", path,
+                  fnText, metricRows[metric].name, g.first.symbol, g.second.symbol, g.n1, g.n2, sc);
   char meta[1024];
   std::snprintf(meta, sizeof meta, "agvsim: %s%s, map of %s over %s x %s (%d x %d values)%s", pathAscii, fnAscii,
                 metricRows[metric].name, g.first.ascii, g.second.ascii, g.n1, g.n2, scAscii);
-  figureText = FigureText{};
-  return renderpage(f, fmt, plotWidth, mapheight(fig), meta, drawmap, &fig, nullptr);
+  return renderpage(f, fmt, plotWidth, mapheight(fig), meta, drawmap, &fig, missing);
 }
 
 // --- seeds: medians and bands ---------------------------------------------------------

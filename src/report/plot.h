@@ -179,8 +179,10 @@ void mapcolour(const MapScale& s, double x, double rgb[3]);
 int mapcrossed(const MapGrid& g, int v, int a, int m);
 // draws the grid's map for path I: one panel per mechanism (rows) and scheme
 // drawn (columns), x the first setting, y the second, each cell the metric's
-// colour, with the colour bar, and writes it to f; 1 on success.
-int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric);
+// colour, with the colour bar, and writes it to f; 1 on success. lang and
+// missing as for the other figures.
+int plotmap(FILE* f, PlotFormat fmt, int I, const MapGrid& g, unsigned schemes, MapMetric metric,
+            Language lang = langEn, int* missing = nullptr);
 
 // --- seeds: medians and bands -------------------------------------------------
 

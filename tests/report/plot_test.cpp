@@ -464,8 +464,8 @@ int drawinprocess(PlotFormat fmt, Language lang, const StudyAxis* axis, int& mis
   return ok;
 }
 
-// Every text of a Japanese figure, of either kind and over every setting a
-// study varies, finds its glyphs (no glyph index 0, the face's missing glyph),
+// Every text of a Japanese figure, of every kind (runs, study over every
+// setting, a grid's map of every metric), finds its glyphs (no glyph index 0, the face's missing glyph),
 // as every text of an English one does.
 TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
   for (Language lang : {langJa, langEn}) {
@@ -477,6 +477,21 @@ TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
       axis.fn = st == simStudyFn ? 0.0 : 1.0;
       ASSERT_EQ(drawinprocess(plotSvg, lang, &axis, missing), 1);
       EXPECT_EQ(missing, 0) << "study of " << axis.ascii << ", language " << lang;
+    }
+    // a map with every legend entry (a cell without a settle time, a crossed
+    // cell) and every metric's colour bar
+    const double rms[6] = {0.02, 0.04, 0.06, 0.08, 0.1, 0.5};
+    SyntheticGrid grid(rms);
+    grid.outcomes[(5 * NAGV + 1) * NRUN + modeKnown] = runLost;
+    for (int m = 0; m < mapMetricCount; ++m) {
+      char* buf = nullptr;
+      size_t size = 0;
+      FILE* f = open_memstream(&buf, &size);
+      missing = -1;
+      EXPECT_EQ(plotmap(f, plotSvg, 3, grid.g, plotOwnSchemes, static_cast<MapMetric>(m), lang, &missing), 1);
+      std::fclose(f);
+      std::free(buf);
+      EXPECT_EQ(missing, 0) << "map of " << mapmetricname(static_cast<MapMetric>(m)) << ", language " << lang;
     }
   }
 }
