@@ -22,6 +22,13 @@ from . import _compute, SCHEMES, _MECHANISMS, _MODE_NAMES, _outside_law
 #: the metrics of a run a map or a summary reads (the table's columns)
 METRICS = ("rms_d", "max_abs_d", "end_dist", "settle_time", "end_time")
 
+#: how a figure names each setting, with its unit
+LABELS = {"fn": "fn [Hz]", "delay": "delay [ms]", "noise-d": "noise σd [m]", "noise-psi": "noise σψ [deg]",
+          "lookahead": "look-ahead Ld [m]", "stanley-gain": "Stanley gain k [1/s]", "offset-d": "offset d0 [m]",
+          "offset-psi": "offset ψ0 [deg]", "steer-max": "steering limit [deg]",
+          "steer-rate-max": "steering rate limit [deg/s]", "wheelbase": "wheel base Lw [m]",
+          "speed": "speed V1 [m/s]", "seed": "seed"}
+
 #: the percentiles a summary gives [%]
 PERCENTILES = (5, 50, 95)
 
@@ -118,7 +125,7 @@ class Grid:
         cmap = plt.get_cmap("viridis").copy()
         cmap.set_bad("0.78")
         if fig is None:
-            fig = plt.figure(figsize=(3.4 * len(modes) + 1.2, 3.0 * len(agvs)))
+            fig = plt.figure(figsize=(3.4 * len(modes) + 1.2, 3.0 * len(agvs)), constrained_layout=True)
         axes = fig.subplots(len(agvs), len(modes), squeeze=False)
         x, y = numpy.asarray(self.axes[0], float), numpy.asarray(self.axes[1], float)
         mesh = None
@@ -133,9 +140,9 @@ class Grid:
                 ii, jj = numpy.nonzero(crossed)
                 ax.plot(x[ii], y[jj], "x", color="black", ms=3, mew=0.8)
                 ax.set_title("%s, %s" % (_MECHANISMS[a], _MODE_NAMES[m]), fontsize="small")
-                ax.set_xlabel(self.settings[0])
+                ax.set_xlabel(LABELS.get(self.settings[0], self.settings[0]))
                 if c == 0:
-                    ax.set_ylabel(self.settings[1])
+                    ax.set_ylabel(LABELS.get(self.settings[1], self.settings[1]))
         if mesh is not None:
             fig.colorbar(mesh, ax=axes, label=metric + (" [s]" if metric.endswith("time") else " [m]"))
         fig.suptitle("%s over %s x %s (grey: no value, x: did not reach the end)" % (metric, *self.settings),
