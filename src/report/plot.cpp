@@ -1338,10 +1338,11 @@ void colourbar(cairo_t* cr, const MapFigure& f, double top, double bottom) {
     }
   }
   // the ends: the metric's range over the cells
+  // (from the bar's left edge: clear of the panels on its left)
   std::snprintf(buf, sizeof buf, "%.3g", s.hi);
-  text(cr, x + 0.5 * w, top - 3.0, buf, 0.5, 0.0, tickFont);
+  text(cr, x, top - 3.0, buf, 0.0, 0.0, tickFont);
   std::snprintf(buf, sizeof buf, "%.3g", s.lo);
-  text(cr, x + 0.5 * w, bottom + 3.0 + tickFont * 0.72, buf, 0.5, 0.0, tickFont);
+  text(cr, x, bottom + 3.0 + tickFont * 0.72, buf, 0.0, 0.0, tickFont);
   const char* label = figureText.lang == langJa ? metricRows[f.metric].labelJa : metricRows[f.metric].label;
   setfont(cr, labelFont, false);
   const double lw = textwidth(cr, label);
