@@ -2,8 +2,10 @@
 # Speed and size of the web page beside the desktop program: the first prompt
 # after the page's load, the batch of the cosine defaults (the page against
 # the desktop program on one thread, each the median of RUNS runs, the page's
-# on a fresh page each), a full-trail frame on the canvas, and the size of the
-# whole site. Builds what is missing first.
+# on a fresh page each), a full-trail frame on the canvas, the size of the
+# whole site and of the law's editor, and the own law's runs (a trivial law and
+# the pure-pursuit starter, Run to drawn, against the batch; the trivial law's
+# calls a second). Builds what is missing first.
 # Usage: bench/web-bench.sh [RUNS]   (RUNS: 5 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,10 +32,11 @@ print("%.1f" % statistics.median(times))
 PY
 )
 site_bytes=$(find build-web/site -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+editor_bytes=$(stat -c %s build-web/site/editor.js)
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 (cd build-web/site && exec python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
 spid=$!
 trap 'kill $spid 2>/dev/null || true' EXIT
 sleep 0.5
-node bench/web_bench.mjs "$port" "$native_ms" "$site_bytes" "$runs"
+node bench/web_bench.mjs "$port" "$native_ms" "$site_bytes" "$runs" "$editor_bytes"

@@ -1,8 +1,8 @@
-// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES [RUNS].
+// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES [RUNS] [EDITOR_BYTES].
 // NATIVE_MS: the desktop program's batch on one thread (the median of its runs).
 import { chromium } from 'playwright-core';
 
-const [port, nativeMs, siteBytes, runsArg] = process.argv.slice(2);
+const [port, nativeMs, siteBytes, runsArg, editorBytes = '0'] = process.argv.slice(2);
 const runs = Math.max(1, +(runsArg || 5));
 const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--no-first-run'];
@@ -75,4 +75,28 @@ const frameMs = await page.evaluate(() => {
 });
 line('a full-trail frame, recorded and drawn [ms]', frameMs.toFixed(2), '16', frameMs <= 16);
 line('the whole site, uncompressed [bytes]', siteBytes, '2097152', +siteBytes <= 2097152);
+line('  of which the law editor, editor.js [bytes]', editorBytes, '409600', +editorBytes <= 409600);
+
+// The own law on the same page: from Run to its three runs drawn, the median
+// of RUNS runs of each law (the worker warm after the first), against the
+// page's batch above; and the trivial law's calls a second in the worker.
+await page.evaluate(() => document.getElementById('lawToggle').click());
+async function ownRuns(source) {
+  await page.evaluate((s) => window.agvsim.law.setText(s), source);
+  const times = [], rates = [];
+  for (let i = 0; i < runs + 1; i++) {
+    const before = await page.evaluate(() => window.agvsim.law.state.runs);
+    await page.evaluate(() => window.agvsim.law.run());
+    await page.waitForFunction((b) => window.agvsim.law.state.runs > b, before, { timeout: 120000 });
+    const s = await page.evaluate(() => window.agvsim.law.state);
+    if (i > 0 || runs === 1) { times.push(s.lastRunMs); rates.push(s.lastCalls / (s.lastMs / 1000)); }
+  }
+  return { ms: median(times), rate: median(rates) };
+}
+const trivial = await ownRuns('function law(obs) { return 0; }');
+const pursuit = await ownRuns(await page.evaluate(() => { const m = document.getElementById('lawStarter'); m.value = 'pursuit'; m.dispatchEvent(new Event('change')); return window.agvsim.law.text(); }));
+line('own runs of a trivial law, Run to drawn [ms]', trivial.ms.toFixed(1), `1.5 x ${webMs.toFixed(1)}`, trivial.ms <= 1.5 * webMs);
+line('own runs of the pure-pursuit starter [ms]', pursuit.ms.toFixed(1), `3 x ${webMs.toFixed(1)}`, pursuit.ms <= 3 * webMs);
+line('a trivial law, calls a second in the worker', trivial.rate.toExponential(2), '1e6', trivial.rate >= 1e6);
+line('  the pursuit starter, calls a second', pursuit.rate.toExponential(2), '', true);
 await browser.close();

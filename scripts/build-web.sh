@@ -13,8 +13,8 @@ site=$out/site
 obj=$out/obj
 mkdir -p "$obj" "$site/xterm"
 
-if [ ! -f node_modules/@xterm/xterm/lib/xterm.js ]; then
-  echo "build-web.sh: node_modules/@xterm/xterm is missing; run npm ci first" >&2
+if [ ! -f node_modules/@xterm/xterm/lib/xterm.js ] || [ ! -d node_modules/@codemirror/view ]; then
+  echo "build-web.sh: node_modules is missing the terminal or the editor; run npm ci first" >&2
   exit 1
 fi
 
@@ -61,16 +61,18 @@ for s in "${kept[@]}"; do echo "$s $(level "$s")"; done | xargs -P "${AGVSIM_WEB
 # computes into its own RunData and prints nothing (the commit that follows
 # it prints its messages, so runs can go on worker threads), and the page
 # suspends only at a console line or a read. So it stays as compiled.
+# The same program and wasm also run in the own law's worker (web/lawworker.js),
+# which never runs main and calls the law import synchronously.
 em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   --js-library web/library.js \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["agv_read_line","agv_read_key","agv_yield"]' \
   -sASYNCIFY_REMOVE='["calrun*","rkg*","calderiv*"]' \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
-  -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString"]' \
-  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview"]' \
-  -sENVIRONMENT=web -sFILESYSTEM=0 \
-  -sINCOMING_MODULE_JS_API='["arguments","print","printErr","instantiateWasm","onRuntimeInitialized"]'
+  -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString","HEAPF64","HEAPU8"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview","_webownsettings","_webownsettingsbytes","_webownprepare","_webownrun","_webownrecordbytes","_webownrecord","_webownpoint","_webowncurvature","_webownarclength","_webownuat","_webownfail","_webowncommit","_webownoutcome","_webownmessage"]' \
+  -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
+  -sINCOMING_MODULE_JS_API='["arguments","print","printErr","instantiateWasm","onRuntimeInitialized","noInitialRun"]'
 # (no file system: the page's program opens no file; its console is the
 # page's terminal through its own streams, and standard error the page's printErr)
 
@@ -79,6 +81,12 @@ bare_css() {
   /usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))'
 }
 cp web/index.html "$site/"
+# the law panel and its worker as they are (their starter laws are strings of many lines)
+cp web/lawpanel.js web/lawworker.js "$site/"
+# The law's editor: the code editor's packages bundled into one script
+# (node_modules only, nothing fetched when the page loads).
+node_modules/.bin/esbuild web/editor.mjs --bundle --minify --format=iife --legal-comments=none \
+  --log-level=warning --outfile="$site/editor.js"
 # the page's script and style as served: without their comments and
 # indentation (page.js holds no string that spans lines, and a comment after
 # code is cut only where the code before it closes its strings)

@@ -1,7 +1,9 @@
 // The page's side of the program's waiting, drawing and download routines
 // (their C declarations are in src/web/webshell.cpp). The two reads and the
 // yield suspend the program until the page calls back; they are named in the
-// build's list of such imports. Everything else is plain and returns at once.
+// build's list of such imports. Everything else is plain and returns at once:
+// the student's law too, which the law's worker (web/lawworker.js) calls
+// synchronously, so that a run's integration never suspends.
 mergeInto(LibraryManager.library, {
   agv_read_line: function (buf, size) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -38,5 +40,8 @@ mergeInto(LibraryManager.library, {
   },
   agv_ended: function () {
     Module.agvPage.ended();
+  },
+  agv_law: function (fields, phi, why, whyMax) {
+    return Module.agvLaw(fields >> 3, phi >> 3, why, whyMax);
   },
 });

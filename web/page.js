@@ -51,6 +51,7 @@
     'D': { ja: '方式D（経路未知・曲率推定）', en: 'scheme D (path unknown, curvature estimated)' },
     'u': { ja: '古典的追従法：ピュアパシュート', en: 'the classic tracker pure pursuit' },
     'n': { ja: '古典的追従法：スタンレー', en: 'the classic tracker Stanley' },
+    'm': { ja: '自分の制御則（「実行」のあと）', en: 'your own law (after its Run)' },
     'v': { ja: 'この機構の5方式を比較，または戻る', en: 'compare all five schemes of the mechanism, or back' },
     'g': { ja: '制御則が目指す点（R，G，F）を表示', en: 'mark what the law steers by: R, pursuit\'s G, Stanley\'s F' },
     's': { ja: 'アニメーションを進める', en: 'advance the animation' },
@@ -426,12 +427,19 @@
   // for the terminal. Each returns a promise of its end (at once when dropped).
   let frameAsked = false;
   let lastFrame = new Float64Array(0);  // a copy of the frame drawn last, for tests
+  let painting = false;  // the program gave the page a turn to paint and goes on after it
+  const afterPaint = [];  // calls that came meanwhile
   function call(name, args) {
+    // a key pressed while the page paints a line of the program's (the one that
+    // ends a pass, say) is the program's once it goes on, not lost
+    if (painting && !sessionEnded) return new Promise((resolve) => afterPaint.push(() => resolve(call(name, args))));
     if (busy || sessionEnded || !Module.calledRun) return Promise.resolve(false);
     const types = args.map(() => 'number');
     const r = Module.ccall(name, null, types, args, { async: true });
     return Promise.resolve(r).then(() => {
-      if (!busy && !sessionEnded) canvas.focus();
+      // the canvas takes the keys again, unless the user writes a law meanwhile
+      const writing = document.activeElement && document.activeElement.closest('#lawPanel');
+      if (!busy && !sessionEnded && !writing) canvas.focus();
       return true;
     });
   }
@@ -682,7 +690,15 @@
     paintTurn(done) {
       const was = busy;
       busy = true;
-      const resume = () => requestAnimationFrame(() => setTimeout(() => { busy = was; done(); }, 0));
+      painting = true;
+      const resume = () => requestAnimationFrame(() => setTimeout(() => {
+        busy = was;
+        painting = false;
+        done();
+        // the calls that came while the page painted, now that the program
+        // has run on to its next wait (or its end)
+        for (const later of afterPaint.splice(0)) later();
+      }, 0));
       // The terminal takes in what it was given in a task of its own. The
       // first turn after an answer waits until it has, so that the report of
       // what was asked and the "computing" line are on screen before the
@@ -747,7 +763,7 @@
   });
 
   // The keys to tap: each button is its key pressed on the canvas.
-  const keyRows = [['1', '2', '3'], ['P', 'd', 'D'], ['u', 'n', 'v'], ['g'], ['s', ' ', '0', '+', '-'],
+  const keyRows = [['1', '2', '3'], ['P', 'd', 'D'], ['u', 'n', 'm', 'v'], ['g'], ['s', ' ', '0', '+', '-'],
                    ['a', 'w', 'W'], ['x', 'X', 'y', 'Y'], ['c', 'f', 'o'], ['h', '?'], ['\x13'], ['\x1b']];
   const keysBox = document.getElementById('keys');
   const keyName = (k) => (k === ' ' ? label('space') : k === '-' ? '−' : k === '\x13' ? label('save') + ' (Ctrl+S)'
@@ -860,6 +876,11 @@
     const note = document.getElementById('linkNote');
     const address = runAddress();
     if (address === null) { note.textContent = label('noRun'); return; }
+    // the law of the panel in the fragment, which no server sees
+    (lawPanel ? lawPanel.fragment() : Promise.resolve('')).then((law) => shareLink(law ? address.replace(/#.*$/, '') + law : address));
+  });
+  function shareLink(address) {
+    const note = document.getElementById('linkNote');
     history.replaceState(null, '', address);
     const url = location.href;
     // shown at once to copy by hand; said to be copied once the clipboard took it
@@ -867,7 +888,7 @@
     layout();  // the canvas makes room for the address under it
     if (navigator.clipboard && window.isSecureContext)
       navigator.clipboard.writeText(url).then(() => { note.textContent = label('copied') + url; }, () => {});
-  });
+  }
 
   // The layout: on a wide screen the canvas takes the height left under the
   // header and beside its keys, the terminal the width left; on a narrow one
@@ -880,7 +901,9 @@
       for (let i = 0; i < 3; i++) {
         side.style.width = size + 'px';
         canvas.style.setProperty('--canvas-size', size + 'px');
-        const rest = keysBox.offsetHeight + document.getElementById('buttons').offsetHeight + 12;
+        const law = document.getElementById('lawPanel');
+        const rest = keysBox.offsetHeight + document.getElementById('buttons').offsetHeight + 12 +
+                     (law && !law.hidden ? law.offsetHeight + 6 : 0);
         const tall = lab.clientHeight - 8 - rest;
         const wide = window.innerWidth - 16 - 8 - 600;  // room for a terminal of some 75 columns
         // no larger than its 800 x 800 pixels: beyond them it would only blur
@@ -985,7 +1008,19 @@
   // a host that serves .wasm under another type: compiled from its bytes instead
   const compile = (imports) => code.then((r) => WebAssembly.instantiateStreaming(r, imports))
     .catch(() => fetch('agvsim.wasm').then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports)));
-  window.Module = {
+  // The program's wasm is compiled once: the page's instance and the law's
+  // worker's (web/lawworker.js) are both made from it.
+  let compiledModule;
+  const compiled = new Promise((resolve) => { compiledModule = resolve; });
+  // The law panel (web/lawpanel.js): what it needs of the page.
+  window.Module = {};
+  const lawPanel = window.AgvLawPanel ? window.AgvLawPanel.attach({
+    lang, compiled, module: window.Module, buttons: document.getElementById('buttons'), layout, call, whenIdle,
+    idle: () => !busy && !typing && mainEnded, hasRun: () => mainEnded && !sessionEnded && Module.calledRun,
+    write: (text) => page.write(encoder.encode(text)),
+  }) : null;
+  window.agvsim.law = lawPanel;
+  Object.assign(window.Module, {
     arguments: programArguments,
     agvPage: page,
     print: (s) => console.log(s),
@@ -996,11 +1031,12 @@
       console.error(s);
     },
     instantiateWasm(imports, receive) {
-      compile(imports).then((r) => receive(r.instance, r.module), (e) => { loadingBox.firstChild.textContent = String(e); });
+      compile(imports).then((r) => { compiledModule(r.module); receive(r.instance, r.module); },
+                            (e) => { loadingBox.firstChild.textContent = String(e); });
       return {};
     },
     onRuntimeInitialized: checkQuery,
-  };
+  });
   const program = document.createElement('script');
   program.src = 'agvsim.js';
   document.body.appendChild(program);

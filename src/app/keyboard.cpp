@@ -68,7 +68,7 @@ void fitShownRuns() {
   for (int k = 0; k <= store.count[a][shownMode]; k++) include(disp.fb[a][k]);
   // compare shows every feedback run
   if (view.compare)
-    for (int m = modeKnown; m < NSHOWN; m++)
+    for (int m = modeKnown; m < comparedend(); m++)
       for (int k = 0; k <= store.count[a][m]; k++) include(store.traj[m][a][k]);
   fitView(xmin - figureReach, xmax + figureReach, ymin - figureReach, ymax + figureReach);
 }

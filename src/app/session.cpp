@@ -11,7 +11,7 @@
 namespace {
 
 // (x, y) of the runs of one mechanism that scale its graphs, the input of computeExtents.
-double extentPoints[NSHOWN * MAX][2];
+double extentPoints[NRUN * MAX][2];
 
 // appends the samples of run m of mechanism a to extentPoints from index n; returns the new count.
 int addextentpoints(int a, int m, int n) {
@@ -36,7 +36,7 @@ void setextents() {
     // CP run 0 of the program's own schemes; a shown tracker, or in compare
     // every feedback run, may reach farther.
     int n = addextentpoints(a, modeCPV1, 0);
-    for (int m = modeKnown; m < NSHOWN; m++)
+    for (int m = modeKnown; m < comparedend(); m++)
       if (view.compare || (m == shownMode && isclassicrun(runmodeof(m)))) n = addextentpoints(a, m, n);
     computeExtents(n - 1, extentPoints, view.extents[a]);
   }

@@ -1,9 +1,14 @@
 // The shown run (shown.h).
 #include "sim/shown.h"
 
+#include "base/model.h"  // NSHOWN, NRUN
+
 int AGV = 1;
 char scheme = 'P';
 int shownMode = 2;
+bool ownRunsShown = false;
+
+int comparedend() { return ownRunsShown ? NRUN : NSHOWN; }
 
 int schememode(char letter) {
   switch (letter) {

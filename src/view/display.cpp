@@ -149,7 +149,7 @@ void drawCompareFrame() {
     curve[2 * k - 1] = sceneOf(positionOf(disp.ref[a][k]));
   }
   drawThickLines(curve, nRef, cpCurveWidth, red);
-  for (int s = 0; s < compareSchemes; s++) {
+  for (int s = 0; s < comparedschemes(); s++) {
     const int m = modeKnown + s, n = store.count[a][m];
     int segs = 0;
     for (int k = 1; k <= n; k++) {

@@ -224,7 +224,7 @@ void drawCompareDeviation(int AGV) {
   const double eScale = scalesOf(i).eScale;
   // The common time axis: the longest of the five runs.
   int longest = modeKnown;
-  for (int m = modeKnown; m < NSHOWN; m++)
+  for (int m = modeKnown; m < modeKnown + comparedschemes(); m++)
     if (store.count[i][m] > store.count[i][longest]) longest = m;
   const int nMax = store.count[i][longest];
   const double hScale = graphWidth / (nMax > 0 ? nMax : 1);
@@ -232,7 +232,7 @@ void drawCompareDeviation(int AGV) {
   drawRect({Od.x - 0.05, -1.0}, 2.0, Od.y + graphHalfHeight + 1.0 + 0.025, 0.0, white);
   graphTexts(Od, dTitle, "d[m]", "10*error", false);
   drawGraphAxes(axisDeviation, Od, dTitle, store.endTime[i][longest], maxAbs);
-  for (int s = 0; s < compareSchemes; s++) {
+  for (int s = 0; s < comparedschemes(); s++) {
     const int m = modeKnown + s, n = store.count[i][m];
     for (int k = 0; k <= n; k++) seriesBuffer[k] = store.dev[m - 2][i][k].v[iD];
     plotBuffer(Od, hScale, eScale, compareWidth, n, s == dashedScheme ? dashSegments : 0, schemeColours[s]);

@@ -49,11 +49,23 @@ constexpr double headingPitch = 30.0 / 400.0, rowPitch = 16.0 / 400.0;  // basel
 
 char mechanismRow[96];
 
+// the rows of the trackers and of compare as the web page's key help gives them
+constexpr int trackersRow = 3, compareRow = 4;
+constexpr KeyRow pageTrackersRow = {"u n m", "the classic trackers: pure pursuit, Stanley; m your law", false};
+constexpr KeyRow pageCompareRow = {"v", "compare the schemes (and your law) of the mechanism, or back", false};
+
 }  // namespace
+
+bool keyHelpOwnLaw = false;
 
 void keyHelpRow(int r, const char*& keys, const char*& text) {
   keys = rows[r].keys;
   text = rows[r].text;
+  if (keyHelpOwnLaw && (r == trackersRow || r == compareRow)) {
+    const KeyRow& row = r == trackersRow ? pageTrackersRow : pageCompareRow;
+    keys = row.keys;
+    text = row.text;
+  }
   if (r == 1) {
     std::snprintf(mechanismRow, sizeof mechanismRow, "show the %s, the %s, the %s", mechanismTable[0].name,
                   mechanismTable[1].name, mechanismTable[2].name);

@@ -49,7 +49,7 @@ void drawLawMarks() {
   if (view.compare) return;
   const int a = AGV - 1, m = shownMode;
   LawMarks mk;
-  if (m - 2 >= compareSchemes || !lawmarksat(a, m, view.runStep, mk)) return;  // a scheme the window has a colour for
+  if (m - 2 >= comparedschemes() || !lawmarksat(a, m, view.runStep, mk)) return;  // a scheme the window has a colour for
   const Colour& c = schemeColours[m - 2];
   if (mk.goal) {
     // the look-ahead circle about the vehicle, as segments of a thin line

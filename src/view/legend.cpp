@@ -26,7 +26,7 @@ void drawLegend() {
     case modeEstimated: drawText(legendX, 0.85f, h18, "(2-3) Path Unknown, FBC with Path Estimation"); break;
     case modePursuit: drawText(legendX, 0.85f, h18, "(2-4) Pure Pursuit"); break;
     case modeStanley: drawText(legendX, 0.85f, h18, "(2-4) Stanley"); break;
-    case modeOwn: drawText(legendX, 0.85f, h18, "(2-5) Own Law"); break;  // never shown by the window's keys
+    case modeOwn: drawText(legendX, 0.85f, h18, "(2-5) Own Law"); break;  // the page's 'm' only
     case modeCPV1:
     case modeCPV2: break;  // a CP run is never the shown scheme
   }
@@ -58,11 +58,11 @@ const char* outcomeText(int a, int m) {
 }
 
 void drawCompareLegend() {
-  static const char* const names[compareSchemes] = {"P : Path Known, FBC", "d : Simple FBC",
-                                                    "D : FBC with Path Estimation", "u : Pure Pursuit",
-                                                    "n : Stanley"};
+  static const char* const names[NRUN - 2] = {"P : Path Known, FBC", "d : Simple FBC",
+                                             "D : FBC with Path Estimation", "u : Pure Pursuit",
+                                             "n : Stanley", "m : Own Law"};
   constexpr double sample = 0.1, width = 0.006, pitch = 0.05;
-  for (int s = 0; s < compareSchemes; s++) {
+  for (int s = 0; s < comparedschemes(); s++) {
     const double y = 0.6 - pitch * s;
     const Point2 a{legendX + 0.05, y + 0.008}, b{a.x + sample, a.y};
     if (s == dashedScheme) {

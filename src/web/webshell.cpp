@@ -8,12 +8,22 @@
 // the page's canvas: each frame is recorded (view/recording.h) and handed to
 // the page, which draws it. The page calls webkey, webmouse and webwheel for
 // the canvas's events, and webredraw for a frame it asked for.
+//
+// The student's own steering law (run mode 7) runs in a Web Worker, in a
+// second instance of this same program that never runs main: the page hands
+// it the settings of its runs (webownsettings), the worker's instance takes
+// them (webownprepare) and computes the law's run of each mechanism
+// (webownrun), calling the law through agv_law at every integrator stage; the
+// page copies each run's record into its own instance and commits it
+// (webowncommit), or commits a law that failed before its runs (webownfail).
+// A law that never returns stops only the worker, which the page ends.
 #define _GNU_SOURCE 1
 #include <emscripten.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +31,10 @@
 #include "base/catalogue.h"
 #include "console/conio.h"
 #include "console/dialogue.h"
+#include "control/gains.h"
+#include "control/ownlaw.h"
 #include "control/scenario.h"
+#include "path/pathparams.h"
 #include "path/families.h"
 #include "path/pathcheck.h"
 #include "path/pathsetup.h"
@@ -36,9 +49,12 @@
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "sim/batch.h"
+#include "sim/caltraj.h"
 #include "sim/shown.h"
+#include "sim/startpose.h"
 #include "sim/store.h"
 #include "view/display.h"
+#include "view/keyhelp.h"
 #include "view/recording.h"
 #include "render/svg.h"
 #include "view/viewstate.h"
@@ -64,11 +80,18 @@ void agv_set_timer(int ms, int fn, int value);
 void agv_download(const char* name, const char* data, long n, int png);
 // the session has ended: the page offers to start again.
 void agv_ended();
+// the student's law (the worker's instance only) on the observation's
+// ownFieldCount doubles at fields (their order: ownFieldNames in web/lawworker.js);
+// writes phi_des [rad] into *phi and returns 0, or returns 1 after writing why
+// it failed (UTF-8, ended, at most whyMax bytes) into why.
+int agv_law(const double* fields, double* phi, char* why, int whyMax);
 }
 
 namespace {
 
 constexpr int canvasWidth = 800, canvasHeight = 800;  // the canvas [pixels]
+// The page's key of the own law's scheme: a letter the desktop window leaves free.
+constexpr char ownSchemeKey = 'm';
 
 // The frame being drawn and the one handed to the page; the target records
 // into it and hands it over at the frame's end.
@@ -148,6 +171,43 @@ void appendtext(char* q, size_t n, size_t* at, const char* text) {
   if (w > 0) *at += static_cast<size_t>(w) < n - *at ? static_cast<size_t>(w) : n - *at - 1;
 }
 
+// Everything the own law's runs read that the dialogue and the page's options
+// set, as the engine holds it: the worker's instance takes these very doubles,
+// so its runs are those the page's instance would compute.
+struct OwnRunSettings {
+  PathParameters path;
+  Scenario scenario;
+  LoopTuning tune;
+  Vehicle vehicle;
+  double smax;
+  Language language;
+};
+OwnRunSettings ownSettings;
+
+// The observation as the law receives it: the fields of OwnObservation up to
+// the path number, in order, then the path's end parameter uf, as doubles.
+constexpr int ownFieldCount = 27;
+// The observation of the call in progress, which the path queries read.
+const OwnObservation* lawObservation = nullptr;
+
+// The law of the own runs: the page's law through agv_law.
+int pagelaw(const OwnObservation& o, void*, double& phiDes, char* why) {
+  const double fields[ownFieldCount] = {o.t,  static_cast<double>(o.AGV), o.x, o.y, o.theta,
+                                        o.phi, o.s, o.d, o.headingError, o.uR, o.xR, o.yR, o.thetaR, o.kappaR,
+                                        o.V, o.Lw, o.h, o.lookAhead, o.stanleyGain, o.eF, o.thetaF, o.phiMax,
+                                        o.period, o.delay, o.phiRateMax, o.sR, pathRecord[o.I].uf};
+  lawObservation = &o;
+  const int code = agv_law(fields, &phiDes, why, ownWhyMax);
+  lawObservation = nullptr;
+  return code;
+}
+
+// The record of run m of mechanism index a that the worker hands to the page:
+// everything calrun wrote but its integrator's scratch (StepData, which holds
+// pointers into the instance it ran in).
+char* runrecord(int a) { return reinterpret_cast<char*>(&runData[a][modeOwn]) + offsetof(RunData, traj); }
+constexpr long runRecordBytes = static_cast<long>(sizeof(RunData) - offsetof(RunData, traj));
+
 }  // namespace
 
 // The page's picture saver: the PNG is the canvas's own picture, the SVG the
@@ -189,6 +249,13 @@ EMSCRIPTEN_KEEPALIVE void webkey(int key) {
   if (ended) return;
   switch (key) {
     case 'c': case 'f': case 'o':
+      // a new path, fn or scenario: the own law's runs were those of the old
+      // ones (Run computes them again)
+      ownRunsShown = false;
+      if (scheme == ownSchemeKey) {
+        scheme = 'P';
+        shownMode = modeKnown;
+      }
       keyboard(static_cast<unsigned char>(key), 0, 0);
       display();
       return;
@@ -201,6 +268,19 @@ EMSCRIPTEN_KEEPALIVE void webkey(int key) {
       agv_ended();
       return;
     case ctrlSKey: savePage(); return;
+    case ownSchemeKey:
+      // the own law's runs, once the page has computed them for this path
+      if (!ownRunsShown) return;
+      lastKey = static_cast<char>(key);
+      view.keyHelp = false;
+      scheme = ownSchemeKey;
+      shownMode = modeOwn;
+      needtrackers();
+      setextents();
+      setdisp(shownMode);
+      keyboard('0', 0, 0);  // back to the start of the motion, the new scheme drawn
+      lastKey = static_cast<char>(key);
+      return;
     default: keyboard(static_cast<unsigned char>(key), 0, 0); return;
   }
 }
@@ -211,7 +291,7 @@ EMSCRIPTEN_KEEPALIVE void websamples() {
   if (ended) return;
   unsigned schemes = 1u << shownMode;
   if (view.compare)
-    for (int m = modeKnown; m < NSHOWN; m++) schemes |= 1u << m;
+    for (int m = modeKnown; m < comparedend(); m++) schemes |= 1u << m;
   needtrackers();  // the classic trackers' rows, when the scheme on screen has them
   char* csv = nullptr;
   size_t bytes = 0;
@@ -330,6 +410,94 @@ EMSCRIPTEN_KEEPALIVE int webconstantcount(int I) {
   if (family == nullptr) return -1;
   return I == pointsFamilyI ? 0 : pathconstantcount(I);
 }
+// --- the own law's runs ---------------------------------------------------------
+
+// The page's instance: the settings of its runs (ownRunSettingsBytes at the
+// pointer returned), for the worker's webownprepare.
+EMSCRIPTEN_KEEPALIVE const char* webownsettings() {
+  ownSettings = {pathParams, scenario, loopTuning, vehicle, smax, language};
+  return reinterpret_cast<const char*>(&ownSettings);
+}
+EMSCRIPTEN_KEEPALIVE long webownsettingsbytes() { return static_cast<long>(sizeof ownSettings); }
+
+// The worker's instance: the settings are written at webownsettings()'s
+// pointer; takes them and sets up their path. 1 when the path is one of the
+// families (a points path's points stay with the page), else 0.
+EMSCRIPTEN_KEEPALIVE int webownprepare() {
+  if (pathfamily(ownSettings.path.I) == nullptr || ownSettings.path.I == pointsFamilyI) return 0;
+  pathParams = ownSettings.path;
+  scenario = ownSettings.scenario;
+  loopTuning = ownSettings.tune;
+  vehicle = ownSettings.vehicle;
+  smax = ownSettings.smax;
+  language = ownSettings.language;
+  setpath(pathParams.I, lengthQuiet);
+  ownLaw = {pagelaw, nullptr};
+  return 1;
+}
+
+// The worker's instance: computes the law's run of mechanism index a (0..2);
+// returns its record (webownrecordbytes bytes) for the page's webownrecord.
+EMSCRIPTEN_KEEPALIVE char* webownrun(int a) {
+  calrun(pathParams.I, a, modeOwn, runData[a][modeOwn]);
+  return runrecord(a);
+}
+EMSCRIPTEN_KEEPALIVE long webownrecordbytes() { return runRecordBytes; }
+
+// The page's instance: where the record of mechanism index a's run is copied.
+EMSCRIPTEN_KEEPALIVE char* webownrecord(int a) { return runrecord(a); }
+
+// The path queries of the law in progress (the worker's instance): the point
+// and tangent angle at u into the three doubles returned; the curvature; the
+// arc length from u = 0; the parameter at an arc length.
+EMSCRIPTEN_KEEPALIVE double* webownpoint(double u) {
+  static double pose[3];
+  if (lawObservation) ownpathpoint(*lawObservation, u, pose);
+  return pose;
+}
+EMSCRIPTEN_KEEPALIVE double webowncurvature(double u) {
+  return lawObservation ? ownpathcurv(*lawObservation, u) : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE double webownarclength(double u) {
+  return lawObservation ? ownarclength(*lawObservation, u) : 0.0;
+}
+// the path parameter at arc length s [m] from the start.
+EMSCRIPTEN_KEEPALIVE double webownuat(double s) { return lawObservation ? ownuat(*lawObservation, s) : 0.0; }
+
+// The page's instance: a law that failed before its runs (a syntax error, a
+// stop): each mechanism's own run ends at its sample 0 with the outcome
+// runError and the message why.
+EMSCRIPTEN_KEEPALIVE void webownfail(const char* why) {
+  for (int a = 0; a < NAGV; a++) {
+    RunData& rd = runData[a][modeOwn];
+    VehicleState yy;
+    ReferencePoint ref;
+    runstart(mainMemo, pathParams.I, a + 1, modeOwn, yy, ref);
+    recordsample(modeOwn, yy, ref, rd.traj[0], &rd.dev[0]);
+    rd.saved = 0;
+    rd.outcome = runError;
+    rd.count = 0;
+    rd.endTime = rd.endDist = rd.limitTime = rd.rateTime = 0.0;
+    rd.blame = blameNone;
+    rd.jumpSample = -1;
+    std::snprintf(rd.message, sizeof rd.message, "%s", why);
+  }
+}
+
+// The page's instance: the three runs in runData (copied by the page, or
+// written by webownfail) into the store; 'm' shows them and compare draws
+// them from now on. The outcome of mechanism index a's run is webownoutcome(a),
+// its message webownmessage(a).
+EMSCRIPTEN_KEEPALIVE void webowncommit() {
+  if (ended) return;
+  for (int a = 0; a < NAGV; a++) caltrajone(a, pathParams.I, modeOwn, runData[a][modeOwn]);
+  ownRunsShown = true;
+  setextents();
+  setdisp(shownMode);
+  display();
+}
+EMSCRIPTEN_KEEPALIVE int webownoutcome(int a) { return runOutcome[a][modeOwn]; }
+EMSCRIPTEN_KEEPALIVE const char* webownmessage(int a) { return runData[a][modeOwn].message; }
 
 // A mouse button pressed (down 1) or released at canvas pixel (x, y), y from the top.
 EMSCRIPTEN_KEEPALIVE void webmouse(int button, int down, int x, int y) {
@@ -354,6 +522,7 @@ int main(int argc, char** argv) {
   // vehicle as it was, as the page cannot be started again with other options.
   takevehicle(&argc, argv, "agvsim");
   batchThreads = 1;  // a static host gives no shared memory: the runs go one after another
+  keyHelpOwnLaw = true;  // the page's 'm' shows the law panel's runs
   cookie_io_functions_t out = {nullptr, writeout, nullptr, nullptr};
   cookie_io_functions_t in = {readin, nullptr, nullptr, nullptr};
   conOut = fopencookie(nullptr, "w", out);

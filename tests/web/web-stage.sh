@@ -6,7 +6,8 @@
 # the page at three screen sizes, its keys to tap, touch, links to a run, its
 # own words in both languages, file://, and the zip's site unpacked and served;
 # what the student sees in the terminal (each answer once, hostile links, the
-# prompt in view on a phone), and the canvas and its link in step.
+# prompt in view on a phone), and the canvas and its link in step;
+# then the law panel (law_test.mjs).
 # Usage: tests/web/web-stage.sh (from ./test.sh, after build/ is built).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -50,6 +51,26 @@ transcript second-ja '2\n1 2\n2\nx\n'
 # and of scheme P after 'o' with an offset and a late, noisy sensor
 "$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes P --offset 0.02,5 --delay 40 --noise 0.01,0.5 \
   --samples "$native/samples-sensor.csv" >/dev/null 2>&1
+# the page's linear starter law as a Python law of the same formula through the
+# module, on the arc its test runs it on: the own runs' samples (full digits)
+PYTHONPATH=build/python /usr/bin/python3 - "$native/linear-own.csv" <<'PY'
+import math, sys
+import agvsim
+def law(obs):
+    wn = 0.5 * obs.stanley_gain
+    zeta = 0.7
+    kd = obs.Lw * wn * wn / (obs.V * obs.V)
+    kh = 2 * zeta * wn * obs.Lw / obs.V
+    return math.atan(obs.Lw * obs.kappa_r) - kd * obs.d - kh * obs.heading_error
+r = agvsim.run(path=15, params=(2, 0.5), fn=1, schemes="P", law=law, threads=1)
+columns = ("t", "x", "y", "theta", "phi", "d")
+with open(sys.argv[1], "w") as f:
+    f.write("agv,mode," + ",".join(columns) + "\n")
+    for a in (1, 2, 3):
+        s = r.samples(a, "own")
+        for k in range(len(s["t"])):
+            f.write("%d,7,%s\n" % (a, ",".join("%.17g" % s[c][k] for c in columns)))
+PY
 
 # The native window through the same sequence the page goes through, each
 # picture as raw 800 x 800 RGB once it has settled.
@@ -140,4 +161,8 @@ for _ in range(100):
     except OSError:
         time.sleep(0.1)
 PY
-node tests/web/web_test.mjs "$work" "$port" "$zport" "$zipdir"
+status=0
+node tests/web/web_test.mjs "$work" "$port" "$zport" "$zipdir" || status=$?
+# the law panel: the own law in the browser
+node tests/web/law_test.mjs "$work" "$port" || status=$((status + $?))
+exit "$status"

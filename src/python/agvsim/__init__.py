@@ -71,8 +71,8 @@ _MODE_NAMES.update({0: "CP V1", 1: "CP V2"})
 COLUMNS = ("t", "s", "theta", "x", "y", "phi", "kappa", "u",
            "ds", "dtheta", "dx", "dy", "dphi", "dkappa", "du", "d", "e_F")
 
-#: the figures' colours of the schemes, by run mode
-COLOURS = {2: "#0072B2", 3: "#D55E00", 4: "#009E73", 5: "#CC79A7", 6: "#E69F00", 7: "#000000"}
+#: the figures' colours of the schemes, by run mode (the own law's, 7, as the web page draws it)
+COLOURS = {2: "#0072B2", 3: "#D55E00", 4: "#009E73", 5: "#CC79A7", 6: "#E69F00", 7: "#56B4E9"}
 
 _MECHANISMS = {1: "2DW1C", 2: "1FDW1FS", 3: "1RDW1FS"}
 

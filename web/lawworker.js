@@ -1,0 +1,166 @@
+// The student's steering law, off the page's thread: a second instance of the
+// program (the same agvsim.js and the wasm the page compiled, handed over),
+// whose main never runs. For each Run the page sends the law's source and the
+// settings of its runs; the worker loads the law, computes its run of each
+// mechanism (run mode 7) and hands back the three runs' records, which the
+// page commits into its own store. A law that never returns keeps only this
+// worker busy: the page ends it and starts another. Everything here is inside
+// one function: the program's script, loaded into this worker's global scope,
+// has names of its own (run, ...), and so has the law.
+'use strict';
+(function () {
+
+  // The observation's fields as the program hands them over (agv_law in
+  // src/web/webshell.cpp), under the Python module's names.
+  const ownFieldNames = ['t', 'agv', 'x', 'y', 'theta', 'phi', 's', 'd', 'heading_error', 'u_r', 'x_r', 'y_r',
+                         'theta_r', 'kappa_r', 'V', 'Lw', 'h', 'lookahead', 'stanley_gain', 'e_f', 'theta_f',
+                         'phi_max', 'period', 'delay', 'phi_rate_max', 's_r', 'uf'];
+  const fieldCount = ownFieldNames.length;
+
+  let law = null;     // the law of the run in progress
+  let calls = 0;      // its calls so far
+  let lawUrl = null;  // the Blob URL the law was loaded from: its frames in a stack are the law's
+
+  // One observation object for every call: its fields are written before each
+  // call, and its path queries ask the program about the call in progress.
+  const obs = {
+    point(u) {
+      const p = Module._webownpoint(+u) >> 3, H = Module.HEAPF64;
+      return [H[p], H[p + 1], H[p + 2]];
+    },
+    curvature(u) { return Module._webowncurvature(+u); },
+    arclength(u) { return Module._webownarclength(+u); },
+    u_at(s) { return Module._webownuat(+s); },
+  };
+  for (const name of ownFieldNames) obs[name] = 0;
+
+  const encoder = new TextEncoder();
+  function writeWhy(text, why, whyMax) {
+    const bytes = encoder.encode(text);
+    let n = Math.min(bytes.length, whyMax - 1);
+    while (n > 0 && (bytes[n] & 0xc0) === 0x80) n--;  // never half a character
+    Module.HEAPU8.set(bytes.subarray(0, n), why);
+    Module.HEAPU8[why + n] = 0;
+  }
+
+  // where in the law's source an error was raised, from its stack: "line L, column C"
+  function placeOf(e) {
+    const stack = e && typeof e.stack === 'string' ? e.stack : '';
+    const at = lawUrl ? stack.indexOf(lawUrl + ':') : -1;
+    if (at < 0) return '';
+    const m = /^:(\d+):(\d+)/.exec(stack.slice(at + lawUrl.length));
+    return m ? ` (line ${+m[1] - 1}, column ${m[2]})` : '';
+  }
+
+  function describe(v) {
+    if (v === undefined) return 'undefined';
+    if (v === null) return 'null';
+    if (typeof v === 'string') return JSON.stringify(v.length > 40 ? v.slice(0, 40) + '…' : v);
+    return typeof v;
+  }
+
+  self.Module = {
+    noInitialRun: true,
+    print: () => {},
+    printErr: () => {},
+    // the page's routines are never called here but by a law that went wrong inside the program
+    agvPage: { write() {}, draw() {}, requestFrame() {}, setTimer() {}, download() {}, ended() {},
+               readLine() {}, readKey() {}, paintTurn() {} },
+    agvLaw(fields, phi, why, whyMax) {
+      const H = Module.HEAPF64;
+      for (let k = 0; k < fieldCount; k++) obs[ownFieldNames[k]] = H[fields + k];
+      if (obs.period === 0) obs.period = null;  // called at every stage, as the module says it
+      calls++;
+      let v;
+      try {
+        v = law(obs);
+      } catch (e) {
+        const text = e instanceof Error ? `${e.name}: ${e.message}` : `the law threw ${describe(e)}`;
+        writeWhy(text + placeOf(e), why, whyMax);
+        return 1;
+      }
+      if (typeof v !== 'number') {
+        writeWhy(`law(obs) returned ${describe(v)}, not a number`, why, whyMax);
+        return 1;
+      }
+      H[phi] = v;  // a number that is not finite: the program says so
+      return 0;
+    },
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    },
+    onRuntimeInitialized() { postMessage({ ready: true }); },
+  };
+
+  let compiled = null;  // the page's WebAssembly.Module
+
+  // Where a law that does not parse goes wrong: the exception importScripts
+  // throws has no place, but the error event of a worker started on the same
+  // script has its line and column. The script fails before any of it runs.
+  function syntaxPlace(url) {
+    return new Promise((resolve) => {
+      const probe = new Worker(url);
+      const done = (place) => { probe.terminate(); resolve(place); };
+      probe.onerror = (e) => { e.preventDefault(); done(e.lineno ? { line: e.lineno - 1, column: e.colno } : null); };
+      setTimeout(() => done(null), 2000);
+    });
+  }
+
+  // Loads the law's source as a script of its own; its first line is the
+  // wrapper's, whose scope keeps the law's names apart from one Run to the
+  // next. Returns the law, or throws {message, where}.
+  async function loadLaw(source) {
+    const wrapped = "self.agvLoadedLaw = (function () { 'use strict';\n" + source +
+                    "\n;return typeof law === 'function' ? law : null; })();\n";
+    if (lawUrl) URL.revokeObjectURL(lawUrl);
+    lawUrl = URL.createObjectURL(new Blob([wrapped], { type: 'text/javascript' }));
+    self.agvLoadedLaw = undefined;
+    try {
+      importScripts(lawUrl);
+    } catch (e) {
+      // "Failed to execute 'importScripts' on ...: Unexpected token ';'": the reason is the last part
+      const message = e instanceof Error ? `${e.name}: ${e.message.replace(/^Failed to execute [^:]*: /, '')}` : String(e);
+      if (e instanceof SyntaxError) {
+        const place = await syntaxPlace(lawUrl);
+        throw { message, where: place ? ` (line ${place.line}, column ${place.column})` : '' };
+      }
+      throw { message, where: placeOf(e) };
+    }
+    if (typeof self.agvLoadedLaw !== 'function') throw { message: 'the law needs a function law(obs)', where: '' };
+    return self.agvLoadedLaw;
+  }
+
+  async function run(source, settings) {
+    try {
+      law = await loadLaw(source);
+    } catch (f) {
+      postMessage({ failed: f.message + f.where });
+      return;
+    }
+    Module.HEAPU8.set(new Uint8Array(settings), Module._webownsettings());
+    if (!Module._webownprepare()) {
+      postMessage({ failed: 'the own law runs on a path of the families only' });
+      return;
+    }
+    calls = 0;
+    const started = performance.now();
+    const bytes = Module._webownrecordbytes();
+    const records = [];
+    for (let a = 0; a < 3; a++) {
+      const at = Module._webownrun(a);
+      records.push(Module.HEAPU8.slice(at, at + bytes).buffer);
+    }
+    postMessage({ records, calls, ms: performance.now() - started }, records);
+  }
+
+  self.onmessage = (e) => {
+    const m = e.data;
+    if (m.compiled) {
+      compiled = m.compiled;
+      importScripts('agvsim.js');
+    } else if (m.source !== undefined) {
+      run(m.source, m.settings);
+    }
+  };
+})();
