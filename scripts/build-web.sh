@@ -81,12 +81,15 @@ bare_css() {
   /usr/bin/python3 -c 'import re, sys; sys.stdout.write(re.sub(r"/\*.*?\*/\n?|^[ \t]+", "", sys.stdin.read(), flags=re.S | re.M))'
 }
 cp web/index.html "$site/"
-# the law panel and its worker as they are (their starter laws are strings of many lines)
-cp web/lawpanel.js web/lawworker.js "$site/"
 # The law's editor: the code editor's packages bundled into one script
-# (node_modules only, nothing fetched when the page loads).
+# (node_modules only, nothing fetched when the page loads); the law panel and
+# its worker minified by the same bundler (their starter laws are strings of
+# many lines, which the page's own trimming above would not keep).
 node_modules/.bin/esbuild web/editor.mjs --bundle --minify --format=iife --legal-comments=none \
   --log-level=warning --outfile="$site/editor.js"
+for script in lawpanel lawworker; do
+  node_modules/.bin/esbuild "web/$script.js" --minify --legal-comments=none --log-level=warning --outfile="$site/$script.js"
+done
 # the page's script and style as served: without their comments and
 # indentation (page.js holds no string that spans lines, and a comment after
 # code is cut only where the code before it closes its strings)

@@ -1,10 +1,10 @@
 // The law's code editor, bundled into editor.js by scripts/build-web.sh from
 // the pinned packages: line numbers, JavaScript highlighting, bracket
-// matching, undo, the usual keys. The panel (web/lawpanel.js) reaches it as
-// window.AgvEditor.
-import { EditorView, keymap, lineNumbers, drawSelection, highlightActiveLine } from '@codemirror/view';
+// matching, undo, the usual keys (the standard ones only: the site's budget for
+// the editor is 400 KB). The panel (web/lawpanel.js) reaches it as window.AgvEditor.
+import { EditorView, keymap, lineNumbers } from '@codemirror/view';
 import { EditorState } from '@codemirror/state';
-import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { standardKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { syntaxHighlighting, defaultHighlightStyle, bracketMatching, indentOnInput } from '@codemirror/language';
 import { javascriptLanguage } from '@codemirror/lang-javascript';
 
@@ -16,9 +16,9 @@ window.AgvEditor = {
       state: EditorState.create({
         doc: text,
         extensions: [
-          lineNumbers(), history(), drawSelection(), indentOnInput(), bracketMatching(), highlightActiveLine(),
+          lineNumbers(), history(), indentOnInput(), bracketMatching(),
           syntaxHighlighting(defaultHighlightStyle, { fallback: true }), javascriptLanguage,
-          keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+          keymap.of([...standardKeymap, ...historyKeymap, indentWithTab]),
           EditorView.lineWrapping,
           EditorView.contentAttributes.of({ 'aria-label': label }),
           EditorView.updateListener.of((u) => { if (u.docChanged) changed(); }),
