@@ -192,17 +192,18 @@ function law(obs) {
     status.setAttribute('aria-live', 'polite');
     const notice = el('p', { id: 'lawNotice', textContent: t('fromLink'), hidden: true });
     const box = el('div', { id: 'lawEditor' });
-    const panel = el('section', { id: 'lawPanel', hidden: true }, [
-      el('div', { className: 'lawBar' }, [el('label', { textContent: t('starter') }, [menu]), runButton, stopButton]),
-      notice, box, status]);
+    // the panel's contents, the editor and the worker are made when it first
+    // opens: a page that never opens it has only its button
+    const panel = el('section', { id: 'lawPanel', hidden: true });
     page.buttons.insertBefore(toggle, page.buttons.querySelector('#linkNote'));
     page.buttons.after(panel);
-    // the editor and the worker, made when the panel first opens (a page that
-    // never opens it stays as light as before)
     let editor = null;
     const ensureEditor = () => {
-      if (!worker) startWorker();
-      return editor || (editor = window.AgvEditor.create(box, starters.pursuit[lang], () => {}, t('editor')));
+      if (editor) return editor;
+      panel.append(el('div', { className: 'lawBar' }, [el('label', { textContent: t('starter') }, [menu]), runButton, stopButton]),
+                   notice, box, status);
+      startWorker();
+      return (editor = window.AgvEditor.create(box, starters.pursuit[lang], () => {}, t('editor')));
     };
     const source = () => window.AgvEditor.text(ensureEditor());
     const setSource = (s) => window.AgvEditor.setText(ensureEditor(), s);
