@@ -8,12 +8,22 @@
 #   share     = speed-up / capacity (the target is at least 0.75)
 # Each wall time is the median of ROUNDS rounds (default 5), the rounds of
 # the three measurements interleaved so that a change of load meets all three.
-# Usage: bench/study-capacity.sh [EXPORTER] ; ROUNDS=n to change the rounds.
+# Usage: bench/study-capacity.sh [EXPORTER [ARGUMENTS...]] ; ROUNDS=n to change
+# the rounds. ARGUMENTS replace the call, for instance a 40 x 40 grid and a
+# study of 200 seeds (the targets of both are 0.75 too):
+#   bench/study-capacity.sh build/agvsim-export --path 3 --params 0,5 --offset 0.001,0 \
+#       --fn 0.5:2.45:0.05 --study delay=0:195:5
+#   bench/study-capacity.sh build/agvsim-export --path 3 --params 0,5 --offset 0.05,0 --fn 1 \
+#       --noise 0.005,0.5 --study seed=0:199:1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/agvsim-export}
 rounds=${ROUNDS:-5}
 call=(--path 1 --params 1,2,2 --fn 0.2:4:0.1)
+if [ $# -gt 1 ]; then
+  shift
+  call=("$@")
+fi
 n=$(nproc)
 [ "$n" -gt 15 ] && n=15
 

@@ -83,10 +83,10 @@ def test_a_cluster_gives_the_local_results_bit_for_bit_and_survives_a_dying_work
         remote = agvsim.study(client=client, **kw)
         assert [r.table for r in remote] == [r.table for r in local]
         assert all(numpy.array_equal(a.samples(2, "P")["d"], b.samples(2, "P")["d"]) for a, b in zip(remote, local))
-        # a grid through the cluster, too
-        g = agvsim.grid(settings={"fn": [0.5, 1.5], "delay": [0, 60]}, client=client, keep="table", **LINE)
-        assert (g.values("rms_d", 1, "P") == agvsim.grid(settings={"fn": [0.5, 1.5], "delay": [0, 60]},
-                                                           keep="table", **LINE).values("rms_d", 1, "P")).all()
+        # a grid through the cluster, too: two fn are few, so it is cut along the delays
+        cells = {"fn": [0.5, 1.5], "delay": [0, 30, 60]}
+        g = agvsim.grid(settings=cells, client=client, keep="table", **LINE)
+        assert g.table == agvsim.grid(settings=cells, keep="table", **LINE).table
 
         # the worker computing the chunk of seeds 4, 5 dies on its first attempt
         marker = str(tmp_path / "died")

@@ -283,18 +283,29 @@ def distributed(client, arguments, chunk=None, _before_chunk=None):
         arguments["threads"] = 1
     key = "fn" if arguments.get("setting", "fn") == "fn" else "values"
     firsts = list(arguments[key])
+    seconds = list(arguments.get("values2", ()))
     try:
         workers = len(client.scheduler_info()["workers"])
-    except Exception:  # an unusual client: one chunk per value group
+    except Exception:  # an unusual client: a few chunks
         workers = 1
-    futures = []
-    for a, b in _chunks(len(firsts), workers, chunk):
+    # a grid with few values of its first setting is cut along its second
+    along = "values2" if arguments.get("setting2") and len(firsts) < 4 * workers < len(seconds) * 4 \
+        and len(seconds) > len(firsts) else key
+    cut = seconds if along == "values2" else firsts
+    futures, ranges = [], _chunks(len(cut), workers, chunk)
+    for a, b in ranges:
         part = dict(arguments)
-        part[key] = firsts[a:b]
+        part[along] = cut[a:b]
         futures.append(client.submit(_chunk, part, _before_chunk, pure=False, retries=3))
-    results = []
-    for got, warned in client.gather(futures):
-        results.extend(got)
+    got = client.gather(futures)
+    for _, warned in got:
         for text, category in warned:
             warnings.warn(text, category, stacklevel=3)
+    if along != "values2":
+        return [r for part, _ in got for r in part]
+    # pair (i, j) lies in the chunk of j, at i * its width + j - its start
+    results = []
+    for i in range(len(firsts)):
+        for (a, b), (part, _) in zip(ranges, got):
+            results.extend(part[i * (b - a):(i + 1) * (b - a)])
     return results
