@@ -141,42 +141,38 @@ TEST(ExportRefusals, EchoTheValueAsTypedInOneGrammar) {
     std::string args;
     std::string line;  // the whole of standard error
   } cases[] = {
-      {"--wheelbase 0.1999999", "agvsim-export: --wheelbase 0.1999999 refused: the wheel base must be from 0.2 to 5 m\n"},
-      {"--wheelbase 1e400", "agvsim-export: --wheelbase 1e400 refused: the wheel base must be from 0.2 to 5 m\n"},
-      {"--speeds 5.0000001,1", "agvsim-export: --speeds 5.0000001,1 refused: each speed must be from 0.05 to 5 m/s\n"},
+      {"--wheelbase 0.1999999", "--wheelbase 0.1999999 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--wheelbase 1e400", "--wheelbase 1e400 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--speeds 5.0000001,1", "--speeds 5.0000001,1 refused: each speed must be from 0.05 to 5 m/s\n"},
       {"--speeds 0.0" + long1 + ",0.05",
-       "agvsim-export: --speeds 0.0" + long1 + ",0.05 refused: each speed must be from 0.05 to 5 m/s\n"},
-      {"--delay 4.9999999999", "agvsim-export: --delay 4.9999999999 refused: the delay must be a multiple of the 5 ms step\n"},
-      {"--delay 1e400", "agvsim-export: --delay 1e400 refused: the delay must be from 0 to 1000 ms\n"},
-      {"--steer-max 0.49999999999", "agvsim-export: --steer-max 0.49999999999 refused: it must be from 0.5 to 89.9 deg\n"},
+       "--speeds 0.0" + long1 + ",0.05 refused: each speed must be from 0.05 to 5 m/s\n"},
+      {"--delay 4.9999999999", "--delay 4.9999999999 refused: the delay must be a multiple of the 5 ms step\n"},
+      {"--delay 1e400", "--delay 1e400 refused: the delay must be from 0 to 1000 ms\n"},
+      {"--steer-max 0.49999999999", "--steer-max 0.49999999999 refused: it must be from 0.5 to 89.9 deg\n"},
       {"--offset 0.5000001,0",
-       "agvsim-export: --offset 0.5000001,0 refused on path 3: |d0| must be at most 0.5 m\n"},
-      {"--noise 1e308,1e308", "agvsim-export: --noise 1e308,1e308 refused: the noise on d must be at most 1 m and on "
+       "--offset 0.5000001,0 refused on path 3: |d0| must be at most 0.5 m\n"},
+      {"--noise 1e308,1e308", "--noise 1e308,1e308 refused: the noise on d must be at most 1 m and on "
                               "the heading at most 90 deg\n"},
-      {"--noise 0,90.0000001", "agvsim-export: --noise 0,90.0000001 refused: the noise on d must be at most 1 m and on "
+      {"--noise 0,90.0000001", "--noise 0,90.0000001 refused: the noise on d must be at most 1 m and on "
                                "the heading at most 90 deg\n"},
-      {"--noise 1e-400,0", "agvsim-export: --noise 1e-400,0 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
-      {"--delay 1e-400", "agvsim-export: --delay 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
-      {"--steer-max 1e-400", "agvsim-export: --steer-max 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
-      {"--study delay=0,1e-999", "agvsim-export: --study delay=0,1e-999 refused: 1e-999 is not 0, but a double holds it "
+      {"--noise 1e-400,0", "--noise 1e-400,0 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--delay 1e-400", "--delay 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--steer-max 1e-400", "--steer-max 1e-400 refused: 1e-400 is not 0, but a double holds it only as 0\n"},
+      {"--study delay=0,1e-999", "--study delay=0,1e-999 refused: 1e-999 is not 0, but a double holds it "
                                  "only as 0\n"},
       {"--study wheelbase=1,5.0000001",
-       "agvsim-export: --study wheelbase=5.0000001 refused: the wheel base must be from 0.2 to 5 m\n"},
-      {"--study steer-max=1,1e400", "agvsim-export: --study steer-max=1e400 refused: it must be from 0.5 to 89.9 deg\n"},
+       "--study wheelbase=5.0000001 refused: the wheel base must be from 0.2 to 5 m\n"},
+      {"--study steer-max=1,1e400", "--study steer-max=1e400 refused: it must be from 0.5 to 89.9 deg\n"},
       // V1 is in its range: V2 at the speeds' ratio is not
-      {"--study speed=1,0.05", "agvsim-export: --study speed=0.05 refused: V2 = 0.025 m/s, at the ratio V2/V1 = 0.5 of "
+      {"--study speed=1,0.05", "--study speed=0.05 refused: V2 = 0.025 m/s, at the ratio V2/V1 = 0.5 of "
                                "the speeds, must be from 0.05 to 5 m/s\n"},
-      {"--study lookahead=0.1,5", "agvsim-export: --study lookahead= refused: only pure pursuit reads it, and the "
+      {"--study lookahead=0.1,5", "--study lookahead= refused: only pure pursuit reads it, and the "
                                   "schemes leave it out: add pursuit to them\n"},
-      {"--study stanley-gain=1,2 --schemes P,pursuit", "agvsim-export: --study stanley-gain= refused: only Stanley "
+      {"--study stanley-gain=1,2 --schemes P,pursuit", "--study stanley-gain= refused: only Stanley "
                                                        "reads it, and the schemes leave it out: add stanley to them\n"},
   };
-  for (const Case& c : cases) {
-    const Result r = runexport(std::string(straight) + " " + c.args);
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, c.line) << c.args;
-  }
+  // the one line, whole, from its start
+  for (const Case& c : cases) expectrefused(c.args.c_str(), ("agvsim-export: " + c.line).c_str());
   // A seed is a whole number in digits, 0 to 2^53: no other text names one.
   for (const char* bad : {"9007199254740993", "9007199254740991.5", "1.00000000000000001", "1e-400", "1e-300", "1e3",
                           "+1", "18446744073709551617"}) {
