@@ -259,11 +259,14 @@ int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit co
   // the runs value by value, in each the batch's order, so the runs of the
   // values before v are all taken before any of v's: the value the commit
   // waits for always has its runs in the workers' hands.
-  const int slots = threads < n ? threads : n;
+  // Twice as many slots as workers: in a grid whose values end at very
+  // different times (runs lost or overflowing beside runs of a few seconds),
+  // the workers go on with later values while the commit waits for a long one.
+  const int slots = 2 * threads < n ? 2 * threads : n;
   std::unique_ptr<StudySlot[]> slot(new StudySlot[slots]);
   std::mutex lock;
   std::condition_variable changed;
-  int finished[threadsMax] = {};  // runs of the slot's value done (guarded by lock)
+  int finished[2 * threadsMax] = {};  // runs of each slot's value done (guarded by lock)
   int committed = 0;              // values committed (guarded by lock)
   bool stop = false;              // the commit ended the study (guarded by lock)
   std::atomic<int> next{0};

@@ -81,9 +81,10 @@ using StudyCommit = int (*)(int v, int result, void* context);
 // one pool of the given number of workers (more than threadsMax: threadsMax),
 // each value's runs written into the store and handed to commit in the order of
 // the values, exactly as calall(I, threads, batchQuiet) after setting
-// loopTuning to each would write and print them. At most as many values as
-// there are workers are held at once (the run data of one value, some 8 MB,
-// each). With one worker or one value the values go one after another through
+// loopTuning to each would write and print them. At most twice as many values
+// as there are workers are held at once (the run data of one value, some 8 MB,
+// each): a value with a long run (one that loses the path or overflows) then
+// holds up the commit while the workers go on with the values after it. With one worker or one value the values go one after another through
 // calall. Returns the number of values handed to commit.
 int calstudy(int I, const LoopTuning tunes[], int n, int threads, StudyCommit commit, void* context);
 // calstudy computing only the runs of the set runs (and the two CP runs) of
