@@ -15,7 +15,6 @@
   const ownFieldNames = ['t', 'agv', 'x', 'y', 'theta', 'phi', 's', 'd', 'heading_error', 'u_r', 'x_r', 'y_r',
                          'theta_r', 'kappa_r', 'V', 'Lw', 'h', 'lookahead', 'stanley_gain', 'e_f', 'theta_f',
                          'phi_max', 'period', 'delay', 'phi_rate_max', 's_r', 'uf'];
-  const fieldCount = ownFieldNames.length;
 
   let law = null;     // the law of the run in progress
   let calls = 0;      // its calls so far
@@ -68,8 +67,16 @@
                readLine() {}, readKey() {}, paintTurn() {} },
     agvLaw(fields, phi, why, whyMax) {
       const H = Module.HEAPF64;
-      for (let k = 0; k < fieldCount; k++) obs[ownFieldNames[k]] = H[fields + k];
-      if (obs.period === 0) obs.period = null;  // called at every stage, as the module says it
+      // field by field, in ownFieldNames' order (a loop over the names costs a
+      // lookup of each name at every call)
+      const f = fields;
+      obs.t = H[f]; obs.agv = H[f + 1]; obs.x = H[f + 2]; obs.y = H[f + 3]; obs.theta = H[f + 4];
+      obs.phi = H[f + 5]; obs.s = H[f + 6]; obs.d = H[f + 7]; obs.heading_error = H[f + 8]; obs.u_r = H[f + 9];
+      obs.x_r = H[f + 10]; obs.y_r = H[f + 11]; obs.theta_r = H[f + 12]; obs.kappa_r = H[f + 13]; obs.V = H[f + 14];
+      obs.Lw = H[f + 15]; obs.h = H[f + 16]; obs.lookahead = H[f + 17]; obs.stanley_gain = H[f + 18];
+      obs.e_f = H[f + 19]; obs.theta_f = H[f + 20]; obs.phi_max = H[f + 21];
+      obs.period = H[f + 22] > 0 ? H[f + 22] : null;  // null: called at every stage, as the module says it
+      obs.delay = H[f + 23]; obs.phi_rate_max = H[f + 24]; obs.s_r = H[f + 25]; obs.uf = H[f + 26];
       calls++;
       let v;
       try {
