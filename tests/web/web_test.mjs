@@ -677,10 +677,15 @@ for (const lang of ['ja', 'en']) {
   const page = await openPage('', screens[2].options);
   await page.goto(site + 'theory.html');
   check((await page.locator('h1').first().textContent()).includes('theory'), 'the theory page opens and loads nothing from elsewhere');
-  // on a phone: as wide as the screen, no formula left in TeX, the exporter's runs linked to the page
-  const shown = await page.evaluate(() => ({ wide: document.documentElement.scrollWidth, tex: /\^\{/.test(document.body.innerText),
-                                             runs: document.querySelectorAll('a[href^="index.html?path="]').length }));
-  check(shown.wide <= 390 && !shown.tex && shown.runs > 0, 'the theory page on a phone: no sideways scrolling, no TeX, runs linked', JSON.stringify(shown));
+  // on a phone, in both languages: as wide as the screen, no formula left in TeX, the exporter's runs linked to the page
+  const onPhone = () => page.evaluate(() => ({ wide: document.documentElement.scrollWidth, tex: /\^\{/.test(document.body.innerText),
+                                               runs: document.querySelectorAll('a[href^="index.html?path="]').length }));
+  const shown = [await onPhone()];
+  await page.goto(site + 'theory-ja.html');
+  shown.push(await onPhone());
+  check(shown.every((p) => p.wide <= 390 && !p.tex && p.runs > 0), 'the theory pages on a phone: no sideways scrolling, no TeX, runs linked',
+        JSON.stringify(shown));
+  await page.goto(site + 'theory.html');
   // its link to the Japanese page opens that, which links back
   await page.click('a[href="theory-ja.html"]');
   check((await page.locator('h1').first().textContent()).includes('理論') && page.url().endsWith('theory-ja.html'),
