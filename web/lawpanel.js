@@ -13,7 +13,7 @@ window.AgvLawPanel = (function () {
     starter: { ja: 'ひな形：', en: 'starter: ' },
     pursuit: { ja: 'ピュアパシュート', en: 'pure pursuit' },
     stanley: { ja: 'スタンレー', en: 'Stanley' },
-    linear: { ja: 'dと方位誤差の線形則＋曲率フィードフォワード', en: 'linear in d and heading error, curvature feed-forward' },
+    linear: { ja: 'dと角度誤差の線形則＋曲率フィードフォワード', en: 'linear in d and heading error, curvature feed-forward' },
     run: { ja: '実行', en: 'Run' },
     stop: { ja: '止める', en: 'stop' },
     editor: { ja: '制御則 law(obs) のJavaScript', en: 'the JavaScript of law(obs)' },
@@ -31,7 +31,7 @@ window.AgvLawPanel = (function () {
 
   // The starter laws, each a few commented lines in the page's language.
   const pursuitSearch = {
-    ja: `// ピュアパシュート：車両 V から見通し距離 Ld にある経路上の目標点 G を，
+    ja: `// ピュアパシュート：車両 V から前方注視距離 Ld にある経路上の目標点 G を，
 // V を通り進行方向に接する円弧で目指す．
 // G は R から先へ約 Ld/4 の弧ずつ進めて |P(u) − V| = Ld の最初の交点を挟み，
 // 挟み撃ち法で詰める．前回の呼び出しの G から探し始めるので，1回あたりの
@@ -106,7 +106,7 @@ function byArc(obs, Ld, speed) {
   const starters = {
     pursuit: { ja: pursuitSearch.ja + pursuitBody, en: pursuitSearch.en + pursuitBody },
     stanley: {
-      ja: `// Stanley：前軸（車両の Lw 前）を経路へ戻す．e_f は前の点の経路からのずれ，
+      ja: `// スタンレー：前輪点 F（車両の Lw 前）を経路へ戻す．e_f は F の経路からのずれ，
 // theta_f はその根での経路の接線角，k はゲイン [1/s]．
 function law(obs) {
   const k = obs.stanley_gain;
@@ -127,7 +127,7 @@ function law(obs) {
 `,
     },
     linear: {
-      ja: `// d と方位誤差の線形則に曲率のフィードフォワードを足す：
+      ja: `// d と角度誤差の線形則に曲率のフィードフォワードを足す：
 //   φ = atan(Lw κ_R) − kd d − kh (θ − θ_R)
 // 直線上で線形化すると d'' + (V kh / Lw) d' + (V² kd / Lw) d = 0 なので，
 // 固有角振動数 wn，減衰比 zeta になるようにゲインを選ぶ．wn はループの
