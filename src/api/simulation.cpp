@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/mechanisms.h"
+#include "base/decimal.h"  // shortestdecimal
 #include "base/model.h"  // conOut
 #include "control/scenario.h"
 #include "path/curves.h"
@@ -96,15 +97,8 @@ static void catchendlines(Catch& c, SimMessages& out) {
 }
 
 // the shortest text that reads back as v (a value as the user typed it, in
-// the usual case): rounded to fewer digits, a refused value could seem to lie
-// within its limits. buf holds 32 bytes.
-static const char* shortest(double v, char* buf) {
-  for (int digits = 6; digits <= 17; ++digits) {  // as %g prints it, when that reads back
-    std::snprintf(buf, 32, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-}
+// the usual case; base/decimal.h). buf holds 32 bytes.
+static const char* shortest(double v, char* buf) { return shortestdecimal(v, buf); }
 
 // the text a refusal names a value v by: typed, as the user typed it, when the
 // settings hold it; else the shortest text that reads back as v. buf holds 32 bytes.
@@ -245,13 +239,15 @@ SimStatus simcheck(const SimSettings& s, SimMessages& out) {
     return simRefused;
   }
   if (s.lawPeriod != 0.0 && !ownperiodsteps(s.lawPeriod, dt / NSUB)) {
-    addtext(out, "%s: period %g s refused: a law's period must be a multiple of the 5 ms step from 0.005 to 1 s\n",
-            s.program, s.lawPeriod);
+    char period[32];
+    addtext(out, "%s: period %s s refused: a law's period must be a multiple of the 5 ms step from 0.005 to 1 s\n",
+            s.program, shortest(s.lawPeriod, period));
     return simRefused;
   }
   if (s.lawPeriod != 0.0 && !s.law.f) {
-    addtext(out, "%s: period %g s refused: the period is the own law's, and no law is given\n", s.program,
-            s.lawPeriod);
+    char period[32];
+    addtext(out, "%s: period %s s refused: the period is the own law's, and no law is given\n", s.program,
+            shortest(s.lawPeriod, period));
     return simRefused;
   }
   if (!(std::isfinite(s.lookahead) && s.lookahead >= 0.0)) {

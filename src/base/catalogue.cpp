@@ -67,8 +67,8 @@ constexpr Entry entries[] = {
                   "\n(4) natural frequency [Hz] of the FBC loop fn(0.2Hz-4Hz)="}},
     {txFnNotFinite, {"\n fn は有限の値を入力し直し", "\n fn must be a finite number, type it again"}},
     {txFnNotPositive, {"\n fn は0より大きい値を入力し直し", "\n fn must be greater than 0, type it again"}},
-    {txFnGains, {"\n fn=%g ではFBゲインが有限の正値にならない．入力し直し",
-                 "\n fn=%g gives FB gains that are not finite and positive. type it again"}},
+    {txFnGains, {"\n fn=%s ではFBゲインが有限の正値にならない．入力し直し",
+                 "\n fn=%s gives FB gains that are not finite and positive. type it again"}},
     {txFnEcho, {"      固有振動数fn=%4.2f[Hz]  減衰比はζ=1.0とする",
                 "      natural frequency fn=%4.2f[Hz]  damping ratio ζ=1.0"}},
     // settings report
@@ -193,8 +193,8 @@ constexpr Entry entries[] = {
     {txPointsTooFew, {"%.200s:%lld: 点が%d個しかない．%d個以上必要\n",
                       "%.200s:%lld: only %d points by the end of the file; at least %d are needed\n"}},
     {txPointsTooMany, {"%.200s:%lld: 点が%d個を超える\n", "%.200s:%lld: more than %d points\n"}},
-    {txPointsNotIncreasing, {"%.200s:%lld: x=%g が前の点の x=%g より大きくない．xは増加し続けること\n",
-                             "%.200s:%lld: x=%g is not greater than the previous point's x=%g; x must increase "
+    {txPointsNotIncreasing, {"%.200s:%lld: x=%s が前の点の x=%s より大きくない．xは増加し続けること\n",
+                             "%.200s:%lld: x=%s is not greater than the previous point's x=%s; x must increase "
                              "strictly\n"}},
     {txPointsNotNumber, {"%.200s:%lld: \"%s\" は10進数でない\n", "%.200s:%lld: \"%s\" is not a decimal number\n"}},
     {txPointsNotFinite, {"%.200s:%lld: \"%s\" は有限の数でない\n", "%.200s:%lld: \"%s\" is not a finite number\n"}},
@@ -209,12 +209,12 @@ constexpr Entry entries[] = {
     {txUnderflow, {"\n 0でない数が小さ過ぎて0になる．入力し直し",
                    "\n a number other than 0 is too small for a double, which would hold it as 0. type it again"}},
     {txOffsetNotFinite, {"\n 有限の数値でない．入力し直し", "\n not a finite number. type it again"}},
-    {txOffsetD0Large, {"\n |d0|=%g[m]が限界%g[m]を超える．入力し直し",
-                       "\n |d0|=%g[m] is beyond the limit %g[m]. type it again"}},
-    {txOffsetPsi0Large, {"\n |ψ0|=%g[deg]が限界%g[deg]を超える．入力し直し",
-                         "\n |psi0|=%g[deg] is beyond the limit %g[deg]. type it again"}},
-    {txOffsetCurved, {"\n |d0|=%g[m]が始点から2mの最小曲率半径の半分%g[m]を超える．入力し直し",
-                      "\n |d0|=%g[m] is beyond half the smallest radius of curvature in the first 2 m, %g[m]. "
+    {txOffsetD0Large, {"\n |d0|=%s[m]が限界%g[m]を超える．入力し直し",
+                       "\n |d0|=%s[m] is beyond the limit %g[m]. type it again"}},
+    {txOffsetPsi0Large, {"\n |ψ0|=%s[deg]が限界%g[deg]を超える．入力し直し",
+                         "\n |psi0|=%s[deg] is beyond the limit %g[deg]. type it again"}},
+    {txOffsetCurved, {"\n |d0|=%s[m]が始点から2mの最小曲率半径の半分%g[m]を超える．入力し直し",
+                      "\n |d0|=%s[m] is beyond half the smallest radius of curvature in the first 2 m, %g[m]. "
                       "type it again"}},
     {txOffsetBehind, {"\n 横方向の線が経路の始点より後ろで経路と交わる．ψ0をd0と同じ符号か0にして入力し直し",
                       "\n the lateral line meets the path behind its start. give psi0 the sign of d0, or 0, and "

@@ -52,7 +52,7 @@ enum TextId {
   txFnPrompt,
   txFnNotFinite,
   txFnNotPositive,
-  txFnGains,          // %g: fn whose gains are not finite and positive
+  txFnGains,          // %s: fn whose gains are not finite and positive (shortestdecimal)
   txFnEcho,           // %4.2f: fn
   // settings report
   txReportHeading,
@@ -145,7 +145,7 @@ enum TextId {
   txPointsReadError,     // %.200s %lld %s
   txPointsTooFew,        // %.200s %lld %d %d: file, line, points, least
   txPointsTooMany,       // %.200s %lld %d
-  txPointsNotIncreasing, // %.200s %lld %g %g
+  txPointsNotIncreasing, // %.200s %lld %s %s: the two x (shortestdecimal)
   txPointsNotNumber,     // %.200s %lld %s
   txPointsNotFinite,     // %.200s %lld %s
   txPointsFieldCount,    // %.200s %lld %d
@@ -156,9 +156,9 @@ enum TextId {
   txTwoNumbers,       // a line without exactly two numbers
   txUnderflow,        // a field that is a number other than 0 but underflows to 0
   txOffsetNotFinite,
-  txOffsetD0Large,    // %g %g: |d0|, its limit
-  txOffsetPsi0Large,  // %g %g: |psi0|, its limit
-  txOffsetCurved,     // %g %g: |d0|, half the smallest radius
+  txOffsetD0Large,    // %s %g: |d0| (shortestdecimal), its limit
+  txOffsetPsi0Large,  // %s %g: |psi0| (shortestdecimal), its limit
+  txOffsetCurved,     // %s %g: |d0| (shortestdecimal), half the smallest radius
   txOffsetBehind,
   txSteerPrompt,
   txSteerRange,       // %g %g %g %g: the angle's and the rate's ranges

@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
@@ -19,6 +20,14 @@ bool isdecimal(const char* text) {
     while (isdigitchar(*p)) ++p;
   }
   return *p == '\0';
+}
+
+const char* shortestdecimal(double v, char* buf) {
+  for (int digits = 6; digits <= 17; ++digits) {  // as %g prints it, when that reads back
+    std::snprintf(buf, shortestMax, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 bool decimalunderflows(const char* text) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/catalogue.h"
+#include "base/decimal.h"
 #include "base/fineprint.h"
 #include "console/conio.h"
 #include "console/reports.h"
@@ -78,6 +79,7 @@ static int pathsection() {
 // are all finite and positive (0 would make the integral gain 0/0, a tiny or
 // huge fn underflows or overflows the gains). Returns 0 at end of input.
 static int readfn(double& fn) {
+  char typed[shortestMax];  // fn refused, with every digit it needs
   for (;;) {
     prompt(txFnPrompt);
     const ReadResult r = readreal(fn);
@@ -97,7 +99,7 @@ static int readfn(double& fn) {
         break;
       case fnGainsOverflow:
       case fnGainsUnderflow:
-        say(conOut, txFnGains, fn);
+        say(conOut, txFnGains, shortestdecimal(fn, typed));
         break;
     }
   }
@@ -128,12 +130,15 @@ static int readnumbers(TextId question, double v[lineNumbersMax], int& n) {
 
 // prints why an offset is refused on path I; 1 if it is, 0 if accepted.
 static int refusedoffset(int I, double d0, double psi0Deg) {
+  char typed[shortestMax];  // the refused value with every digit it needs: 0.5000001, never "0.5"
   switch (offsetverdict(I, d0, psi0Deg)) {
     case offsetOk: return 0;
     case offsetNotFinite: say(conOut, txOffsetNotFinite); break;
-    case offsetD0Large: say(conOut, txOffsetD0Large, std::fabs(d0), offsetD0Max); break;
-    case offsetPsi0Large: say(conOut, txOffsetPsi0Large, std::fabs(psi0Deg), offsetPsi0Max); break;
-    case offsetCurved: say(conOut, txOffsetCurved, std::fabs(d0), 0.5 * startradius(I)); break;
+    case offsetD0Large: say(conOut, txOffsetD0Large, shortestdecimal(std::fabs(d0), typed), offsetD0Max); break;
+    case offsetPsi0Large:
+      say(conOut, txOffsetPsi0Large, shortestdecimal(std::fabs(psi0Deg), typed), offsetPsi0Max);
+      break;
+    case offsetCurved: say(conOut, txOffsetCurved, shortestdecimal(std::fabs(d0), typed), 0.5 * startradius(I)); break;
     case offsetBehind: say(conOut, txOffsetBehind); break;
   }
   return 1;

@@ -200,10 +200,14 @@ void saypointsproblem(FILE* out, const char* file, const PointsVerdict& v) {
       return;
     case pointsTooFew: say(out, txPointsTooFew, file, v.line, v.count, minPathPoints); return;
     case pointsTooMany: say(out, txPointsTooMany, file, v.line, maxPathPoints); return;
-    case pointsNotIncreasing:
-      // + 0.0: a -0 read from the file is the zero it stands for
-      say(out, txPointsNotIncreasing, file, v.line, v.x + 0.0, v.xPrev + 0.0);
+    case pointsNotIncreasing: {
+      // + 0.0: a -0 read from the file is the zero it stands for; the values
+      // with every digit they need, so that 1.0000001 after 1 is not "x=1"
+      char x[shortestMax], xPrev[shortestMax];
+      say(out, txPointsNotIncreasing, file, v.line, shortestdecimal(v.x + 0.0, x),
+          shortestdecimal(v.xPrev + 0.0, xPrev));
       return;
+    }
     case pointsNotNumber: say(out, txPointsNotNumber, file, v.line, v.field); return;
     case pointsNotFinite: say(out, txPointsNotFinite, file, v.line, v.field); return;
     case pointsFieldCount: say(out, txPointsFieldCount, file, v.line, v.count); return;

@@ -333,7 +333,7 @@ TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
   ASSERT_EQ(run("1\n1 2 2\n1\n"), dialogueDone);
   lastKey = 'o';
   AGV = 2;
-  ASSERT_EQ(run("x y\n0.1\n0.1 0 3\n0.6 0\n0.01 31\n0.06 0\n-0.04 3\n0.04 10\n100 10\n10\n10 60\n\nP\n"),
+  ASSERT_EQ(run("x y\n0.1\n0.1 0 3\n0.6 0\n0.5000001 0\n0.01 31\n0.06 0\n-0.04 3\n0.04 10\n100 10\n10\n10 60\n\nP\n"),
             dialogueDone);
   const std::string offsetPrompt = "\n初期偏差 d0[m] ψ0[deg]=";
   const std::string steerPrompt = "\n操舵限界 φmax[deg] 速度[deg/s]=";
@@ -351,6 +351,8 @@ TEST_F(Dialogue, KeyOAsksForTheOffsetAndTheLimitsAndComputesTheSamePathAndFn) {
       "\n(2)経路追従フィードバック制御方式";
   EXPECT_EQ(text, titleOf(2) + offsetPrompt + notNumber + offsetPrompt + two + offsetPrompt + two + offsetPrompt +
                       "\n |d0|=0.6[m]が限界0.5[m]を超える．入力し直し" + offsetPrompt +
+                      // a refused value with every digit it has, never rounded onto its limit
+                      "\n |d0|=0.5000001[m]が限界0.5[m]を超える．入力し直し" + offsetPrompt +
                       "\n |ψ0|=31[deg]が限界30[deg]を超える．入力し直し" + offsetPrompt +
                       "\n |d0|=0.06[m]が始点から2mの最小曲率半径の半分0.0506606[m]を超える．入力し直し" +
                       offsetPrompt +

@@ -93,6 +93,8 @@ TEST_F(PointsFile, EveryRefusalNamesTheFileAndTheLine) {
       {"0,0\n1,1\n", ":2: only 2 points by the end of the file; at least 3 are needed\n"},
       {"0,0\n1,1\n1,2\n", ":3: x=1 is not greater than the previous point's x=1; x must increase strictly\n"},
       {"0,0\n2,1\n1.5,0\n", ":3: x=1.5 is not greater than the previous point's x=2; x must increase strictly\n"},
+      {"0,0\n1,1\n0.99999999,0\n",
+       ":3: x=0.99999999 is not greater than the previous point's x=1; x must increase strictly\n"},
       {"0,0\n1,abc\n2,2\n", ":2: \"abc\" is not a decimal number\n"},
       {"0,0\n1.5m,1\n", ":2: \"1.5m\" is not a decimal number\n"},        // trailing junk
       {"0,0\n0x10,1\n", ":2: \"0x10\" is not a decimal number\n"},        // hexadecimal
