@@ -754,13 +754,16 @@ static void warnfailed(const StudyCall& c, int v, SimMessages& out) {
       if (!((c.runs >> m) & 1u) || runended(o) || o == runError) continue;
       addtext(out, "run %d (%s) of the %s ", m, modeNames[m], mechanismrow(a + 1).name);
       switch (o) {
-        case runOverflow:
-          if (fitsfarwithin(s.I))
-            addtext(out, "did not reach the end within %d samples (%g s)", MAX, MAX * dt);
-          else
-            addtext(out, "needs more than %d samples (%g s) for the %.3g m path at %g m/s", MAX, MAX * dt,
-                    pathRecord[s.I].sf, m == modeCPV1 || m == modeKnown || m == modeEstimated ? V1 : V2);
+        case runOverflow: {
+          // the run's speed and the time the path takes at it, beside the store's room
+          const double speed = m == modeCPV1 || m == modeKnown || m == modeEstimated ? V1 : V2;
+          addtext(out, "did not reach the end within %d samples (%g s", MAX, MAX * dt);
+          if (!fitsfarwithin(s.I))
+            addtext(out, "; the %.3g m path takes %.3g s of them at %g m/s", pathRecord[s.I].sf,
+                    pathRecord[s.I].sf / speed, speed);
+          addtext(out, ")");
           break;
+        }
         case runNotNumber: addtext(out, "stopped being a finite number"); break;
         case runTooSharp: addtext(out, "could not follow the path with the 5 ms step"); break;
         case runReached:
