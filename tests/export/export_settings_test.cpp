@@ -410,6 +410,8 @@ TEST(ExportStudy, NamesListsAndTheOneFn) {
       {"--fn 1 --study delay=0 --study delay=5", "--study names delay twice: a grid has two different settings"},
       {"--study fn=1 --study fn=2", "--study names fn twice"},
       {"--fn 1 --study delay=0 --study seed=1 --study speed=1", "--study given three times"},
+      {"--fn 1 --noise 0.01,0 --study seed=0:999:1 --study delay=0:500:5",
+       "a grid has at most 100000 values in all, not 1000 x 101"},
       {"--study delay=0,5", "--path and --fn are required"},
       {"--fn 1 --study delay=10:0:5", "--study delay=a:b:c needs finite a <= b"},
       {"--fn 1 --study delay=x", "--study delay= needs a number"},
