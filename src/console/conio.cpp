@@ -63,10 +63,6 @@ static void holdkeysignals(sigset_t& old) {
 
 static void releasekeysignals(const sigset_t& old) { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
 
-// Longest token kept for parsing; a longer one is no number a user types
-// (it is read to its end and refused).
-constexpr int tokenMax = 256;
-
 // The last line of the prompt the reads answer (owner: prompt; the readers
 // show it again after a stop).
 static std::string promptLine;
@@ -174,38 +170,31 @@ static bool isblankchar(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Reads the next token into buf (NUL-terminated). Returns its length, -1 at end
-// of input before any token, or tokenMax + 1 when it was too long to keep. The
+// Reads the next token into token, however long: the line's own length is
+// its only limit. Returns 0 at end of input before any token, else 1. The
 // blank that ends the token stays in the stream, so the line it belongs to is
 // still open (the final key read discards it).
-static int readtoken(char buf[tokenMax + 1]) {
+static int readtoken(std::string& token) {
   std::fflush(conOut);
   lineEnded = 0;
   continued = 0;
+  token.clear();
   int c = conchar();
   while (c != EOF && isblankchar(c)) c = conchar();
-  if (c == EOF) return -1;
-  int n = 0;
-  bool tooLong = false;
+  if (c == EOF) return 0;
   while (c != EOF && !isblankchar(c)) {
-    if (n < tokenMax) {
-      buf[n++] = static_cast<char>(c);
-    } else {
-      tooLong = true;
-    }
+    token += static_cast<char>(c);
     c = conchar();
   }
   if (c != EOF) std::ungetc(c, conIn);  // no byte is held after a blank
-  buf[n] = '\0';
-  return tooLong ? tokenMax + 1 : n;
+  return 1;
 }
 
-// Reads the next token into buf; readNotNumber (rest of the line discarded)
-// when it is too long or holds a NUL byte, which would hide its tail from the parser.
-static ReadResult readfield(char buf[tokenMax + 1]) {
-  const int n = readtoken(buf);
-  if (n < 0) return readEnd;
-  if (n > tokenMax || std::strlen(buf) != static_cast<size_t>(n)) {
+// Reads the next token into token; readNotNumber (rest of the line discarded)
+// when it holds a NUL byte, which would hide its tail from the parser.
+static ReadResult readfield(std::string& token) {
+  if (!readtoken(token)) return readEnd;
+  if (std::strlen(token.c_str()) != token.size()) {
     discardline();
     return readNotNumber;
   }
@@ -232,10 +221,10 @@ bool parsereal(const char* text, double& value) {
 }
 
 ReadResult readint(int& value) {
-  char buf[tokenMax + 1];
-  const ReadResult r = readfield(buf);
+  std::string token;
+  const ReadResult r = readfield(token);
   if (r != readOk) return r;
-  if (!parseint(buf, value)) {
+  if (!parseint(token.c_str(), value)) {
     discardline();
     return readNotNumber;
   }
@@ -243,10 +232,10 @@ ReadResult readint(int& value) {
 }
 
 ReadResult readreal(double& value) {
-  char buf[tokenMax + 1];
-  const ReadResult r = readfield(buf);
+  std::string token;
+  const ReadResult r = readfield(token);
   if (r != readOk) return r;
-  if (!parsereal(buf, value)) {
+  if (!parsereal(token.c_str(), value)) {
     discardline();
     return readNotNumber;
   }

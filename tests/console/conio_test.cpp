@@ -258,9 +258,23 @@ TEST_F(Conio, NulBytesAndOverlongTokensAreNotNumbers) {
   feed(std::string("1\0002 3\n", 6) + std::string(10000, '7') + "\n4\n");
   int v = 0;
   EXPECT_EQ(readint(v), readNotNumber);
-  EXPECT_EQ(readint(v), readNotNumber);
+  EXPECT_EQ(readint(v), readNotNumber);  // no int holds it
   ASSERT_EQ(readint(v), readOk);
   EXPECT_EQ(v, 4);
+}
+
+// A token is read whole however long, as the line reader reads a field: a
+// long way of writing a number is that number, one beyond the doubles inf.
+TEST_F(Conio, LongTokensAreReadWhole) {
+  feed("0.25" + std::string(1000, '0') + " " + std::string(400, '9') + " " + std::string(300, '0') + "7\n");
+  double v = 0;
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_EQ(v, 0.25);
+  ASSERT_EQ(readreal(v), readOk);
+  EXPECT_EQ(v, INFINITY);
+  int n = 0;
+  ASSERT_EQ(readint(n), readOk);
+  EXPECT_EQ(n, 7);
 }
 
 TEST_F(Conio, ReadsNeverPrint) {
