@@ -141,12 +141,13 @@ static const char usageTail[] =
     "                  lookahead [m], stanley-gain [1/s], offset-d [m], offset-psi [deg],\n"
     "                  steer-max [deg], steer-rate-max [deg/s], wheelbase [m], speed\n"
     "                  (V1 [m/s], V2 at the same ratio) or seed (whole numbers 0 to 2^53,\n"
-    "                  with --noise); the other options give the rest. The table and the\n"
-    "                  samples lead with a NAME column, and --plot draws max |d| and RMS d\n"
-    "                  against the value. Given twice with two names, or once with --fn\n"
-    "                  LIST (fn first), a grid: the runs of every pair of values, the first\n"
-    "                  setting's outermost, at most 1000 values each and 100000 in all; the\n"
-    "                  table and the samples lead with both columns\n"
+    "                  with --noise; a:b is every seed from a to b); the other options give\n"
+    "                  the rest. The table and the samples lead with a NAME column, and\n"
+    "                  --plot draws max |d| and RMS d against the value. Given twice with\n"
+    "                  two names, or once with --fn LIST (fn first), a grid: the runs of\n"
+    "                  every pair of values, the first setting's outermost, at most 1000\n"
+    "                  values each and 100000 in all; the table and the samples lead with\n"
+    "                  both columns\n"
     "  --threads N     worker threads of the computation, a whole number >= 1 (more\n"
     "                  than 15 count as 15); default AGVSIM_THREADS, else the\n"
     "                  hardware threads; the results are the same for every N\n"
@@ -1134,7 +1135,14 @@ int main(int argc, char** argv) {
   // The studied values of the settings other than fn, in the order given.
   static double settingValues[2][maxStudyValues];
   int otherCounts[2] = {0, 0};
+  static std::string seedRanges[2];  // a seeds' range a:b is a:b:1, every seed from a to b
   for (int k = 0; k < nothers; ++k) {
+    const std::string list = otherLists[k];
+    if (others[k] == simStudySeed && std::count(list.begin(), list.end(), ':') == 1 &&
+        list.find(',') == std::string::npos) {
+      seedRanges[k] = list + ":1";
+      otherLists[k] = seedRanges[k].c_str();
+    }
     otherCounts[k] = parsefnlist(otherLists[k], settingValues[k], otherTyped[k]);
     const char* name = simstudyname(others[k]);
     char msg[256];

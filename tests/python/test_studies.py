@@ -114,7 +114,7 @@ def test_the_exporters_seed_summary_is_numpys_of_the_modules_per_seed_doubles():
     exe = os.environ.get("AGVSIM_EXPORT", "agvsim-export")
     seeds = list(range(9))
     p = subprocess.run([exe, "--path", "3", "--params", "0,5", "--offset", "0.001,0", "--fn", "1", "--schemes",
-                        "P,pursuit", "--noise", "0.005,0.5", "--study", "seed=0:8:1", "--metrics", "summary"],
+                        "P,pursuit", "--noise", "0.005,0.5", "--study", "seed=0:8", "--metrics", "summary"],
                        capture_output=True, text=True)
     assert p.returncode == 0, p.stderr
     rows = [line.split(",") for line in p.stdout.splitlines() if not line.startswith("#")]
