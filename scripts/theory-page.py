@@ -78,6 +78,19 @@ def sitelinks(body, lang):
     return re.sub(r'<a href="([^"]*)">(.*?)</a>', link, body)
 
 
+# Kana, kanji and the fullwidth forms: Japanese is written without blanks, so a
+# line break between two of them, which a browser would show as a blank, goes.
+CJK = "\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef"
+
+
+def joinjapanese(body):
+    """the page with its paragraphs' line breaks between Japanese characters
+    taken out; preformatted blocks stay as they are"""
+    parts = re.split(r"(<pre>.*?</pre>)", body, flags=re.S)
+    join = re.compile(r"([%s])\n([%s])" % (CJK, CJK))
+    return "".join(p if p.startswith("<pre>") else join.sub(r"\1\2", p) for p in parts)
+
+
 def main():
     if len(sys.argv) not in (3, 4) or (len(sys.argv) == 4 and sys.argv[3] not in NAV):
         sys.exit("usage: theory-page.py THEORY.md OUT.html [en|ja]")
@@ -87,6 +100,8 @@ def main():
         text = f.read()
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc", "sane_lists"])
     body = sitelinks(body, lang)
+    if lang == "ja":
+        body = joinjapanese(body)
     # a page of the site loads nothing from elsewhere: a picture is copied beside
     # it, and an address of another host is refused rather than fetched
     for src in re.findall(r'<img[^>]*src="([^"]+)"', body):
