@@ -508,10 +508,10 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
     const double v = tickvalue(p.x.t, i), x = px(p, v);
     segment(cr, x, r.y + r.h, x, r.y + r.h - tickLength);
     ticklabel(v, p.x.t.decimals, buf, sizeof buf);
-    // centred under its tick, but never past the page's right edge (a long
-    // scientific label at the right panel's end)
+    // centred under its tick, but never cut by the page's right edge (a long
+    // scientific label at the right panel's end); every label the page holds stays put
     setfont(cr, tickFont, false);
-    const double w = textwidth(cr, buf), edge = plotWidth - 2.0;
+    const double w = textwidth(cr, buf), edge = plotWidth;
     text(cr, x + 0.5 * w > edge ? edge - 0.5 * w : x, r.y + r.h + 4.0, buf, 0.5, 1.0, tickFont);
   }
   double widest = 0.0;
