@@ -496,6 +496,28 @@ TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
   }
 }
 
+// Without the Japanese face (fontconfig offered DejaVu alone) a Japanese
+// figure is still written, and the exporter names the package that draws its
+// kanji instead of boxes; an English figure says nothing.
+TEST(PlotFigure, AJapaneseFigureWithoutTheJapaneseFaceNamesItsPackage) {
+  const std::string dir = freshdir("plot", "noface");
+  {
+    std::ofstream conf(dir + "/fonts.conf");
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         << "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<cachedir>" << dir << "/cache</cachedir>\n</fontconfig>\n";
+  }
+  for (const char* lang : {"ja", "en"}) {
+    const std::string err = dir + "/err.txt";
+    const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANG -u AGVSIM_LANG FONTCONFIG_FILE=" + dir +
+                            "/fonts.conf " + AGVSIM_EXPORT + " --path 15 --params 2,1 --fn 1 --schemes P --plot " +
+                            dir + "/fig.svg --lang " + lang + " >/dev/null 2>" + err;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << lang;
+    EXPECT_GT(slurp(dir + "/fig.svg").size(), 1000u) << lang;
+    EXPECT_EQ(slurp(err).find("fonts-ipaexfont-gothic") != std::string::npos, std::string(lang) == "ja")
+        << lang << ": " << slurp(err);
+  }
+}
+
 // the font names pdffonts lists for a PDF file
 std::string pdffonts(const std::string& file) {
   const std::string out = file + ".fonts";
