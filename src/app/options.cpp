@@ -78,8 +78,13 @@ OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], i
         std::snprintf(why, whySize, "%s takes no value", row->name);
         return optionsWrong;
       }
+      if (*row->flag && !row->ends) {
+        std::snprintf(why, whySize, "%s given twice", row->name);
+        return optionsWrong;
+      }
       *row->flag = true;
-      return optionsRead;
+      if (row->ends) return optionsRead;
+      continue;
     }
     const char* value = eq ? eq + 1 : nullptr;
     if (!eq) {

@@ -19,6 +19,8 @@ struct OptionRow {
   bool* flag;          // set when the flag is given; nullptr for an option with a value
   const char** again = nullptr;  // where a second value goes (an option that may be given
                                  // twice); nullptr: once only
+  bool ends = false;  // a flag that ends the reading (--help: what follows it is not
+                      // read, so a help asked for is given whatever stands after it)
 };
 
 // Result of reading the command line.
@@ -27,10 +29,11 @@ enum OptionsResult {
   optionsWrong = 1,  // a wrong command line: why holds the reason (no program name, no line break)
 };
 
-// reads argv[1 .. argc-1] into the rows' slots; a flag met ends the reading
-// (what follows it is not read). optionsWrong for an argument that is no
+// reads argv[1 .. argc-1] into the rows' slots; a flag whose row ends the
+// reading stops it there (what follows it is not read), any other flag is
+// set and the reading goes on. optionsWrong for an argument that is no
 // option of the table, a missing value, a value given to a flag, or an option
-// given twice (three times where it has a second slot).
+// or flag given twice (three times where it has a second slot).
 OptionsResult readoptions(int argc, char* const* argv, const OptionRow rows[], int nrows, char* why,
                           int whySize);
 

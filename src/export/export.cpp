@@ -835,7 +835,7 @@ static const OptionRow optionRows[] = {
     {"--delay", &args.delay, nullptr},     {"--noise", &args.noise, nullptr},
     {"--seed", &args.seed, nullptr},       {"--study", &args.study, nullptr, &args.study2},
     {"--map", &args.map, nullptr},
-    {"--help", nullptr, &args.help},       {"-h", nullptr, &args.help},
+    {"--help", nullptr, &args.help, nullptr, true}, {"-h", nullptr, &args.help, nullptr, true},
 };
 constexpr int optionCount = sizeof optionRows / sizeof optionRows[0];
 

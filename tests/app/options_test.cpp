@@ -57,11 +57,12 @@ TEST(Options, WholeNumbersInTheirRange) {
   }
 }
 
-// A table of two options and a flag, read as a program reads it; a value
-// absent is "(none)".
+// A table of two options, a flag that ends the reading (the help) and one
+// that does not, read as a program reads it; a value absent is "(none)".
 struct Read {
   std::string a, b;
   bool help = false;
+  bool marks = false;
   OptionsResult result = optionsRead;
   std::string why;
 };
@@ -70,13 +71,16 @@ Read readargs(std::vector<std::string> args) {
   const char* a = nullptr;
   const char* b = nullptr;
   Read r;
-  const OptionRow rows[] = {{"--a", &a, nullptr}, {"--bee", &b, nullptr}, {"--help", nullptr, &r.help}};
+  const OptionRow rows[] = {{"--a", &a, nullptr},
+                            {"--bee", &b, nullptr},
+                            {"--help", nullptr, &r.help, nullptr, true},
+                            {"--marks", nullptr, &r.marks}};
   args.insert(args.begin(), "prog");
   std::vector<char*> argv;
   for (std::string& s : args) argv.push_back(&s[0]);
   argv.push_back(nullptr);
   char why[256] = "";
-  r.result = readoptions(static_cast<int>(args.size()), argv.data(), rows, 3, why, sizeof why);
+  r.result = readoptions(static_cast<int>(args.size()), argv.data(), rows, 4, why, sizeof why);
   r.why = why;
   r.a = a ? a : "(none)";
   r.b = b ? b : "(none)";
@@ -117,6 +121,38 @@ TEST(Options, ReadOnceLeftToRight) {
     EXPECT_EQ(r.why, c.why) << shown;
     EXPECT_EQ(r.a, c.a) << shown;
     EXPECT_EQ(r.b, c.b) << shown;
+    EXPECT_EQ(r.help, c.help) << shown;
+  }
+}
+
+// Any flag but the help is one option among the others: what follows it is
+// read as if it stood first (an option after it must not be lost), and it is
+// given once.
+TEST(Options, AnOrdinaryFlagLetsTheReadingGoOn) {
+  struct Case {
+    std::vector<std::string> args;
+    OptionsResult result;
+    const char* a;
+    bool marks;
+    bool help;
+    const char* why;
+  } cases[] = {
+      {{"--marks", "--a", "1"}, optionsRead, "1", true, false, ""},
+      {{"--a", "1", "--marks"}, optionsRead, "1", true, false, ""},
+      {{"--marks", "--help", "--nonsense"}, optionsRead, "(none)", true, true, ""},
+      {{"--marks", "--nonsense"}, optionsWrong, "(none)", true, false, "unknown argument '--nonsense'"},
+      {{"--marks", "--a"}, optionsWrong, "(none)", true, false, "--a needs a value"},
+      {{"--marks", "--marks"}, optionsWrong, "(none)", true, false, "--marks given twice"},
+      {{"--marks=1"}, optionsWrong, "(none)", false, false, "--marks takes no value"},
+  };
+  for (const Case& c : cases) {
+    const Read r = readargs(c.args);
+    std::string shown;
+    for (const std::string& s : c.args) shown += s + " ";
+    EXPECT_EQ(r.result, c.result) << shown;
+    EXPECT_EQ(r.why, c.why) << shown;
+    EXPECT_EQ(r.a, c.a) << shown;
+    EXPECT_EQ(r.marks, c.marks) << shown;
     EXPECT_EQ(r.help, c.help) << shown;
   }
 }
