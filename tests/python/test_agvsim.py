@@ -289,7 +289,7 @@ class Recording:
 @pytest.mark.parametrize("period,delay,steps", [(0.05, 0, 10), (0.1, 20, 20), (None, 0, None)])
 def test_a_law_with_a_period_is_called_once_per_period_after_reset(period, delay, steps):
     law = Recording()
-    rs = agvsim.study(path=3, params=(0, 3), fn=1.0, schemes="P", law=law, period=period, delay=delay,
+    rs = agvsim.study(path=3, params=(0, 3), fn=1.0, schemes="P", law=law, period=period,
                       steer_rate_max=30, offset=(0.02, 0), setting="delay", values=[delay])
     r = rs[0]
     assert [(a, t) for a, t, _ in law.starts] == [(1, 0.0), (2, 0.0), (3, 0.0)]

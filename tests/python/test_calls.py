@@ -288,3 +288,31 @@ def test_a_refusal_names_the_keyword(call, message):
         call()
     assert str(e.value).startswith(message)
     assert "--" not in str(e.value)
+
+
+# A studied setting given by its own keyword too names it twice, as the
+# exporter's --study with its option does; for a pair only the studied field
+# must be left 0, and speeds (V2's ratio) goes with a study of speed.
+@pytest.mark.parametrize("keywords,refused", [
+    (dict(setting="delay", values=[0, 50], delay=50), "the study of delay and delay=50 both give delay"),
+    (dict(setting="seed", values=[0, 1], noise=(0.01, 0), seed=3), "the study of seed and seed=3"),
+    (dict(setting="noise-d", values=[0, 0.01], noise=(0.02, 0.5)), "give 0 for it in noise"),
+    (dict(setting="offset-psi", values=[0, 5], offset=(0.02, 5)), "give 0 for it in offset"),
+    (dict(fn=[1.0], values=[0.5, 1.0]), "takes its values from fn or from values"),
+    (dict(setting="noise-d", values=[0, 0.01], noise=(0, 0.5)), None),
+    (dict(setting="speed", values=[1.0], speeds=(1.0, 0.5)), None),
+])
+def test_a_setting_given_by_its_study_and_its_keyword_is_refused(keywords, refused):
+    call = dict(path=3, params=(0, 2), schemes="P", **keywords)
+    if refused is None:
+        assert len(agvsim.study(**call)) == len(keywords["values"])
+        return
+    with pytest.raises(ValueError) as e:
+        agvsim.study(**call)
+    assert refused in str(e.value)
+
+
+def test_a_grid_refuses_a_setting_its_keyword_gives_too():
+    with pytest.raises(ValueError) as e:
+        agvsim.grid(path=3, params=(0, 2), schemes="P", settings={"fn": [1.0], "delay": [0, 50]}, delay=50)
+    assert "both give delay" in str(e.value)

@@ -313,9 +313,46 @@ SETTINGS = ("fn", "delay", "noise-d", "noise-psi", "lookahead", "stanley-gain", 
             "steer-max", "steer-rate-max", "wheelbase", "speed", "seed")
 
 
+# What gives each studied setting besides the study: its keyword and, for a
+# keyword of two numbers, the field of the setting (None: the whole value). A
+# study and its keyword both given name the setting twice; for a pair the other
+# field is the keyword's alone (a study of noise-d takes sigma psi from noise),
+# so the studied field must be left 0 there. A study of speed keeps V2 at the
+# ratio speeds gives: that keyword gives the ratio, not V1 twice.
+_STUDY_KEYWORDS = {"delay": ("delay", None), "noise-d": ("noise", 0), "noise-psi": ("noise", 1),
+                   "lookahead": ("lookahead", None), "stanley-gain": ("stanley_gain", None),
+                   "offset-d": ("offset", 0), "offset-psi": ("offset", 1), "steer-max": ("steer_max", None),
+                   "steer-rate-max": ("steer_rate_max", None), "wheelbase": ("wheelbase", None),
+                   "seed": ("seed", None)}
+
+
+def _given_twice(setting, given):
+    """refuses a studied setting that its own keyword gives too (given: the keywords' values)."""
+    if setting not in _STUDY_KEYWORDS:
+        return
+    keyword, field = _STUDY_KEYWORDS[setting]
+    value = given[keyword]
+    if value is None:
+        return
+    if field is None:
+        raise ValueError("agvsim: the study of %s and %s=%r both give %s: give one of them"
+                         % (setting, keyword, value, setting))
+    try:
+        studied = value[field]
+    except (TypeError, IndexError, KeyError):
+        return  # the keyword's own reader refuses a value that is no pair
+    if studied != 0:
+        raise ValueError("agvsim: the study of %s and %s=%r both give %s: give 0 for it in %s"
+                         % (setting, keyword, value, setting, keyword))
+
+
 def _compute(path, params, fn, schemes, offset, steer_max, steer_rate_max, lookahead, stanley_gain, law,
              threads, lang, wheelbase, speeds, points, delay=None, noise=None, seed=None, setting="fn",
              values=(), period=None, setting2="", values2=(), keep="all"):
+    given = dict(delay=delay, noise=noise, lookahead=lookahead, stanley_gain=stanley_gain, offset=offset,
+                 steer_max=steer_max, steer_rate_max=steer_rate_max, wheelbase=wheelbase, seed=seed)
+    for studied in (setting, setting2):
+        _given_twice(studied, given)
     path, params = _arguments(path, params, fn, points, wheelbase, speeds)
     fns = [_number("fn", f, False) for f in fn]
     if law is not None and not callable(law):
@@ -438,6 +475,8 @@ def study(path=1, params=(1, 2, 2), fn=None, schemes="P,d,D", offset=None, steer
         fn = [fn]
         values = list(values)
     else:
+        if values is not None and fn is not None:
+            raise ValueError("agvsim: a study of fn takes its values from fn or from values: give one of them")
         if values is not None:
             fn = values
         if fn is None:
