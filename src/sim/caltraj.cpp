@@ -74,19 +74,7 @@ static double endmargin(RunMode m, double h) {
 // true for the runs whose sample 0 stands however soon they end: the classic
 // trackers' and the own law's. The program's own runs overwrite it with the
 // final state when they end without a final step in their first interval.
-static bool keepsstart(RunMode m) {
-  switch (m) {
-    case modePursuit:
-    case modeStanley:
-    case modeOwn: return true;
-    case modeCPV1:
-    case modeCPV2:
-    case modeKnown:
-    case modeUnknown:
-    case modeEstimated: return false;
-  }
-  return false;
-}
+static bool keepsstart(RunMode m) { return isclassicrun(m); }
 
 // records the point a classic tracker steers by at sample k on path I: the
 // goal pure pursuit's law takes from this state and reference point (as the
