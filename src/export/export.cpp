@@ -707,7 +707,8 @@ static void addband(BandArrays& arr, double at, std::vector<double>& x) {
 // of seeds alone (at each sample time over the runs that have it, the band
 // ending where fewer than half of them remain), or max |d| and RMS d against
 // the other setting of a grid; 1 on success.
-static int drawbands(FILE* f, PlotFormat fmt, int I, const SimSettings& sim, const StudyAxis& firstAxis) {
+static int drawbands(FILE* f, PlotFormat fmt, int I, const SimSettings& sim, const StudyAxis& firstAxis,
+                     Language lang, int* missing) {
   static SeedBands b;
   static BandArrays arrays[NAGV][2][plotSchemes];
   b = SeedBands{};
@@ -770,7 +771,7 @@ static int drawbands(FILE* f, PlotFormat fmt, int I, const SimSettings& sim, con
         }
       }
   }
-  return plotbands(f, fmt, I, b, shownSchemes);
+  return plotbands(f, fmt, I, b, shownSchemes, lang, missing);
 }
 
 // The runs the outputs read, beside the CP runs: the schemes shown, the
@@ -1290,7 +1291,7 @@ int main(int argc, char** argv) {
     int missing = 0;
     int drawn;
     if (seeds) {
-      drawn = drawbands(f, plotFormat, I, sim, axis);
+      drawn = drawbands(f, plotFormat, I, sim, axis, figureLanguage, &missing);
     } else if (grid) {
       // the map: every pair's outcomes beside its summaries
       std::unique_ptr<RunOutcome[]> outcomes(new RunOutcome[static_cast<size_t>(nvalues) * NAGV * NRUN]);

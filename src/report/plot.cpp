@@ -909,8 +909,10 @@ struct Figure {
 };
 
 // The offset and the steering limits as the title names them where set
-// (ascii: for the file's metadata); "" with none set.
-void scenariotitle(bool ascii, char* buf, int size) {
+// (ascii: for the file's metadata); "" with none set. The noise names its
+// seed only where one seed drew the runs (seedNamed): a figure summed over
+// seeds names their count instead.
+void scenariotitle(bool ascii, char* buf, int size, bool seedNamed = true) {
   const bool ja = !ascii && figureText.lang == langJa;
   const char* const sep = ja ? "，" : ", ";
   const double toDeg = 180.0 / PI;
@@ -934,7 +936,12 @@ void scenariotitle(bool ascii, char* buf, int size) {
   const SensorModel& sensor = loopTuning.sensor;
   if (len < size && sensor.delaySteps > 0)
     len += std::snprintf(buf + len, size - len, ascii ? "%sdelay=%g ms" : "%s\u03c4 = %g ms", sep, sensordelayms(sensor));
-  if (len < size && sensornoisy(sensor))
+  if (len < size && sensornoisy(sensor) && !seedNamed)
+    std::snprintf(buf + len, size - len,
+                  ascii ? "%snoise sd=%g m spsi=%g deg"
+                        : ja ? "%s\u03c3d = %g m，\u03c3\u03c8 = %g\u00b0" : "%s\u03c3d = %g m, \u03c3\u03c8 = %g\u00b0",
+                  sep, sensor.sigmaD, sensor.sigmaPsiDeg);
+  else if (len < size && sensornoisy(sensor))
     std::snprintf(buf + len, size - len,
                   ascii ? "%snoise sd=%g m spsi=%g deg seed=%llu"
                         : ja ? "%s\u03c3d = %g m，\u03c3\u03c8 = %g\u00b0（種 %llu）"
@@ -1556,8 +1563,12 @@ void drawbands(cairo_t* cr, const void* context) {
       lost += b.band[a][0][s].lost;
       runs += b.band[a][0][s].runs;
     }
-    std::snprintf(texts[s], sizeof texts[s], "%s: median, 5\u201395 %% band (%d of %d runs lost)", schemeShort[s],
-                  lost, runs);
+    if (figureText.lang == langJa)
+      std::snprintf(texts[s], sizeof texts[s], "%s：中央値，5\u201395 %% 帯（終点に届かない %d/%d）", schemeShort[s],
+                    lost, runs);
+    else
+      std::snprintf(texts[s], sizeof texts[s], "%s: median, 5\u201395 %% band (%d of %d runs lost)", schemeShort[s],
+                    lost, runs);
     items[n++] = {markScheme, s, texts[s]};
   }
   heading(cr, f.title, items, n);
@@ -1566,40 +1577,49 @@ void drawbands(cairo_t* cr, const void* context) {
     if (b.overTime) {
       const PlotRect wide = {l.left[a].x, l.left[a].y, l.right[a].x + l.right[a].w - l.left[a].x, l.left[a].h};
       cairo_set_source_rgb(cr, 0, 0, 0);
-      text(cr, wide.x, wide.y - 5.0, mechanismTable[a].caption, 0.0, 0.0, labelFont, true);
+      const MechanismTexts& row = mechanismTable[a];
+      text(cr, wide.x, wide.y - 5.0, figureText.lang == langJa ? row.captionJa : row.caption, 0.0, 0.0, labelFont,
+           true);
       bandpanel(cr, wide, f, a, 0, "t [s]", "d [m]");
     } else {
-      rowtitles(cr, l, a, "RMS of d");
-      bandpanel(cr, l.left[a], f, a, 0, b.axis.label, "max |d| [m]");
-      bandpanel(cr, l.right[a], f, a, 1, b.axis.label, "RMS d [m]");
+      rowtitles(cr, l, a, words().rmsOf);
+      bandpanel(cr, l.left[a], f, a, 0, axislabel(b.axis), "max |d| [m]");
+      bandpanel(cr, l.right[a], f, a, 1, axislabel(b.axis), "RMS d [m]");
     }
   }
 }
 
 }  // namespace
 
-int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes) {
+int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes, Language lang, int* missing) {
   BandFigure fig;
   fig.I = I;
   fig.b = &b;
   fig.schemes = schemes;
   char path[256], pathAscii[256], sc[320], scAscii[320];
-  figureText = FigureText{};
+  figureText = FigureText{lang, 0};  // the titles below are in the figure's language
   pathtitle(I, false, path, sizeof path);
   pathtitle(I, true, pathAscii, sizeof pathAscii);
-  scenariotitle(false, sc, sizeof sc);
-  scenariotitle(true, scAscii, sizeof scAscii);
+  scenariotitle(false, sc, sizeof sc, false);
+  scenariotitle(true, scAscii, sizeof scAscii, false);
   char meta[1024];
-  if (b.overTime) {
+  if (b.overTime && lang == langJa)
+    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  fn = %g Hz  \u00b7  %d 通りの種での d(t)%s", path,
+                  b.axis.fn, b.seeds, sc);
+  else if (b.overTime)
     std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  fn = %g Hz  \u00b7  d(t) over %d seeds%s", path, b.axis.fn,
                   b.seeds, sc);
+  else if (lang == langJa)
+    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  %s ごとの %d 通りの種の要約%s", path, b.axis.symbol, b.seeds, sc);
+  else
+    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  %s over %d seeds%s", path, b.axis.symbol, b.seeds, sc);
+  if (b.overTime) {
     std::snprintf(meta, sizeof meta, "agvsim: %s, fn=%g Hz, d(t) over %d seeds%s", pathAscii, b.axis.fn, b.seeds,
                   scAscii);
   } else {
-    std::snprintf(fig.title, sizeof fig.title, "%s  \u00b7  %s over %d seeds%s", path, b.axis.symbol, b.seeds, sc);
     std::snprintf(meta, sizeof meta, "agvsim: %s, %s study over %d seeds%s", pathAscii, b.axis.ascii, b.seeds,
                   scAscii);
   }
   const PlotLayout l = plotlayout();
-  return renderpage(f, fmt, l.width, l.height, meta, drawbands, &fig, nullptr);
+  return renderpage(f, fmt, l.width, l.height, meta, drawbands, &fig, missing);
 }

@@ -206,8 +206,10 @@ struct SeedBands {
   StudyAxis axis;                       // the other setting (against it), or fn's (over time)
   int seeds;
 };
-// draws the seeds' figure for path I and writes it to f; 1 on success.
-int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes);
+// draws the seeds' figure for path I and writes it to f; 1 on success. lang
+// and missing as for the other figures.
+int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schemes, Language lang = langEn,
+              int* missing = nullptr);
 
 // releases the text measurer and the fonts cairo and fontconfig keep (both
 // figures call it when done), so that a program ends with nothing allocated;

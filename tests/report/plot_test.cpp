@@ -465,9 +465,10 @@ int drawinprocess(PlotFormat fmt, Language lang, const StudyAxis* axis, int& mis
 }
 
 // Every text of a Japanese figure, of every kind (runs, study over every
-// setting, a grid's map of every metric), finds its glyphs (no glyph index 0, the face's missing glyph),
+// setting, a grid's map of every metric, the seeds' bands), finds its glyphs (no glyph index 0, the face's missing glyph),
 // as every text of an English one does.
 TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
+  std::string bandsDrawn[2][2];  // [Japanese][over time]: the seeds' figures as drawn
   for (Language lang : {langJa, langEn}) {
     int missing = 0;
     ASSERT_EQ(drawinprocess(plotPdf, lang, nullptr, missing), 1);
@@ -493,7 +494,32 @@ TEST(PlotFigure, JapaneseFiguresFindEveryGlyph) {
       std::free(buf);
       EXPECT_EQ(missing, 0) << "map of " << mapmetricname(static_cast<MapMetric>(m)) << ", language " << lang;
     }
+    // the seeds' figures, over time and against a setting, with a band drawn
+    // and a lost run in the legend
+    static const double x[2] = {0.0, 1.0}, lo[2] = {0.0, 0.01}, mid[2] = {0.01, 0.02}, hi[2] = {0.02, 0.03};
+    static SeedBands bands;
+    for (int a = 0; a < NAGV; ++a)
+      for (int panel = 0; panel < 2; ++panel)
+        for (int sc = 0; sc < plotSchemes; ++sc) bands.band[a][panel][sc] = {x, lo, mid, hi, 2, 1, 10};
+    bands.seeds = 10;
+    for (const bool overTime : {true, false}) {
+      bands.overTime = overTime;
+      bands.axis = simstudyaxis(overTime ? simStudyFn : simStudyDelay);
+      bands.axis.fn = 1.0;
+      char* buf = nullptr;
+      size_t size = 0;
+      FILE* f = open_memstream(&buf, &size);
+      missing = -1;
+      EXPECT_EQ(plotbands(f, plotSvg, 3, bands, plotOwnSchemes, lang, &missing), 1);
+      std::fclose(f);
+      bandsDrawn[lang == langJa][overTime].assign(buf, size);
+      std::free(buf);
+      EXPECT_EQ(missing, 0) << "seeds' figure " << (overTime ? "over time" : "against delay") << ", language "
+                            << lang;
+    }
   }
+  // the Japanese seeds' figures are set in Japanese words, not the English ones
+  for (int overTime = 0; overTime < 2; ++overTime) EXPECT_NE(bandsDrawn[1][overTime], bandsDrawn[0][overTime]);
 }
 
 // Without the Japanese face (fontconfig offered DejaVu alone) a Japanese
