@@ -19,13 +19,18 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
               '--disable-sync', '--no-first-run'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
+// Each page's context closes with the page, and those closes are awaited
+// before the browser's: a browser closed while a context still closes cuts
+// it off, and the rejection nobody awaited ends the test under load.
+const closing = [];
 
 async function openPage(address, screen = null) {
   const context = await browser.newContext(screen || { viewport: { width: 1600, height: 1000 } });
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
   page.on('request', (r) => { if (!r.url().startsWith(site) && !r.url().startsWith('blob:')) check(false, 'nothing fetched from elsewhere', r.url()); });
-  page.on('close', () => context.close());
+  page.on('crash', () => check(false, 'the page does not crash', address));
+  page.on('close', () => closing.push(context.close().catch((e) => check(false, 'a page closes with its context', e.message))));
   await page.goto(address.startsWith('http') ? address : site + address);
   await until(page, () => window.agvsim.idle(), null, 'the page is idle after its query');
   return page;
@@ -220,5 +225,6 @@ let linkWithLaw = '', typedFrame = null;
   await page.close();
 }
 
+await Promise.all(closing);
 await browser.close();
 process.exit(failures);

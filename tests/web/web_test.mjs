@@ -19,6 +19,10 @@ const args = ['--headless', '--disable-gpu', '--disable-background-networking', 
               '--disable-sync', '--no-first-run'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
+// Each page's context closes with the page, and those closes are awaited
+// before the browser's: a browser closed while a context still closes cuts
+// it off, and the rejection nobody awaited ends the test under load.
+const closing = [];
 
 // A page on a screen where the canvas is shown at its own 800 x 800 pixels, so
 // that the mouse's page coordinates below are the native window's; or on the
@@ -28,7 +32,8 @@ async function openPage(query = '', screen = null, at = site) {
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
   page.on('request', (r) => { if (!r.url().startsWith(at)) check(false, 'nothing fetched from elsewhere', r.url()); });
-  page.on('close', () => context.close());
+  page.on('crash', () => check(false, 'the page does not crash', at + query));
+  page.on('close', () => closing.push(context.close().catch((e) => check(false, 'a page closes with its context', e.message))));
   await page.goto(at + query);
   await page.evaluate(() => window.agvsim.ready);
   return page;
@@ -997,6 +1002,7 @@ for (const lang of ['ja', 'en']) {
   await context.close();
 }
 
+await Promise.all(closing);
 await browser.close();
 console.log(failures === 0 ? 'web stage: all checks passed' : `web stage: ${failures} checks failed`);
 process.exit(failures === 0 ? 0 : 1);
