@@ -33,10 +33,12 @@ PY
 )
 site_bytes=$(find build-web/site -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 editor_bytes=$(stat -c %s build-web/site/editor.js)
+# the site's budget as build-web.sh holds it: the Japanese theory beside the rest
+site_budget=$((700000 + 409600 + $(stat -c %s build-web/site/theory-ja.html)))
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 (cd build-web/site && exec python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
 spid=$!
 trap 'kill $spid 2>/dev/null || true' EXIT
 sleep 0.5
-node bench/web_bench.mjs "$port" "$native_ms" "$site_bytes" "$runs" "$editor_bytes"
+node bench/web_bench.mjs "$port" "$native_ms" "$site_bytes" "$runs" "$editor_bytes" "$site_budget"

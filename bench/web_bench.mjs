@@ -1,8 +1,8 @@
-// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES [RUNS] [EDITOR_BYTES].
+// The page's figures for bench/web-bench.sh: node web_bench.mjs PORT NATIVE_MS SITE_BYTES [RUNS] [EDITOR_BYTES] [SITE_BUDGET].
 // NATIVE_MS: the desktop program's batch on one thread (the median of its runs).
 import { chromium } from 'playwright-core';
 
-const [port, nativeMs, siteBytes, runsArg, editorBytes = '0'] = process.argv.slice(2);
+const [port, nativeMs, siteBytes, runsArg, editorBytes = '0', siteBudget = '2097152'] = process.argv.slice(2);
 const runs = Math.max(1, +(runsArg || 5));
 const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--no-first-run'];
@@ -74,7 +74,7 @@ const frameMs = await page.evaluate(() => {
   return (performance.now() - t) / n;
 });
 line('a full-trail frame, recorded and drawn [ms]', frameMs.toFixed(2), '16', frameMs <= 16);
-line('the whole site, uncompressed [bytes]', siteBytes, '2097152', +siteBytes <= 2097152);
+line('the whole site, uncompressed [bytes]', siteBytes, siteBudget, +siteBytes <= +siteBudget);
 line('  of which the law editor, editor.js [bytes]', editorBytes, '409600', +editorBytes <= 409600);
 
 // The own law on the same page: from Run to its three runs drawn, the median

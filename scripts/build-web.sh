@@ -75,6 +75,10 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sINCOMING_MODULE_JS_API='["arguments","print","printErr","instantiateWasm","onRuntimeInitialized","noInitialRun"]'
 # (no file system: the page's program opens no file; its console is the
 # page's terminal through its own streams, and standard error the page's printErr)
+# The program's glue minified by the bundler too: its local names shortened,
+# the names the page and the worker reach (Module and its fields) kept.
+node_modules/.bin/esbuild "$site/agvsim.js" --minify --legal-comments=none --log-level=warning --outfile="$obj/agvsim.min.js"
+mv "$obj/agvsim.min.js" "$site/agvsim.js"
 
 # a style sheet without its comments and indentation
 bare_css() {
@@ -82,28 +86,14 @@ bare_css() {
 }
 cp web/index.html "$site/"
 # The law's editor: the code editor's packages bundled into one script
-# (node_modules only, nothing fetched when the page loads); the law panel and
-# its worker minified by the same bundler (their starter laws are strings of
-# many lines, which the page's own trimming above would not keep).
+# (node_modules only, nothing fetched when the page loads), loaded by the
+# panel when it first opens; the page's script, the law panel and its worker
+# minified by the same bundler (a script each, its top-level names kept).
 node_modules/.bin/esbuild web/editor.mjs --bundle --minify --format=iife --legal-comments=none \
   --log-level=warning --outfile="$site/editor.js"
-for script in lawpanel lawworker; do
+for script in page lawpanel lawworker; do
   node_modules/.bin/esbuild "web/$script.js" --minify --legal-comments=none --log-level=warning --outfile="$site/$script.js"
 done
-# the page's script and style as served: without their comments and
-# indentation (page.js holds no string that spans lines, and a comment after
-# code is cut only where the code before it closes its strings)
-/usr/bin/python3 - web/page.js >"$site/page.js" <<'PY'
-import re, sys
-for line in open(sys.argv[1], encoding="utf-8"):
-    code = line.strip()
-    if code.startswith("//") or not code:
-        continue
-    cut = re.match(r"(.*?[;,{})\]])\s+// [^'\"`]*$", code)
-    if cut and cut.group(1).count("'") % 2 == 0 and "/" not in cut.group(1).replace("//", ""):
-        code = cut.group(1)
-    sys.stdout.write(code + "\n")
-PY
 bare_css <web/page.css >"$site/page.css"
 cp node_modules/@xterm/xterm/lib/xterm.js "$site/xterm/"
 bare_css <node_modules/@xterm/xterm/css/xterm.css >"$site/xterm/xterm.css"
@@ -124,6 +114,15 @@ header = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 0, 0, 1
 open(sys.argv[2], "wb").write(header + png)
 PY
 echo "build-web.sh: the site is in $site/: $(find "$site" -type f -printf '%s\n' | awk '{ s += $1; n++ } END { print s " bytes in " n " files" }')"
+# The site's budget, for a class on a slow network or a phone's data: 700 000
+# bytes for the page, its program, its terminal and the theory, 400 KiB for the
+# law's editor and panel, and the theory in Japanese beside the English.
+site_bytes=$(find "$site" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+budget=$((700000 + 409600 + $(stat -c %s "$site/theory-ja.html")))
+if [ "$site_bytes" -gt "$budget" ]; then
+  echo "build-web.sh: the site is $site_bytes bytes, over its budget of $budget" >&2
+  exit 1
+fi
 
 # The site for a teacher to publish as it is: agvsim-web-VERSION.zip, the
 # site's files under one folder and a README.txt on putting it on a static host.

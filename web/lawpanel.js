@@ -193,20 +193,29 @@ function law(obs) {
     const notice = el('p', { id: 'lawNotice', textContent: t('fromLink'), hidden: true });
     const box = el('div', { id: 'lawEditor' });
     // the panel's contents, the editor and the worker are made when it first
-    // opens: a page that never opens it has only its button
+    // opens: a page that never opens it has only its button, and never loads
+    // nor parses the editor's script (editor.js, the largest of the site)
     const panel = el('section', { id: 'lawPanel', hidden: true });
     page.buttons.insertBefore(toggle, page.buttons.querySelector('#linkNote'));
     page.buttons.after(panel);
-    let editor = null;
+    let editorMade = null;  // a promise of the editor, once the panel has opened
     const ensureEditor = () => {
-      if (editor) return editor;
+      if (editorMade) return editorMade;
       panel.append(el('div', { className: 'lawBar' }, [el('label', { textContent: t('starter') }, [menu]), runButton, stopButton]),
                    notice, box, status);
       startWorker();
-      return (editor = window.AgvEditor.create(box, starters.pursuit[lang], () => {}, t('editor')));
+      editorMade = new Promise((resolve, reject) => {
+        const script = el('script', { src: 'editor.js' });
+        script.onload = resolve;
+        script.onerror = () => reject(new Error('editor.js did not load'));
+        document.head.appendChild(script);
+      }).then(() => window.AgvEditor.create(box, starters.pursuit[lang], () => {}, t('editor')));
+      editorMade.catch((e) => say(e.message));
+      return editorMade;
     };
-    const source = () => window.AgvEditor.text(ensureEditor());
-    const setSource = (s) => window.AgvEditor.setText(ensureEditor(), s);
+    // the law's source, and a law put into the editor (promises: the editor may still load)
+    const source = () => ensureEditor().then((editor) => window.AgvEditor.text(editor));
+    const setSource = (s) => ensureEditor().then((editor) => window.AgvEditor.setText(editor, s));
     function open() {
       ensureEditor();
       panel.hidden = false;
@@ -221,7 +230,7 @@ function law(obs) {
         return;
       }
       open();
-      editor.focus();
+      ensureEditor().then((editor) => editor.focus());
     });
     menu.addEventListener('change', () => {
       setSource(starters[menu.value][lang]);
@@ -310,7 +319,7 @@ function law(obs) {
         });
       });
     }
-    runButton.addEventListener('click', () => run(source()));
+    runButton.addEventListener('click', () => { source().then(run); });
     stopButton.addEventListener('click', () => {
       if (!state.running) return;
       worker.terminate();
@@ -323,20 +332,19 @@ function law(obs) {
     const fragment = /^#law=([A-Za-z0-9_-]+)$/.exec(location.hash);
     let linkRead = Promise.resolve();
     if (fragment) {
-      linkRead = unpack(fragment[1]).then((law) => {
-        setSource(law);
+      linkRead = unpack(fragment[1]).then((law) => setSource(law).then(() => {
         notice.hidden = false;
         open();
-      }, () => {});
+      }), () => {});
     }
 
     return {
       // the address's fragment of the law, when the panel is in use: '' otherwise
       fragment() {
         if (panel.hidden && state.runs === 0) return Promise.resolve('');
-        return pack(source()).then((p) => '#law=' + p);
+        return source().then(pack).then((p) => '#law=' + p);
       },
-      // for tests: the state, the editor's text, a law typed in, Run, the link's law read
+      // for tests: the state, the editor's text and a law typed in (promises), Run, the link's law read
       state,
       text: source,
       setText: setSource,

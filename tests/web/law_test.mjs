@@ -95,9 +95,11 @@ const typedLaw = 'function law(obs) { return -3 * obs.d - 1.5 * obs.heading_erro
 let linkWithLaw = '', typedFrame = null;
 {
   const page = await openPage('?path=1&params=1,2,2&fn=1&lang=en');
-  check(await page.isHidden('#lawPanel'), 'the law panel is folded away until its button opens it');
+  check(await page.isHidden('#lawPanel') && !await page.evaluate(() => 'AgvEditor' in window),
+        'the law panel is folded away until its button opens it, its editor not loaded');
   await page.click('#lawToggle');
-  check(await page.isVisible('#lawEditor .cm-content'), 'the button opens the panel with its editor');
+  check(await page.waitForSelector('#lawEditor .cm-content', { timeout: 10000 }).then(() => true, () => false),
+        'the button opens the panel with its editor');
   check((await page.evaluate(() => window.agvsim.law.text())).includes('function law(obs)'), 'the editor holds the pure-pursuit starter first');
   await runLaw(page, 'pure pursuit on the cosine');
   await key(page, 'v');
@@ -181,7 +183,7 @@ let linkWithLaw = '', typedFrame = null;
   }
   await key(page, 'v');  // compare: every run in the samples
   const before = await samples(page);
-  await page.evaluate(() => { window.agvsim.law.state.stopAfter = 300; window.agvsim.law.setText('function law(obs) { while (true) {} }'); });
+  await page.evaluate(() => { window.agvsim.law.state.stopAfter = 300; return window.agvsim.law.setText('function law(obs) { while (true) {} }'); });
   const stopRuns = await runs(page);
   await page.click('#lawRun');
   await until(page, () => !document.getElementById('lawStop').hidden, null, 'a law that never returns: the stop button appears', 10000);
