@@ -70,7 +70,7 @@ em++ -O2 "${objects[@]}" -o "$site/agvsim.js" \
   -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 \
   -sEXPORTED_RUNTIME_METHODS='["ccall","UTF8ToString","HEAPF64","HEAPU8"]' \
-  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview","_webownsettings","_webownsettingsbytes","_webownprepare","_webownrun","_webownrecordbytes","_webownrecord","_webownpoint","_webowncurvature","_webownarclength","_webownuat","_webownfail","_webowncommit","_webownoutcome","_webownmessage"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_webkey","_webmouse","_webmotion","_webwheel","_webredraw","_webtimer","_websamples","_webrunquery","_webconstantcount","_webshowview","_webownsettings","_webownsettingsbytes","_webownprepare","_webownperiod","_webownrun","_webownrecordbytes","_webownrecord","_webownpoint","_webowncurvature","_webownarclength","_webownuat","_webownfail","_webowncommit","_webownoutcome","_webownmessage"]' \
   -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
   -sINCOMING_MODULE_JS_API='["arguments","print","printErr","instantiateWasm","onRuntimeInitialized","noInitialRun"]'
 # (no file system: the page's program opens no file; its console is the

@@ -15,6 +15,12 @@ window.AgvLawPanel = (function () {
     stanley: { ja: 'スタンレー', en: 'Stanley' },
     linear: { ja: 'dと角度誤差の線形則＋曲率フィードフォワード', en: 'linear in d and heading error, curvature feed-forward' },
     run: { ja: '実行', en: 'Run' },
+    period: { ja: '周期[s]：', en: 'period [s]: ' },
+    everyStage: { ja: '毎段', en: 'every stage' },
+    periodTitle: { ja: '制御則を呼ぶ周期（5 msの倍数，0.005～1 s）．その間は出力を保持する．空欄なら積分の段ごとに呼ぶ',
+                   en: 'how often the law is called (a multiple of 5 ms, 0.005 to 1 s), its output held in between; empty: at every stage of the integration' },
+    periodRefused: { ja: '周期 {p} s は受け付けない：制御則の周期は5 msの刻みの倍数で，0.005～1 s',
+                     en: "period {p} s refused: a law's period must be a multiple of the 5 ms step from 0.005 to 1 s" },
     stop: { ja: '止める', en: 'stop' },
     editor: { ja: '制御則 law(obs) のJavaScript', en: 'the JavaScript of law(obs)' },
     fromLink: { ja: 'この制御則はリンクに付いてきたもの．「実行」を押すまで実行されない．読んでから実行すること．',
@@ -187,6 +193,10 @@ function law(obs) {
     const menu = el('select', { id: 'lawStarter' });
     for (const name of ['pursuit', 'stanley', 'linear']) menu.appendChild(el('option', { value: name, textContent: t(name) }));
     const runButton = el('button', { type: 'button', id: 'lawRun', textContent: t('run') });
+    // the law's control period [s], as the module's period: empty for every stage
+    const periodField = el('input', { type: 'text', id: 'lawPeriod', size: 6, inputMode: 'decimal',
+                                      placeholder: t('everyStage'), title: t('periodTitle') });
+    periodField.setAttribute('aria-label', t('periodTitle'));
     const stopButton = el('button', { type: 'button', id: 'lawStop', textContent: t('stop'), hidden: true });
     const status = el('span', { id: 'lawStatus' });
     status.setAttribute('aria-live', 'polite');
@@ -201,7 +211,8 @@ function law(obs) {
     let editorMade = null;  // a promise of the editor, once the panel has opened
     const ensureEditor = () => {
       if (editorMade) return editorMade;
-      panel.append(el('div', { className: 'lawBar' }, [el('label', { textContent: t('starter') }, [menu]), runButton, stopButton]),
+      panel.append(el('div', { className: 'lawBar' }, [el('label', { textContent: t('starter') }, [menu]),
+                                                       el('label', { textContent: t('period') }, [periodField]), runButton, stopButton]),
                    notice, box, status);
       startWorker();
       editorMade = new Promise((resolve, reject) => {
@@ -292,15 +303,25 @@ function law(obs) {
       stopButton.hidden = true;
       state.running = false;
       runButton.disabled = false;
+      if (m.refused) { say(t('periodRefused', { p: periodField.value.trim() })); return; }
       if (m.failed !== undefined) { commit(m.failed); return; }
       state.lastCalls = m.calls;
       state.lastMs = m.ms;
       for (let a = 0; a < 3; a++) page.module.HEAPU8.set(new Uint8Array(m.records[a]), page.module._webownrecord(a));
       commit(null);
     }
+    // the period asked for [s]: 0 for every stage (an empty field), NaN for text that is no positive number
+    function periodAsked() {
+      const text = periodField.value.trim();
+      if (text === '') return 0;
+      const p = /^[0-9.eE+-]+$/.test(text) ? Number(text) : NaN;
+      return p > 0 && Number.isFinite(p) ? p : NaN;
+    }
     function run(source) {
       if (state.running) return;
       if (!page.hasRun()) { say(t('noRun')); return; }
+      const period = periodAsked();
+      if (Number.isNaN(period)) { say(t('periodRefused', { p: periodField.value.trim() })); return; }
       state.running = true;
       pressed = performance.now();
       runButton.disabled = true;
@@ -315,7 +336,7 @@ function law(obs) {
             stopButton.hidden = false;
             open();  // a run after a new path may have started with the panel folded
           }, state.stopAfter);
-          worker.postMessage({ source, settings }, [settings]);
+          worker.postMessage({ source, settings, period }, [settings]);
         });
       });
     }
@@ -328,10 +349,12 @@ function law(obs) {
       finish({ failed: t('stopped', { n }) });
     });
 
-    // a link's law: shown with its notice, never run before Run
-    const fragment = /^#law=([A-Za-z0-9_-]+)$/.exec(location.hash);
+    // a link's law (#law=, and its period after &period=): shown with its
+    // notice, never run before Run
+    const fragment = /^#law=([A-Za-z0-9_-]+)(?:&period=([0-9.eE+-]{1,24}))?$/.exec(location.hash);
     let linkRead = Promise.resolve();
     if (fragment) {
+      if (fragment[2]) periodField.value = fragment[2];
       linkRead = unpack(fragment[1]).then((law) => setSource(law).then(() => {
         notice.hidden = false;
         open();
@@ -339,10 +362,11 @@ function law(obs) {
     }
 
     return {
-      // the address's fragment of the law, when the panel is in use: '' otherwise
+      // the address's fragment of the law and its period, when the panel is in use: '' otherwise
       fragment() {
         if (panel.hidden && state.runs === 0) return Promise.resolve('');
-        return source().then(pack).then((p) => '#law=' + p);
+        const period = periodAsked();
+        return source().then(pack).then((p) => '#law=' + p + (period > 0 ? '&period=' + period : ''));
       },
       // for tests: the state, the editor's text and a law typed in (promises), Run, the link's law read
       state,

@@ -2,11 +2,12 @@
 // program (the same agvsim.js and the wasm the page compiled, handed over),
 // whose main never runs. For each Run the page sends the law's source and the
 // settings of its runs; the worker loads the law, computes its run of each
-// mechanism (run mode 7) and hands back the three runs' records, which the
-// page commits into its own store. A law that never returns keeps only this
-// worker busy: the page ends it and starts another. Everything here is inside
-// one function: the program's script, loaded into this worker's global scope,
-// has names of its own (run, ...), and so has the law.
+// mechanism (run mode 7) with the law's control period and hands back the
+// three runs' records, which the page commits into its own store. A law that
+// never returns keeps only this worker busy: the page ends it and starts
+// another. Everything here is inside one function: the program's script,
+// loaded into this worker's global scope, has names of its own (run, ...),
+// and so has the law.
 'use strict';
 (function () {
 
@@ -138,7 +139,13 @@
     return self.agvLoadedLaw;
   }
 
-  async function run(source, settings) {
+  async function run(source, settings, period) {
+    // the law's control period [s] (0: every stage), refused as the module
+    // refuses it, before anything of the law runs
+    if (!Module._webownperiod(period)) {
+      postMessage({ refused: true });
+      return;
+    }
     try {
       law = await loadLaw(source);
     } catch (f) {
@@ -167,7 +174,7 @@
       compiled = m.compiled;
       importScripts('agvsim.js');
     } else if (m.source !== undefined) {
-      run(m.source, m.settings);
+      run(m.source, m.settings, m.period);
     }
   };
 })();

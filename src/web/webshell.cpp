@@ -420,6 +420,15 @@ EMSCRIPTEN_KEEPALIVE const char* webownsettings() {
 }
 EMSCRIPTEN_KEEPALIVE long webownsettingsbytes() { return static_cast<long>(sizeof ownSettings); }
 
+// The worker's instance: the law's control period [s] for the runs to come,
+// the law called once at the start of every period and its angle held
+// between (0: at every stage). 1, or 0 for a period that is not a whole number
+// of integration steps from one to ownPeriodStepsMax (the law then at every stage).
+EMSCRIPTEN_KEEPALIVE int webownperiod(double period) {
+  ownLaw.periodSteps = period != 0.0 ? ownperiodsteps(period, dt / NSUB) : 0;
+  return period == 0.0 || ownLaw.periodSteps != 0;
+}
+
 // The worker's instance: the settings are written at webownsettings()'s
 // pointer; takes them and sets up their path. 1 when the path is one of the
 // families (a points path's points stay with the page), else 0.
@@ -432,7 +441,8 @@ EMSCRIPTEN_KEEPALIVE int webownprepare() {
   smax = ownSettings.smax;
   language = ownSettings.language;
   setpath(pathParams.I, lengthQuiet);
-  ownLaw = {pagelaw, nullptr};
+  ownLaw.f = pagelaw;  // with the period webownperiod set
+  ownLaw.context = nullptr;
   return 1;
 }
 

@@ -132,6 +132,21 @@ let linkWithLaw = '', typedFrame = null;
     const w = worst(mine.get(`${a},7`), module.get(`${a},7`), ['t', 'x', 'y', 'theta', 'phi', 'd'], (x) => 1e-9 + 1e-7 * Math.abs(x));
     check(!w.bad, `the linear starter is the module's law of the same formula, AGV${a}`, w.bad || `at most ${w.most}`);
   }
+  // the same law every 50 ms: called at the start of every tenth 5 ms step and
+  // held between, as the module calls it with the same period
+  await page.fill('#lawPeriod', '0.05');
+  await runLaw(page, 'the linear starter every 50 ms');
+  const held = await samples(page);
+  const modulePeriod = tableOf(readFileSync(`${work}/native/linear-own-period.csv`, 'utf8').trim().split('\n'));
+  for (const a of [1, 2, 3]) {
+    const w = worst(held.get(`${a},7`), modulePeriod.get(`${a},7`), ['t', 'x', 'y', 'theta', 'phi', 'd'], (x) => 1e-9 + 1e-7 * Math.abs(x));
+    check(!w.bad, `every 50 ms: the linear starter is the module's law with the same period, AGV${a}`, w.bad || `at most ${w.most}`);
+  }
+  const calls = await page.evaluate(() => window.agvsim.law.state.lastCalls);
+  const moduleCalls = +readFileSync(`${work}/native/linear-own-period.calls`, 'utf8');
+  const periods = [1, 2, 3].reduce((n, a) => n + held.get(`${a},7`).at(-1).t / 0.05, 0);
+  check(calls === moduleCalls && Math.abs(calls - periods) <= 3, 'every 50 ms: the law is called once per ten steps, as often as the module calls it',
+        `${calls} calls, the module's ${moduleCalls}, ${periods.toFixed(1)} periods in the three runs`);
   // a law typed by hand, its canvas under 'm' (compare off, as the link opens), and its link
   await key(page, 'v');
   await page.click('#lawEditor .cm-line');
@@ -139,7 +154,7 @@ let linkWithLaw = '', typedFrame = null;
   await page.keyboard.type(typedLaw);
   const typed = await page.evaluate(() => window.agvsim.law.text());
   check(typed === typedLaw, 'the editor takes a law typed by hand', JSON.stringify(typed.slice(0, 200)));
-  await runLaw(page, 'the typed law');
+  await runLaw(page, 'the typed law');  // (every 50 ms still: the link carries the period)
   await key(page, 'm');
   typedFrame = await page.evaluate(() => window.agvsim.frame());
   await page.click('#link');
@@ -154,6 +169,8 @@ let linkWithLaw = '', typedFrame = null;
   await page.evaluate(() => window.agvsim.law.linkRead);
   check(await page.evaluate(() => window.agvsim.law.text()) === typedLaw, "the link's law is in the editor");
   check(await page.isVisible('#lawNotice'), 'a notice says that the law came with the link');
+  check(await page.inputValue('#lawPeriod') === '0.05' && linkWithLaw.endsWith('&period=0.05'), "the link's period is in its field",
+        linkWithLaw.slice(-30));
   await page.waitForTimeout(500);
   const idleText = await page.evaluate(() => window.agvsim.consoleText());
   check(await runs(page) === 0 && !idleText.includes('own law'), "nothing of the link's law runs before Run");
@@ -180,6 +197,21 @@ let linkWithLaw = '', typedFrame = null;
     const last = t.slice(t.lastIndexOf('自分の制御則'));
     check(said.test(last) && said.test(await page.textContent('#lawStatus')), `${what}: the terminal and the panel say why`, last.trim());
     check((await outcomes(page)).every((o) => o === runError), `${what}: the own runs end with the outcome error`);
+  }
+  // a period the module refuses is refused before any run; the law sees its period as obs.period
+  const refusedAt = await runs(page);
+  for (const p of ['0.007', '2', 'abc']) {
+    await page.fill('#lawPeriod', p);
+    await page.click('#lawRun');
+    await until(page, (p) => document.getElementById('lawStatus').textContent.startsWith(`周期 ${p} s は受け付けない`), p,
+                `period ${p}: refused in the panel`, 10000);
+  }
+  check(await runs(page) === refusedAt, 'a refused period: nothing runs');
+  await page.evaluate(() => window.agvsim.law.setText('function law(obs) { throw new Error("period " + obs.period); }'));
+  for (const [p, seen] of [['0.05', 'period 0.05 '], ['', 'period null ']]) {
+    await page.fill('#lawPeriod', p);
+    await runLaw(page, `obs.period with ${p || 'no period'}`);
+    check((await page.textContent('#lawStatus')).includes(seen), `the law sees obs.period ${seen.trim().slice(7)}`, await page.textContent('#lawStatus'));
   }
   await key(page, 'v');  // compare: every run in the samples
   const before = await samples(page);

@@ -52,24 +52,32 @@ transcript second-ja '2\n1 2\n2\nx\n'
 "$repo/build/agvsim-export" --path 1 --params 1,2,2 --fn 1 --schemes P --offset 0.02,5 --delay 40 --noise 0.01,0.5 \
   --samples "$native/samples-sensor.csv" >/dev/null 2>&1
 # the page's linear starter law as a Python law of the same formula through the
-# module, on the arc its test runs it on: the own runs' samples (full digits)
-PYTHONPATH=build/python /usr/bin/python3 - "$native/linear-own.csv" <<'PY'
+# module, on the arc its test runs it on: the own runs' samples (full digits),
+# called at every stage and once every 50 ms (then its calls counted too)
+PYTHONPATH=build/python /usr/bin/python3 - "$native" <<'PY'
 import math, sys
 import agvsim
+calls = 0
 def law(obs):
+    global calls
+    calls += 1
     wn = 0.5 * obs.stanley_gain
     zeta = 0.7
     kd = obs.Lw * wn * wn / (obs.V * obs.V)
     kh = 2 * zeta * wn * obs.Lw / obs.V
     return math.atan(obs.Lw * obs.kappa_r) - kd * obs.d - kh * obs.heading_error
-r = agvsim.run(path=15, params=(2, 0.5), fn=1, schemes="P", law=law, threads=1)
 columns = ("t", "x", "y", "theta", "phi", "d")
-with open(sys.argv[1], "w") as f:
-    f.write("agv,mode," + ",".join(columns) + "\n")
-    for a in (1, 2, 3):
-        s = r.samples(a, "own")
-        for k in range(len(s["t"])):
-            f.write("%d,7,%s\n" % (a, ",".join("%.17g" % s[c][k] for c in columns)))
+for name, period in (("linear-own", None), ("linear-own-period", 0.05)):
+    calls = 0
+    r = agvsim.run(path=15, params=(2, 0.5), fn=1, schemes="P", law=law, period=period, threads=1)
+    with open("%s/%s.csv" % (sys.argv[1], name), "w") as f:
+        f.write("agv,mode," + ",".join(columns) + "\n")
+        for a in (1, 2, 3):
+            s = r.samples(a, "own")
+            for k in range(len(s["t"])):
+                f.write("%d,7,%s\n" % (a, ",".join("%.17g" % s[c][k] for c in columns)))
+    with open("%s/%s.calls" % (sys.argv[1], name), "w") as f:
+        f.write("%d\n" % calls)
 PY
 
 # The native window through the same sequence the page goes through, each
