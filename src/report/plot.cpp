@@ -36,7 +36,8 @@ constexpr double tickFont = 8.0;     // tick labels
 constexpr double tickGap = 4.0;      // least free space between neighbouring tick labels
 constexpr double tickSpacing = 20.0; // least distance between ticks: at most 7 on a panel's height
 constexpr double tickLength = 3.0;   // tick marks, drawn inwards
-constexpr double headHeight = 54.0;  // title and legend above the first row
+constexpr double headHeight = 54.0;  // title and two lines of legend above the first row
+constexpr double legendLine = 13.0;  // one line of legend; a legend of more lines lowers the rows
 constexpr double rowHeight = 200.0;  // one mechanism
 constexpr double rowTitle = 16.0;    // the row's titles above its panels
 constexpr double rowFoot = 40.0;     // tick labels and x-axis label below the panels
@@ -318,12 +319,12 @@ PlotFormat plotformat(const char* filename) {
   return plotUnknown;
 }
 
-PlotLayout plotlayout() {
+PlotLayout plotlayout(double headExtra) {
   PlotLayout l;
   l.width = plotWidth;
-  l.height = headHeight + NAGV * rowHeight + 6.0;
+  l.height = headHeight + headExtra + NAGV * rowHeight + 6.0;
   for (int a = 0; a < NAGV; ++a) {
-    const double y = headHeight + a * rowHeight + rowTitle;
+    const double y = headHeight + headExtra + a * rowHeight + rowTitle;
     const double h = rowHeight - rowTitle - rowFoot;
     l.left[a] = {leftX, y, leftW, h};
     l.right[a] = {rightX, y, rightW, h};
@@ -679,23 +680,39 @@ struct LegendItem {
   const char* label;
 };
 
+// the end (one past) of the legend's line that starts at item i, as many
+// items as the page's width holds (one at least), and the line's width into w
+int legendlineend(cairo_t* cr, const LegendItem* items, int n, int i, double& w) {
+  const double room = plotWidth - 20.0;
+  w = 0.0;
+  int j = i;
+  while (j < n) {
+    const double e = legendentry(cr, 0, 0, items[j].mark, items[j].scheme, items[j].label, false);
+    if (j > i && w + e > room) break;
+    w += e;
+    ++j;
+  }
+  return j;
+}
+
+// the number of lines the legend takes under the title
+int legendlines(cairo_t* cr, const LegendItem* items, int n) {
+  int lines = 0;
+  double w;
+  for (int i = 0; i < n; i = legendlineend(cr, items, n, i, w)) ++lines;
+  return lines;
+}
+
 // draws the legend centred under the title, on as many lines as it needs
 void legend(cairo_t* cr, const LegendItem* items, int n, double y) {
-  const double room = plotWidth - 20.0;
   int i = 0;
   while (i < n) {
-    double w = 0.0;
-    int j = i;
-    while (j < n) {
-      const double e = legendentry(cr, 0, 0, items[j].mark, items[j].scheme, items[j].label, false);
-      if (j > i && w + e > room) break;
-      w += e;
-      ++j;
-    }
+    double w;
+    const int j = legendlineend(cr, items, n, i, w);
     double x = 0.5 * (plotWidth - (w - 14.0));
     for (int k = i; k < j; ++k)
       x += legendentry(cr, x, y, items[k].mark, items[k].scheme, items[k].label, true);
-    y += 13.0;
+    y += legendLine;
     i = j;
   }
 }
@@ -1501,7 +1518,33 @@ struct BandFigure {
   const SeedBands* b;
   unsigned schemes;
   char title[1024];
+  char texts[plotSchemes][96];  // the legend: each scheme with its runs lost over all the seeds
+  LegendItem items[plotSchemes];
+  int itemCount;
+  double headExtra;  // [pt] the legend's lines beyond the head's two
 };
+
+// sets the legend of the seeds' figure: each drawn scheme with its runs lost
+// over all the seeds
+void bandlegend(BandFigure& f) {
+  const SeedBands& b = *f.b;
+  f.itemCount = 0;
+  for (int s = 0; s < plotSchemes; ++s) {
+    if (!drawn(f.schemes, 2 + s)) continue;
+    int lost = 0, runs = 0;
+    for (int a = 0; a < NAGV; ++a) {
+      lost += b.band[a][0][s].lost;
+      runs += b.band[a][0][s].runs;
+    }
+    if (figureText.lang == langJa)
+      std::snprintf(f.texts[s], sizeof f.texts[s], "%s：中央値，5\u201395 %% 帯（終点に届かない %d/%d）",
+                    schemeShort[s], lost, runs);
+    else
+      std::snprintf(f.texts[s], sizeof f.texts[s], "%s: median, 5\u201395 %% band (%d of %d runs lost)",
+                    schemeShort[s], lost, runs);
+    f.items[f.itemCount++] = {markScheme, s, f.texts[s]};
+  }
+}
 
 // the band's panel: the range of every drawn band, the band filled light in
 // its scheme's colour and the median over it
@@ -1552,27 +1595,8 @@ void drawbands(cairo_t* cr, const void* context) {
   const SeedBands& b = *f.b;
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  // the legend: each scheme with its runs lost over all the seeds
-  char texts[plotSchemes][96];
-  LegendItem items[plotSchemes];
-  int n = 0;
-  for (int s = 0; s < plotSchemes; ++s) {
-    if (!drawn(f.schemes, 2 + s)) continue;
-    int lost = 0, runs = 0;
-    for (int a = 0; a < NAGV; ++a) {
-      lost += b.band[a][0][s].lost;
-      runs += b.band[a][0][s].runs;
-    }
-    if (figureText.lang == langJa)
-      std::snprintf(texts[s], sizeof texts[s], "%s：中央値，5\u201395 %% 帯（終点に届かない %d/%d）", schemeShort[s],
-                    lost, runs);
-    else
-      std::snprintf(texts[s], sizeof texts[s], "%s: median, 5\u201395 %% band (%d of %d runs lost)", schemeShort[s],
-                    lost, runs);
-    items[n++] = {markScheme, s, texts[s]};
-  }
-  heading(cr, f.title, items, n);
-  const PlotLayout l = plotlayout();
+  heading(cr, f.title, f.items, f.itemCount);
+  const PlotLayout l = plotlayout(f.headExtra);
   for (int a = 0; a < NAGV; ++a) {
     if (b.overTime) {
       const PlotRect wide = {l.left[a].x, l.left[a].y, l.right[a].x + l.right[a].w - l.left[a].x, l.left[a].h};
@@ -1620,6 +1644,16 @@ int plotbands(FILE* f, PlotFormat fmt, int I, const SeedBands& b, unsigned schem
     std::snprintf(meta, sizeof meta, "agvsim: %s, %s study over %d seeds%s", pathAscii, b.axis.ascii, b.seeds,
                   scAscii);
   }
-  const PlotLayout l = plotlayout();
+  // Many runs lost make the legend's counts long: a legend that takes more
+  // than the head's two lines lowers the rows, measured before the page is
+  // sized (the metrics are unhinted, the same on every surface).
+  bandlegend(fig);
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  const int lines = legendlines(cr, fig.items, fig.itemCount);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  fig.headExtra = lines > 2 ? (lines - 2) * legendLine : 0.0;
+  const PlotLayout l = plotlayout(fig.headExtra);
   return renderpage(f, fmt, l.width, l.height, meta, drawbands, &fig, missing);
 }

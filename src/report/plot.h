@@ -94,8 +94,9 @@ struct AxisTicks {
 
 // the format a file name asks for by its extension (case-insensitive), plotUnknown if none.
 PlotFormat plotformat(const char* filename);
-// the page and the panel rectangles of every figure (both kinds share them).
-PlotLayout plotlayout();
+// the page and the panel rectangles of every figure (both kinds share them);
+// headExtra [pt] lowers the rows under a legend longer than the head's two lines.
+PlotLayout plotlayout(double headExtra = 0.0);
 // ticks at multiples of a step of 1, 2 or 5 x 10^n within [lo, hi] on an axis
 // length points long: the smallest such step whose ticks are at least 20 pt
 // apart and whose labels (8 pt; their widths along x, their height along y)

@@ -619,4 +619,51 @@ TEST(PlotBands, SeedsDrawMediansAndBands) {
   }
 }
 
+// A seeds' legend whose counts of lost runs are long takes a line per scheme:
+// the rows move down under it, and no legend line is drawn over the first
+// row's titles. With short counts the page keeps its two-line head.
+TEST(PlotBands, ALongLegendLowersTheRowsInsteadOfCoveringThem) {
+  const std::string dir = freshdir("plot", "bandlegend");
+  const std::string file = dir + "/bands.png";
+  static const double x[2] = {0.0, 1.0}, lo[2] = {0.0, 0.01}, mid[2] = {0.01, 0.02}, hi[2] = {0.02, 0.03};
+  struct Case {
+    int lost, runs;
+    Language lang;
+    bool longer;
+  };
+  for (const Case c : {Case{1, 10, langEn, false}, Case{99999, 100000, langEn, true},
+                       Case{99999, 100000, langJa, true}}) {
+    static SeedBands bands;
+    for (int a = 0; a < NAGV; ++a)
+      for (int panel = 0; panel < 2; ++panel)
+        for (int sc = 0; sc < plotSchemes; ++sc) bands.band[a][panel][sc] = {x, lo, mid, hi, 2, c.lost, c.runs};
+    bands.seeds = 100;
+    bands.overTime = false;
+    bands.axis = simstudyaxis(simStudyFn);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(plotbands(f, plotPng, 3, bands, plotOwnSchemes, c.lang), 1);
+    std::fclose(f);
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    const double extra = cairo_image_surface_get_height(img) / pngScale - plotlayout().height;
+    const std::string what = std::to_string(c.lost) + " of " + std::to_string(c.runs) + ", language " +
+                             std::to_string(c.lang);
+    if (c.longer) {
+      EXPECT_GT(extra, 5.0) << what;
+    } else {
+      EXPECT_NEAR(extra, 0.0, 0.5) << what;
+    }
+    const PlotLayout l = plotlayout(extra);
+    const PlotRect titles = {0.0, l.left[0].y - 16.0, l.width, 16.0};
+    const PlotRect head = {0.0, 0.0, l.width, l.left[0].y - 16.0};
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_GT(countcolour(img, head, schemeColour[s]), 20) << what << ", the legend of scheme " << s;
+      EXPECT_EQ(countcolour(img, titles, schemeColour[s]), 0) << what << ", scheme " << s << " over the row's titles";
+    }
+    cairo_surface_destroy(img);
+    std::remove(file.c_str());
+  }
+}
+
 }  // namespace
