@@ -431,7 +431,8 @@ EMSCRIPTEN_KEEPALIVE int webownperiod(double period) {
 
 // The worker's instance: the settings are written at webownsettings()'s
 // pointer; takes them and sets up their path. 1 when the path is one of the
-// families (a points path's points stay with the page), else 0.
+// families, else 0 (the page's program reads no points file, so its menu
+// never offers the points path: the settings never name it).
 EMSCRIPTEN_KEEPALIVE int webownprepare() {
   if (pathfamily(ownSettings.path.I) == nullptr || ownSettings.path.I == pointsFamilyI) return 0;
   pathParams = ownSettings.path;
