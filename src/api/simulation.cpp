@@ -121,12 +121,16 @@ void simfnwarning(const SimSettings& s, SimMessages& out) {
     ++outside;
   }
   if (outside == 0) return;
+  // The fn with every digit it needs: 4.0000001 rounded to %g's "4" would seem
+  // to lie within the range the line says it is outside.
+  char fn[shortestMax];
+  shortestdecimal(s.fn[first], fn);
   if (s.fnCount == 1)
-    addtext(out, "%s: warning: fn=%g Hz is outside %g-%g Hz, the range the loop is designed for\n", s.program,
-            s.fn[first], fnDesignLow, fnDesignHigh);
+    addtext(out, "%s: warning: fn=%s Hz is outside %g-%g Hz, the range the loop is designed for\n", s.program,
+            fn, fnDesignLow, fnDesignHigh);
   else
-    addtext(out, "%s: warning: %d of the %d fn values (the first fn=%g Hz) are outside %g-%g Hz, "
-            "the range the loop is designed for\n", s.program, outside, s.fnCount, s.fn[first], fnDesignLow,
+    addtext(out, "%s: warning: %d of the %d fn values (the first fn=%s Hz) are outside %g-%g Hz, "
+            "the range the loop is designed for\n", s.program, outside, s.fnCount, fn, fnDesignLow,
             fnDesignHigh);
 }
 

@@ -450,6 +450,10 @@ TEST(Export, FnOutsideTheDesignRangeWarnsOncePerCall) {
       {"4.5", "agvsim-export: warning: fn=4.5 Hz is outside 0.2-4 Hz, the range the loop is designed for\n"},
       {"0.1,1,5", "agvsim-export: warning: 2 of the 3 fn values (the first fn=0.1 Hz) are outside 0.2-4 Hz, "
                   "the range the loop is designed for\n"},
+      // just outside: the fn with the digits that put it there, never the "4" of the range's end
+      {"4.0000001", "agvsim-export: warning: fn=4.0000001 Hz is outside 0.2-4 Hz, the range the loop is designed for\n"},
+      {"1,0.1999999999", "agvsim-export: warning: 1 of the 2 fn values (the first fn=0.1999999999 Hz) are outside "
+                         "0.2-4 Hz, the range the loop is designed for\n"},
   };
   for (const Case& c : cases) {
     const Result r = runexport(std::string("--path 15 --params 1,1 --fn ") + c.fn);
