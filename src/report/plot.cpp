@@ -406,7 +406,15 @@ struct Axis {
 struct Panel {
   PlotRect r;
   Axis x, y;
+  double xLabelRoom = 0.0;  // [pt] the widest the x label may be set (a narrow map column); 0: as wide as it is
 };
+
+// the font size at most size at which s is at most room wide
+double fittingsize(cairo_t* cr, const char* s, double size, bool bold, double room) {
+  setfont(cr, size, bold);
+  const double w = textwidth(cr, s);
+  return w > room ? size * room / w : size;
+}
 
 double px(const Panel& p, double x) { return p.r.x + (x - p.x.lo) / (p.x.hi - p.x.lo) * p.r.w; }
 double py(const Panel& p, double y) {
@@ -536,7 +544,8 @@ void drawaxes(cairo_t* cr, const Panel& p, const char* xlabel, const char* ylabe
     text(cr, r.x - 3.0, y, buf, 1.0, 0.5, tickFont);
     widest = std::fmax(widest, textwidth(cr, buf));
   }
-  text(cr, r.x + 0.5 * r.w, r.y + r.h + 6.0 + tickFont + 4.0, xlabel, 0.5, 1.0, labelFont);
+  const double xsize = p.xLabelRoom > 0.0 ? fittingsize(cr, xlabel, labelFont, false, p.xLabelRoom) : labelFont;
+  text(cr, r.x + 0.5 * r.w, r.y + r.h + 6.0 + tickFont + 4.0, xlabel, 0.5, 1.0, xsize);
   setfont(cr, labelFont, false);
   const double w = textwidth(cr, ylabel);
   cairo_move_to(cr, r.x - 3.0 - widest - 5.0, r.y + 0.5 * r.h + 0.5 * w);
@@ -1213,6 +1222,7 @@ const char* const schemeShort[plotSchemes] = {"P", "d", "D", "pure pursuit", "St
 constexpr double mapLeft = 54.0;    // room for the y labels of the first column
 constexpr double mapGap = 26.0;     // between the columns: the tick labels of the next
 constexpr double mapBar = 84.0;     // the colour bar, its ticks and its label at the right
+constexpr double mapBarX = plotWidth - mapBar + 10.0;  // the bar's left edge
 constexpr double mapRowTitle = 14.0;
 constexpr double mapFoot = 36.0;    // tick labels and the x label under a row
 constexpr double mapPanelMax = 150.0;
@@ -1260,7 +1270,7 @@ Axis exactaxis(double lo, double hi, double length, int alongX) {
   return ax;
 }
 
-void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, int a, int m, bool first) {
+void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, double labelRoom, int a, int m, bool first) {
   const MapGrid& g = *f.g;
   // the first setting's values are pts[i * n2].fn
   std::vector<double> firsts(g.n1);
@@ -1275,6 +1285,7 @@ void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, int a, int m, 
   p.r = r;
   p.x = exactaxis(xl, xr, r.w, 1);
   p.y = exactaxis(yl, yr, r.h, 0);
+  p.xLabelRoom = labelRoom;
   cairo_save(cr);
   for (int i = 0; i < g.n1; ++i) {
     double x0, x1;
@@ -1322,7 +1333,7 @@ void mappanel(cairo_t* cr, const MapFigure& f, const PlotRect& r, int a, int m, 
 // the colour bar at the right of the rows, its ticks and the metric's label
 void colourbar(cairo_t* cr, const MapFigure& f, double top, double bottom) {
   const MapScale& s = f.scale;
-  const double x = plotWidth - mapBar + 10.0, w = 10.0;
+  const double x = mapBarX, w = 10.0;
   const int slices = 128;
   for (int k = 0; k < slices; ++k) {
     const double t = (k + 0.5) / slices;
@@ -1401,11 +1412,19 @@ void drawmap(cairo_t* cr, const void* context) {
     for (int s = 0; s < plotSchemes; ++s) {
       if (!drawn(f.schemes, 2 + s)) continue;
       const PlotRect r = {mapLeft + c * (f.panelW + mapGap), y, f.panelW, f.panelH};
+      // Four or five columns are narrow: a caption ends before the next
+      // column (or the colour bar and its end's label), and the x labels,
+      // centred under their panels, stay clear of each other and of the bar;
+      // either is set smaller where it would not. Three columns hold them whole.
+      const bool last = c + 1 == f.cols;
+      const double pitch = f.panelW + mapGap;
+      const double captionRoom = (last ? mapBarX - r.x : pitch) - 4.0;
+      const double labelRoom = (last ? std::fmin(pitch, 2.0 * (mapBarX - (r.x + 0.5 * r.w))) : pitch) - 4.0;
       char caption[96];
       std::snprintf(caption, sizeof caption, "%s, %s", mechanismTable[a].name, schemeShort[s]);
       cairo_set_source_rgb(cr, 0, 0, 0);
-      text(cr, r.x, r.y - 4.0, caption, 0.0, 0.0, labelFont, c == 0);
-      mappanel(cr, f, r, a, 2 + s, c == 0);
+      text(cr, r.x, r.y - 4.0, caption, 0.0, 0.0, fittingsize(cr, caption, labelFont, c == 0, captionRoom), c == 0);
+      mappanel(cr, f, r, labelRoom, a, 2 + s, c == 0);
       ++c;
     }
   }

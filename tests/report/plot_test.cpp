@@ -444,6 +444,89 @@ TEST(PlotMap, PngShowsTheEndsAndTheCross) {
   EXPECT_GT(black[1], black[0] + 30);
 }
 
+// ink (a near-black pixel, darker than any colour of the map) in the image's rectangle r [pt]
+int inkin(cairo_surface_t* img, const PlotRect& r) {
+  const unsigned char* data = cairo_image_surface_get_data(img);
+  const int stride = cairo_image_surface_get_stride(img);
+  int n = 0;
+  for (int y = static_cast<int>(r.y * pngScale); y < static_cast<int>((r.y + r.h) * pngScale); ++y)
+    for (int x = static_cast<int>(r.x * pngScale); x < static_cast<int>((r.x + r.w) * pngScale); ++x) {
+      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+      if (((p >> 16) & 255) < 60 && ((p >> 8) & 255) < 60 && (p & 255) < 60) ++n;
+    }
+  return n;
+}
+
+// A map of four or five schemes has narrow columns: each panel's caption ends
+// before the next column (the last before the colour bar), and the x labels
+// under neighbouring panels, or beside the bar, keep a gap between them, in
+// English and in the longer Japanese words. The columns are found in the
+// picture: the frames' top edges are the first row of long dark runs.
+TEST(PlotMap, NarrowColumnsKeepTheirCaptionsAndLabelsApart) {
+  const double linear[6] = {0.02, 0.04, 0.06, 0.08, 0.1, 0.5};
+  SyntheticGrid grid(linear);
+  const std::string dir = freshdir("plot", "mapcolumns");
+  const std::string file = dir + "/map.png";
+  struct Case {
+    unsigned schemes;
+    int columns;
+    Language lang;
+  };
+  const unsigned four = plotOwnSchemes | (1u << modePursuit);
+  for (const Case c : {Case{plotOwnSchemes, 3, langEn}, Case{four, 4, langEn}, Case{plotAllSchemes, 5, langEn},
+                       Case{plotAllSchemes, 5, langJa}}) {
+    const std::string what = std::to_string(c.columns) + " columns, language " + std::to_string(c.lang);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(plotmap(f, plotPng, 3, grid.g, c.schemes, mapRmsD, c.lang), 1);
+    std::fclose(f);
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img), width = cairo_image_surface_get_width(img);
+    auto dark = [&](int x, int y) {
+      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+      return ((p >> 16) & 255) < 60 && ((p >> 8) & 255) < 60 && (p & 255) < 60;
+    };
+    // the dark runs over least px along pixel row y: the panels' frames (over
+    // 50 pt wide) and the bar's (10 pt)
+    auto runs = [&](int y, int least) {
+      std::vector<std::pair<int, int>> out;
+      for (int x = 0; x < width;) {
+        int e = x;
+        while (e < width && dark(e, y)) ++e;
+        if (e - x > least) out.push_back({x, e});
+        x = e > x ? e : x + 1;
+      }
+      return out;
+    };
+    const int panelLeast = static_cast<int>(40 * pngScale), barLeast = static_cast<int>(8 * pngScale);
+    int top = 0;
+    while (top < cairo_image_surface_get_height(img) &&
+           runs(top, panelLeast).size() < static_cast<size_t>(c.columns))
+      ++top;
+    std::vector<std::pair<int, int>> frames = runs(top, barLeast);
+    // the bar's thinner frame may start a pixel row lower
+    for (int y = top + 1; y <= top + 4; ++y)
+      if (runs(y, barLeast).size() > frames.size()) frames = runs(y, barLeast);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(c.columns + 1)) << what << ": the panels and the bar";
+    int bottom = top + 10;
+    while (runs(bottom, panelLeast).size() < frames.size() - 1) ++bottom;  // the first row's lower edges
+    const double topPt = top / pngScale, bottomPt = bottom / pngScale;
+    for (size_t k = 1; k < frames.size(); ++k) {
+      const double left = frames[k].first / pngScale;  // the next panel's (or the bar's) left edge
+      const PlotRect beforeNext = {left - 3.5, topPt - 13.0, 3.0, 8.0};
+      EXPECT_EQ(inkin(img, beforeNext), 0) << what << ": a caption runs into column " << k + 1;
+      const double between = k + 1 < frames.size() ? 0.5 * (frames[k - 1].second + frames[k].first) / pngScale
+                                                   : left - 1.0;
+      const PlotRect gap = {between - 1.2, bottomPt + 16.0, 2.4, 12.0};
+      EXPECT_EQ(inkin(img, gap), 0) << what << ": the x labels of columns " << k << " and " << k + 1 << " meet";
+    }
+    cairo_surface_destroy(img);
+    std::remove(file.c_str());
+  }
+}
+
 }  // namespace
 
 namespace {
