@@ -32,6 +32,19 @@ class Conio : public ::testing::Test {
     std::fflush(out);
     return std::string(buf, len);
   }
+  // What the read under test left: the next integer follow (none: the end of
+  // the input), then the input is closed for the next case.
+  void expectFollows(const char* follow, const std::string& input) {
+    int next = 0;
+    if (*follow) {
+      EXPECT_EQ(readint(next), readOk) << "'" << input << "'";
+      EXPECT_EQ(next, std::atoi(follow)) << "'" << input << "'";
+    } else {
+      EXPECT_EQ(readint(next), readEnd) << "'" << input << "'";
+    }
+    std::fclose(in);
+    in = nullptr;
+  }
   // Reads the answer, the key and what follows, on fresh streams.
   void readKeyAfterAnAnswer(const KeyCase& c) {
     std::fclose(out);
@@ -44,15 +57,7 @@ class Conio : public ::testing::Test {
     ASSERT_EQ(readint(answer), readOk);
     EXPECT_EQ(readkey(), c.key) << "'" << c.input << "'";
     EXPECT_EQ(output(), c.echo) << "'" << c.input << "'";
-    int next = 0;
-    if (*c.follow) {
-      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
-      EXPECT_EQ(next, std::atoi(c.follow));
-    } else {
-      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
-    }
-    std::fclose(in);
-    in = nullptr;
+    expectFollows(c.follow, c.input);
   }
   void SetUp() override {
     out = open_memstream(&buf, &len);
@@ -212,15 +217,7 @@ TEST_F(Conio, FullWidthDigitsSignsPointAndSpaceAreTheirAsciiForms) {
     if (c.result == readOk) {
       EXPECT_EQ(v, c.value) << "'" << c.input << "'";
     }
-    int next = 0;
-    if (*c.follow) {
-      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
-      EXPECT_EQ(next, std::atoi(c.follow));
-    } else {
-      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
-    }
-    std::fclose(in);
-    in = nullptr;
+    expectFollows(c.follow, c.input);
   }
   // the line read: "１　２　２" is three numbers; 200 full-width digits make a token of 200 bytes
   std::string digits200;
@@ -400,15 +397,7 @@ TEST_F(Conio, ALineOfDecimalsIsReadWholeInTheDecimalGrammar) {
       EXPECT_EQ(v[1], c.v1) << "'" << c.input << "'";
       EXPECT_FALSE(std::signbit(v[1])) << "'" << c.input << "'";
     }
-    int next = 0;
-    if (*c.follow) {
-      ASSERT_EQ(readint(next), readOk) << "'" << c.input << "'";
-      EXPECT_EQ(next, std::atoi(c.follow));
-    } else {
-      EXPECT_EQ(readint(next), readEnd) << "'" << c.input << "'";
-    }
-    std::fclose(in);
-    in = nullptr;
+    expectFollows(c.follow, c.input);
   }
   feed("");
   int n = -1;

@@ -5,32 +5,14 @@
 // the panel on a phone.
 // usage: node law_test.mjs WORK PORT; the exit status is the number of failures.
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
+import { check, closeBrowser, counted, newPage } from './harness.mjs';
 
 const [work, port] = process.argv.slice(2);
 const site = `http://127.0.0.1:${port}/`;
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
-const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-              '--disable-sync', '--no-first-run'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
-// Each page's context closes with the page, and those closes are awaited
-// before the browser's: a browser closed while a context still closes cuts
-// it off, and the rejection nobody awaited ends the test under load.
-const closing = [];
 
 async function openPage(address, screen = null) {
-  const context = await browser.newContext(screen || { viewport: { width: 1600, height: 1000 } });
-  const page = await context.newPage();
-  page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
+  const page = await newPage(screen, address);
   page.on('request', (r) => { if (!r.url().startsWith(site) && !r.url().startsWith('blob:')) check(false, 'nothing fetched from elsewhere', r.url()); });
-  page.on('crash', () => check(false, 'the page does not crash', address));
-  page.on('close', () => closing.push(context.close().catch((e) => check(false, 'a page closes with its context', e.message))));
   await page.goto(address.startsWith('http') ? address : site + address);
   await until(page, () => window.agvsim.idle(), null, 'the page is idle after its query');
   return page;
@@ -259,6 +241,5 @@ let linkWithLaw = '', typedFrame = null;
   await page.close();
 }
 
-await Promise.all(closing);
-await browser.close();
-process.exit(failures);
+await closeBrowser();
+process.exit(counted.failures);

@@ -4,36 +4,18 @@
 // and served on ZIPPORT, in FOLDER).
 // Every check that fails is printed; the exit status is the number of failures.
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
+import { browser, check, closeBrowser, counted, newPage } from './harness.mjs';
 
 const [work, port, zipPort, zipFolder] = process.argv.slice(2);
 const site = `http://127.0.0.1:${port}/`;
 const zipSite = zipPort ? `http://127.0.0.1:${zipPort}/${zipFolder}/` : '';
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
-const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-              '--disable-sync', '--no-first-run'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
-// Each page's context closes with the page, and those closes are awaited
-// before the browser's: a browser closed while a context still closes cuts
-// it off, and the rejection nobody awaited ends the test under load.
-const closing = [];
 
 // A page on a screen where the canvas is shown at its own 800 x 800 pixels, so
 // that the mouse's page coordinates below are the native window's; or on the
 // screen given (contextOptions of the browser: viewport, touch).
 async function openPage(query = '', screen = null, at = site) {
-  const context = await browser.newContext(screen || { viewport: { width: 1600, height: 1000 } });
-  const page = await context.newPage();
-  page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
+  const page = await newPage(screen, at + query);
   page.on('request', (r) => { if (!r.url().startsWith(at)) check(false, 'nothing fetched from elsewhere', r.url()); });
-  page.on('crash', () => check(false, 'the page does not crash', at + query));
-  page.on('close', () => closing.push(context.close().catch((e) => check(false, 'a page closes with its context', e.message))));
   await page.goto(at + query);
   await page.evaluate(() => window.agvsim.ready);
   return page;
@@ -1002,7 +984,6 @@ for (const lang of ['ja', 'en']) {
   await context.close();
 }
 
-await Promise.all(closing);
-await browser.close();
-console.log(failures === 0 ? 'web stage: all checks passed' : `web stage: ${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+await closeBrowser();
+console.log(counted.failures === 0 ? 'web stage: all checks passed' : `web stage: ${counted.failures} checks failed`);
+process.exit(counted.failures === 0 ? 0 : 1);
